@@ -1,0 +1,100 @@
+#include "intro/kernel/display.h"
+
+#include "platform/bios_video.h"
+#include "platform/display_memory.h"
+#include "platform/ports.h"
+#include "platform/runtime.h"
+#include "platform/time_of_day.h"
+
+namespace intro {
+
+std::uint8_t* offscreen_buffer = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kFrameWords = kFrameBytes / 2;
+constexpr std::uint16_t kMessageBandBytes = 7000;  // rows 0..20 and 280 pixels of row 21
+
+bool InRetrace() {
+  return (platform::InPort(platform::kInputStatusPort) & platform::kStatusVerticalRetrace) != 0;
+}
+
+void StoreWord(Buffer target, std::uint16_t offset, std::uint16_t word) {
+  if (target == Buffer::kDisplayMemory) {
+    platform::WriteDisplayWord(offset, word);
+  } else {
+    offscreen_buffer[offset] = static_cast<std::uint8_t>(word);
+    offscreen_buffer[offset + 1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+std::uint16_t LoadWord(Buffer source, std::uint16_t offset) {
+  if (source == Buffer::kDisplayMemory) {
+    // A word read is one bus cycle, like the store.
+    const std::uint8_t low = platform::ReadDisplay(offset);
+    return static_cast<std::uint16_t>(low | platform::display_memory[offset + 1] << 8);
+  }
+  return static_cast<std::uint16_t>(offscreen_buffer[offset] | offscreen_buffer[offset + 1] << 8);
+}
+
+}  // namespace
+
+void SetVideoMode(std::uint8_t mode) { platform::BiosSetVideoMode(mode); }
+
+void ClearBuffer(std::uint8_t colour, Buffer target) {
+  const auto word = static_cast<std::uint16_t>(colour << 8 | colour);
+  for (std::uint32_t i = 0; i < kFrameWords; ++i) StoreWord(target, static_cast<std::uint16_t>(2 * i), word);
+}
+
+void AllocOffscreen() {
+  offscreen_buffer = platform::GetMem(kFrameBytes);
+  ClearBuffer(0, Buffer::kOffscreenBuffer);
+}
+
+void FreeOffscreen() {
+  platform::FreeMem(offscreen_buffer, kFrameBytes);
+  offscreen_buffer = nullptr;
+}
+
+void FlipOffscreen(Buffer source, Buffer destination) {
+  for (std::uint32_t i = 0; i < kFrameWords; ++i) {
+    const auto offset = static_cast<std::uint16_t>(2 * i);
+    StoreWord(destination, offset, LoadWord(source, offset));
+  }
+}
+
+void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  platform::OutPort(platform::kDacWriteIndexPort, index);
+  platform::OutPort(platform::kDacDataPort, red);
+  platform::OutPort(platform::kDacDataPort, green);
+  platform::OutPort(platform::kDacDataPort, blue);
+}
+
+// Interrupts would be off for the wait on the PC; nothing in this machine
+// interrupts, so there is no flag to clear.
+void WaitRetrace() {
+  while (InRetrace()) {
+  }
+  while (!InRetrace()) {
+  }
+}
+
+void ClearMessageBand() {
+  for (std::uint16_t offset = 0; offset < kMessageBandBytes; ++offset) platform::WriteDisplay(offset, 0);
+}
+
+void WaitTick() {
+  const std::uint8_t start = platform::GetTime().hundredths;
+  while (platform::GetTime().hundredths == start) {
+  }
+}
+
+void WaitSecond() {
+  const std::uint8_t start = platform::GetTime().seconds;
+  while (platform::GetTime().seconds == start) {
+  }
+}
+
+bool EscPressed() { return platform::InPort(platform::kKeyboardDataPort) == 1; }
+
+}  // namespace intro

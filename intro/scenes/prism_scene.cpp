@@ -1,0 +1,8 @@
+#include "intro/scenes/scenes.h"
+
+namespace intro {
+
+// Not built yet: the scene plays no frames.
+void RunPrismScene() {}
+
+}  // namespace intro

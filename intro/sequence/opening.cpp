@@ -1,0 +1,8 @@
+#include "intro/sequence/sequence.h"
+
+namespace intro {
+
+// Not built yet.
+void RunOpening() {}
+
+}  // namespace intro

@@ -1,0 +1,23 @@
+#include "intro/kernel/display.h"
+#include "intro/scenes/scenes.h"
+#include "intro/sequence/sequence.h"
+#include "platform/runtime.h"
+
+namespace intro {
+
+void RunSceneOrder() {
+  RunSwirlScene();  // allocates the offscreen buffer for the rest of the show
+  RunPrismScene();
+  RunStarfieldScene();
+  RunCreditsScene();
+  FreeOffscreen();
+  SetVideoMode(0x03);
+  platform::WriteLine("GRIITS TO KWOMPA");
+}
+
+void RunIntro() {
+  RunOpening();
+  RunSceneOrder();
+}
+
+}  // namespace intro

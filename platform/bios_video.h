@@ -1,0 +1,17 @@
+// The BIOS video service, interrupt 10h, function 00h: set a video mode.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum class VideoMode : std::uint8_t { kText = 0x03, kGraphics = 0x13 };
+
+extern VideoMode video_mode;
+
+// 13h: display memory all 0, the default 256-colour palette. 03h: the text
+// screen cleared, the cursor top-left, the text colours. Other modes are not
+// part of this PC and leave everything as it is.
+void BiosSetVideoMode(std::uint8_t mode);
+
+}  // namespace platform

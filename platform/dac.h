@@ -1,0 +1,33 @@
+// The VGA DAC: 256 entries of 6-bit red, green and blue, written through the
+// index port 3C8h and the data port 3C9h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+struct DacColour {
+  std::uint8_t red = 0, green = 0, blue = 0;  // 0..63
+  bool operator==(const DacColour&) const = default;
+};
+
+using Palette = std::array<DacColour, 256>;
+
+struct Dac {
+  Palette entries{};
+  std::uint8_t write_index = 0;
+  int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
+};
+
+extern Dac dac;
+
+void DacSetWriteIndex(std::uint8_t index);
+// The DAC keeps the low 6 bits; after blue the index moves on (255 wraps to 0).
+void DacWriteData(std::uint8_t value);
+void DacLoad(const Palette& palette);
+
+// The palette of 6-bit components as 0xRRGGBB, each component widened to 8 bits.
+std::uint32_t ToRgb(DacColour colour);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The command line of the platform. The show itself takes no arguments;
+// these choose how the emulated PC is shown and observed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool window = false;
+  std::string trace_path;
+  std::uint64_t press_esc_from_read = 0;  // 0: never
+  std::optional<std::uint32_t> heap_bytes;
+};
+
+// Fills `options` from the arguments; returns a one-line message for a
+// malformed value. Arguments the platform does not know are ignored.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
+
+// Headless when asked, or when tracing without --window.
+bool RunsHeadless(const Options& options);
+
+std::string UsageText(const char* program);
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/headless_host.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/runtime.h"
+#include "platform/scanout.h"
+#include "platform/time_of_day.h"
+#include "platform/trace.h"
+#include "platform/window_host.h"
+
+namespace platform {
+namespace {
+
+constexpr int kUsageExitCode = 2;
+
+// Headless runs start at the same time of day every time, so that two runs
+// are identical.
+constexpr TimeOfDay kHeadlessStartTime{12, 0, 0, 0};
+
+std::uint32_t LocalTicksNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return TicksFromTimeOfDay({static_cast<std::uint8_t>(local.tm_hour),
+                             static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
+                             0});
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const char* name, Show show) {
+  Options options;
+  if (const auto error = ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
+    return kUsageExitCode;
+  }
+  if (options.help) {
+    std::fputs(UsageText(name).c_str(), stdout);
+    return 0;
+  }
+  const bool headless = RunsHeadless(options);
+
+  ResetMachine(headless ? TicksFromTimeOfDay(kHeadlessStartTime) : LocalTicksNow());
+  if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
+  keyboard.esc_from_read = options.press_esc_from_read;
+
+  std::string error;
+  if (!options.trace_path.empty() && !OpenTrace(options.trace_path, name, &error)) {
+    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+    return kUsageExitCode;
+  }
+
+  std::unique_ptr<Host> host;
+  if (headless) {
+    host = std::make_unique<HeadlessHost>();
+  } else {
+    host = OpenWindowHost(name, &error);
+    if (host == nullptr) {
+      std::fprintf(stderr, "%s: no display to open a window on (%s); run with --headless instead\n", name,
+                   error.c_str());
+      CloseTrace();
+      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
+      return kUsageExitCode;
+    }
+  }
+  SetHost(host.get());
+
+  int exit_code = 0;
+  try {
+    show();
+  } catch (const ProgramEnd& end) {
+    exit_code = end.exit_code;
+  }
+  TraceEvent(TraceKind::kExit, std::to_string(exit_code));
+  CloseTrace();
+
+  const int process_exit_code = host->Finish(ComposeScreen(), exit_code);
+  SetHost(nullptr);
+  return process_exit_code;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/bios_video.h"
+#include "platform/dac.h"
+#include "platform/display_memory.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/scanout.h"
+#include "platform/vga_timing.h"
+
+namespace platform {
+namespace {
+
+using namespace vga_timing;
+
+class CapturingHost : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override { frames.push_back(picture); }
+  void OnFrameEnd(Nanoseconds) override {}
+  int Finish(const Picture&, int exit_code) override { return exit_code; }
+  std::vector<Picture> frames;
+};
+
+class ScanoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachine(0);
+    BiosSetVideoMode(0x13);
+    SetHost(&host);
+    SpendUntil(FrameStart(2));
+    host.frames.clear();
+  }
+  void TearDown() override { SetHost(nullptr); }
+
+  // Time passes to the moment the beam reaches row `row` of frame `frame`.
+  void WaitForRow(std::int64_t frame, int row) { SpendUntil(LineStart(frame * kLinesPerFrame + 2 * row)); }
+
+  CapturingHost host;
+};
+
+constexpr std::uint32_t kWhite = 0xffffff;
+
+TEST_F(ScanoutTest, APaletteWriteMidFrameShowsOnlyBelowTheBeam) {
+  // The four port writes end one microsecond before the beam reaches row 100.
+  SpendUntil(LineStart(2 * kLinesPerFrame + 2 * 100) - 5 * kPortAccessNs);
+  OutPort(kDacWriteIndexPort, 0);
+  for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, 63);
+  SpendUntil(FrameStart(3));
+  ASSERT_EQ(host.frames.size(), 1u);
+  const Picture& frame = host.frames[0];
+  EXPECT_EQ(frame.pixels[99 * kGraphicsWidth], 0u) << "row 99 was scanned before the write";
+  EXPECT_EQ(frame.pixels[100 * kGraphicsWidth], kWhite) << "row 100 after it";
+  EXPECT_EQ(frame.pixels[199 * kGraphicsWidth + 319], kWhite);
+}
+
+TEST_F(ScanoutTest, AWriteJustAfterARowStartsWaitsForTheNextFrame) {
+  WaitForRow(2, 50);
+  WriteDisplay(50 * 320 + 7, 15);
+  WriteDisplay(51 * 320 + 7, 15);
+  SpendUntil(FrameStart(4));
+  ASSERT_EQ(host.frames.size(), 2u);
+  EXPECT_EQ(host.frames[0].pixels[50 * kGraphicsWidth + 7], 0u);
+  EXPECT_EQ(host.frames[0].pixels[51 * kGraphicsWidth + 7], kWhite);
+  EXPECT_EQ(host.frames[1].pixels[50 * kGraphicsWidth + 7], kWhite);
+}
+
+TEST_F(ScanoutTest, TheInvisibleTailIsNeverShown) {
+  for (std::uint32_t offset = kVisibleBytes; offset < kDisplayMemorySize; ++offset) {
+    WriteDisplay(static_cast<std::uint16_t>(offset), 15);
+  }
+  SpendUntil(FrameStart(4));
+  for (const std::uint32_t pixel : host.frames.back().pixels) ASSERT_EQ(pixel, 0u);
+}
+
+TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
+  BiosSetVideoMode(0x03);
+  SpendUntil(FrameStart(4));
+  EXPECT_EQ(host.frames.back().width, kTextWidth);
+  EXPECT_EQ(host.frames.back().height, kTextHeight);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Plays a program in a real window on a virtual X display to its end, then
+# presses a key, as a person would, to leave the last screen.
+#
+#   window_smoke_test.sh PROGRAM EXPECTED_EXIT_CODE [PROGRAM OPTIONS...]
+set -u
+program=$1
+expected=$2
+shift 2
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+# A free display number: the first without a lock file.
+display=99
+while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" --window --trace "$work/trace.txt" "$@" &
+program_pid=$!
+
+# Wait for the show to end (its exit line), within ten minutes.
+for _ in $(seq 6000); do
+  grep -q '^exit ' "$work/trace.txt" 2>/dev/null && break
+  kill -0 $program_pid 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^exit ' "$work/trace.txt" 2>/dev/null; then
+  echo "the show did not reach its end"
+  kill $program_pid 2>/dev/null
+  exit 1
+fi
+
+# The window keeps its last screen until a key is pressed.
+sleep 0.5
+if ! kill -0 $program_pid 2>/dev/null; then
+  echo "the window closed before a key was pressed"
+  exit 1
+fi
+xdotool mousemove 640 512 key space
+wait $program_pid
+status=$?
+if [ "$status" -ne "$expected" ]; then
+  echo "exit code $status, expected $expected"
+  exit 1
+fi
+echo "window run ended with exit code $status"
