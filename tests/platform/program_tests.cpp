@@ -49,7 +49,9 @@ void ShowOfEveryEvent() {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  std::string trace_ = ::testing::TempDir() + "program_test_trace.txt";
+  // One file per test: ctest runs the tests of this binary in parallel.
+  std::string trace_ = ::testing::TempDir() + "program_test_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   void TearDown() override { std::remove(trace_.c_str()); }
 };
 
