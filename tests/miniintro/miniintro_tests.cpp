@@ -23,7 +23,12 @@ std::string Row(int row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-double Seconds(platform::Nanoseconds ns) { return ns / 1e9; }
+// Virtual seconds that a phase takes.
+double SecondsOf(void (*phase)()) {
+  const platform::Nanoseconds start = platform::virtual_clock.now;
+  phase();
+  return (platform::virtual_clock.now - start) / 1e9;
+}
 
 class MiniIntroTest : public ::testing::Test {
  protected:
@@ -45,9 +50,7 @@ TEST_F(MiniIntroTest, TitleCardsStandOnTheNinthLineAndLeaveTheScreenClear) {
 
 TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
   SetVideoMode(0x13);
-  const platform::Nanoseconds start = platform::virtual_clock.now;
-  RunNoiseBurst();
-  const double duration = Seconds(platform::virtual_clock.now - start);
+  const double duration = SecondsOf(RunNoiseBurst);
   EXPECT_GE(duration, 1.0);
   EXPECT_LE(duration, 4.0);
   for (std::uint32_t i = 0; i < platform::kVisibleBytes; ++i) ASSERT_NE(display_memory[i], 255) << i;
@@ -90,9 +93,7 @@ TEST_F(MiniIntroTest, PatternRowsFollowTheFactorTable) {
 
 TEST_F(MiniIntroTest, PatternLastsOneToFourSecondsAndColoursByPosition) {
   SetVideoMode(0x13);
-  const platform::Nanoseconds start = platform::virtual_clock.now;
-  RunRowPattern();
-  const double duration = Seconds(platform::virtual_clock.now - start);
+  const double duration = SecondsOf(RunRowPattern);
   EXPECT_GE(duration, 1.0);
   EXPECT_LE(duration, 4.0);
   // Position (319, 199) is the last one drawn: 319 * 199 leaves 9, doubled to
