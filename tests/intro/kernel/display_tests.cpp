@@ -88,12 +88,13 @@ TEST_F(DisplayTest, RetraceWaitsReturnAtSuccessiveRetraceStarts) {
 }
 
 TEST_F(DisplayTest, WaitTickReturnsOnTheNextChangeEvenWhenItIsSmaller) {
-  // Start just before the tick that takes the hundredths from 9x to 0x.
-  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 95}) - 1);
+  // The clock reads 12:00:00.97; its next tick makes it 12:00:01.02.
+  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 95}));
   const auto before = platform::GetTime();
   WaitTick();
   const auto after = platform::GetTime();
-  EXPECT_NE(after.hundredths, before.hundredths);
+  EXPECT_EQ(before.hundredths, 97);
+  EXPECT_EQ(after.hundredths, 2);
   EXPECT_LT(virtual_clock.now, platform::TickStart(1) + 20'000);
 }
 
