@@ -19,6 +19,13 @@ inline constexpr Nanoseconds kDisplayAccessNs = 375;
 // One DOS time-of-day call (interrupt 21h, function 2Ch).
 inline constexpr Nanoseconds kTimeOfDayCallNs = 5000;
 
+// The processor: a 486DX at 33 MHz. Its own work is free while it waits on
+// the bus, but a loop that only computes, with no port or display access to
+// pay for, charges its cycles here so that it lasts as long as on the PC.
+inline constexpr std::int64_t kProcessorHz = 33'000'000;
+
+inline void SpendProcessorCycles(std::int64_t cycles) { Spend(cycles * 1'000'000'000 / kProcessorHz); }
+
 // A BIOS mode set clears the mode's memory word by word and loads its palette.
 inline constexpr Nanoseconds kModeSetNs = 32768 * kDisplayAccessNs + 1024 * kPortAccessNs;
 
