@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "intro/kernel/display.h"
+#include "intro/kernel/font.h"
+#include "intro/sequence/opening.h"
+#include "intro/sequence/sequence.h"
+#include "platform/bios_video.h"
+#include "platform/clock.h"
+#include "platform/dac.h"
+#include "platform/display_memory.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/pcx_decoder.h"
+#include "platform/picture_unit.h"
+#include "platform/trace.h"
+
+namespace intro {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::dac;
+using platform::DacColour;
+using platform::display_memory;
+using platform::virtual_clock;
+
+double Seconds(platform::Nanoseconds ns) { return ns / 1e9; }
+
+TEST(TitleRampTest, ShowsItsSampleEntriesAndLeavesBothEndsBlack) {
+  platform::ResetMachine(0);
+  SetVideoMode(0x13);
+  SetTitleRamp();
+  const struct {
+    int entry;
+    DacColour shown;
+  } samples[] = {{1, {12, 3, 0}},   {5, {60, 15, 0}},    {6, {8, 18, 0}},   {16, {0, 48, 1}},
+                 {21, {60, 63, 1}}, {22, {8, 2, 1}},     {30, {40, 26, 2}}, {31, {52, 29, 2}},
+                 {64, {0, 0, 5}},   {254, {40, 58, 21}}, {0, {0, 0, 0}},    {255, {0, 0, 0}}};
+  for (const auto& s : samples) EXPECT_EQ(dac.entries[s.entry], s.shown) << "entry " << s.entry;
+}
+
+// The title melt written out plainly: in place, ascending, over the
+// wrapping 64 KiB window.
+void ReferenceMeltPass(std::array<std::uint8_t, 65536>& m) {
+  for (std::int32_t i = 1; i <= 64000; ++i) {
+    auto at = [&](std::int32_t o) { return m[static_cast<std::uint16_t>(o)]; };
+    m[i] = static_cast<std::uint8_t>((at(i + 640) + at(i - 1) + at(i + 1) + at(i - 640)) >> 2);
+  }
+}
+
+TEST(TitleMeltTest, RunsEightInPlacePassesBackToBackWithinTheTargetTime) {
+  platform::ResetMachine(0);
+  SetVideoMode(0x13);
+  DrawTitle(100, 100, 2, "from@the@makers@of");
+  auto expected = display_memory;
+  for (int pass = 0; pass < 8; ++pass) ReferenceMeltPass(expected);
+  const platform::Nanoseconds start = virtual_clock.now;
+  MeltTitle();
+  const double seconds = Seconds(virtual_clock.now - start);
+  EXPECT_EQ(display_memory, expected);
+  EXPECT_GE(seconds, 0.5);
+  EXPECT_LE(seconds, 3.0);
+  RecordProperty("title_melt_virtual_ms", static_cast<int>(seconds * 1000));
+}
+
+struct TraceLine {
+  std::string kind;
+  double seconds;
+};
+
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+  std::vector<TraceLine> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    lines.push_back({line.substr(0, line.find(' ')), std::stod(line.substr(line.rfind("t=") + 2)) / 1e6});
+  }
+  return lines;
+}
+
+class OpeningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "opening_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
+    std::string error;
+    ASSERT_TRUE(platform::OpenTrace(trace_path(), "intro", &error)) << error;
+  }
+  void TearDown() override {
+    platform::CloseTrace();
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+  std::string trace_path() const { return (dir_ / "trace.txt").string(); }
+
+  // Runs the opening; returns its trace.
+  std::vector<TraceLine> Play() {
+    RunOpening();
+    duration_ = Seconds(virtual_clock.now);
+    platform::CloseTrace();
+    return ReadTrace(trace_path());
+  }
+
+  fs::path dir_, old_dir_;
+  double duration_ = 0;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(OpeningTest, ThePictureFadesInToItsOwnPaletteAndIsHeldSixToSevenSeconds) {
+  fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
+  const auto lines = Play();
+  EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kNone);
+  const platform::pcx::Decoded picture = platform::pcx::Decode(ReadBytes(SHIPPED_PICTURE));
+  ASSERT_EQ(picture.pixels.size(), 64000u);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory[i], picture.pixels[i]) << i;
+  for (int i = 0; i < 256; ++i)
+    ASSERT_EQ(dac.entries[i],
+              (DacColour{picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]}))
+        << i;
+
+  // Eight retraces under the title, the blackout's, then the 116 steps.
+  int retraces = 0;
+  double last_retrace = 0;
+  for (const TraceLine& line : lines)
+    if (line.kind == "retrace") ++retraces, last_retrace = line.seconds;
+  EXPECT_EQ(retraces, 8 + 1 + 116);
+  const double hold = duration_ - last_retrace;
+  EXPECT_GT(hold, 6.0);
+  EXPECT_LE(hold, 7.0);
+  RecordProperty("opening_virtual_ms", static_cast<int>(duration_ * 1000));
+}
+
+TEST_F(OpeningTest, WithoutThePictureTheRampFadesBackOverTheMeltedTitle) {
+  SetVideoMode(0x13);
+  DrawTitle(100, 100, 2, "from@the@makers@of");
+  MeltTitle();
+  const auto melted = display_memory;
+  ASSERT_NE(melted[102 * 320 + 104], 0) << "the melt leaves a smear";
+
+  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
+  platform::keyboard.esc_from_read = 1;  // held from the start: the opening never looks
+  Play();
+  EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kCannotOpen);
+  EXPECT_EQ(platform::keyboard.reads, 0u);
+  EXPECT_EQ(display_memory, melted);
+  for (int i = 1; i <= 254; ++i) {
+    const DacBytes sent = TitleRampEntry(i);
+    ASSERT_EQ(dac.entries[i], (DacColour{static_cast<std::uint8_t>(sent.red & 63),
+                                         static_cast<std::uint8_t>(sent.green & 63), sent.blue}))
+        << i;
+  }
+}
+
+}  // namespace
+}  // namespace intro
