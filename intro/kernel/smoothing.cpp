@@ -8,6 +8,10 @@
 #include "platform/costs.h"
 #include "platform/display_memory.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace intro {
 namespace {
 
@@ -26,21 +30,23 @@ enum class Form { kBlocks, kChainOfOne, kChainOfTwo, kSequential };
 
 struct Plan {
   std::array<std::int32_t, 4> offsets;
-  std::int32_t lowest;   // min(0, offsets): how far behind the pass reads
-  std::int32_t highest;  // max(0, offsets): how far ahead
+  std::int32_t lowest;          // min(0, offsets): how far behind the pass reads
+  std::int32_t highest;         // max(0, offsets): how far ahead
+  std::int32_t nearest_behind;  // the negative offset closest to 0, or -kFrameBytes
   Form form;
   // For the chains: the three neighbours other than the one close behind.
   std::array<std::int32_t, 3> others;
 };
 
 Plan MakePlan(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d) {
-  Plan plan{{a, b, c, d}, 0, 0, Form::kBlocks, {}};
+  Plan plan{{a, b, c, d}, 0, 0, -static_cast<std::int32_t>(kFrameBytes), Form::kBlocks, {}};
   int close_count = 0;
   int close_index = 0;
   for (int n = 0; n < 4; ++n) {
     const std::int32_t offset = plan.offsets[n];
     plan.lowest = std::min(plan.lowest, offset);
     plan.highest = std::max(plan.highest, offset);
+    if (offset < 0) plan.nearest_behind = std::max(plan.nearest_behind, offset);
     if (offset < 0 && offset > -kBlock) {
       ++close_count;
       close_index = n;
@@ -73,6 +79,35 @@ void Sequential(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Pl
 void Blocks(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& plan) {
   const auto [a, b, c, d] = plan.offsets;
   std::int32_t i = lo;
+#if defined(__SSE2__)
+  // A block as long as the nearest neighbour behind (to 64 bytes, in whole
+  // eights): its reads of the block before then meet that block's stores
+  // one for one, which the processor forwards without waiting for them.
+  const std::int32_t length = std::min(64, -plan.nearest_behind / 8 * 8);
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](std::int32_t at, bool sixteen) {
+    const auto* from = reinterpret_cast<const __m128i*>(memory + at);
+    return sixteen ? _mm_loadu_si128(from) : _mm_loadl_epi64(from);
+  };
+  const auto average = [&](std::int32_t at, bool sixteen) {
+    const __m128i va = load(at + a, sixteen), vb = load(at + b, sixteen);
+    const __m128i vc = load(at + c, sixteen), vd = load(at + d, sixteen);
+    const auto half = [&](auto unpack) {
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(unpack(va, zero), unpack(vb, zero)),
+                                        _mm_add_epi16(unpack(vc, zero), unpack(vd, zero)));
+      return _mm_srli_epi16(sum, 2);
+    };
+    return _mm_packus_epi16(half([](__m128i x, __m128i z) { return _mm_unpacklo_epi8(x, z); }),
+                            half([](__m128i x, __m128i z) { return _mm_unpackhi_epi8(x, z); }));
+  };
+  for (; hi - i + 1 >= length; i += length) {
+    std::int32_t k = 0;
+    for (; k + 16 <= length; k += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(memory + i + k), average(i + k, true));
+    }
+    if (k < length) _mm_storel_epi64(reinterpret_cast<__m128i*>(memory + i + k), average(i + k, false));
+  }
+#else
   for (; hi - i + 1 >= kBlock; i += kBlock) {
     std::uint8_t averages[kBlock];
     const std::uint8_t* pa = memory + i + a;
@@ -82,31 +117,88 @@ void Blocks(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& 
     for (int k = 0; k < kBlock; ++k) averages[k] = Average(pa[k] + pb[k] + pc[k] + pd[k]);
     std::memcpy(memory + i, averages, kBlock);
   }
+#endif
   Sequential(memory, i, hi, plan);
 }
 
 // One neighbour kLag bytes behind, the others a block or more behind or not
-// behind at all: the sums of the other three are formed a block at a time,
-// and the close neighbour's new value is carried in a register.
+// behind at all. With floor division, (s1 + (s0 + x) div 4) div 4 equals
+// (s0 + 4 s1 + x) div 16: the next four bytes of a chain whose last new value
+// is x are (u0 + x) div 4, (u1 + x) div 16, (u2 + x) div 64 and
+// (u3 + x) div 256, where u is the running sum of s0, 4 s1, 16 s2 and 64 s3
+// (s being the sum of the other three neighbours). Only the fourth waits for
+// x; the u need no new value at all. u3 + x is at most 65280, so every lane
+// fits 16 bits.
 template <int kLag>
 void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& plan) {
+  constexpr int kStep = 4 * kLag;  // bytes of one four-step stride of every chain
+  static_assert(kBlock % kStep == 0);
   const auto [p, q, r] = plan.others;
   unsigned behind[kLag];
   for (int j = 0; j < kLag; ++j) behind[j] = memory[lo - kLag + j];
   std::int32_t i = lo;
-  for (; hi - i + 1 >= kBlock; i += kBlock) {
-    std::uint16_t sums[kBlock];
-    const std::uint8_t* pp = memory + i + p;
-    const std::uint8_t* pq = memory + i + q;
-    const std::uint8_t* pr = memory + i + r;
-    for (int k = 0; k < kBlock; ++k) sums[k] = static_cast<std::uint16_t>(pp[k] + pq[k] + pr[k]);
-    std::uint8_t* out = memory + i;
-    for (int k = 0; k < kBlock; ++k) {
-      const std::uint8_t value = Average(sums[k] + behind[k % kLag]);
-      behind[k % kLag] = value;
-      out[k] = value;
+#if defined(__SSE2__)
+  // Eight lanes: two strides for a chain of one, one stride of each of the
+  // two chains for a chain of two.
+  static_assert(kStep * (3 - kLag) == 8);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights =
+      kLag == 1 ? _mm_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64) : _mm_setr_epi16(1, 1, 4, 4, 16, 16, 64, 64);
+  // v div 2^k as the high half of v * 2^(16 - k).
+  const __m128i divisors =
+      kLag == 1 ? _mm_setr_epi16(1 << 14, 1 << 12, 1 << 10, 1 << 8, 1 << 14, 1 << 12, 1 << 10, 1 << 8)
+                : _mm_setr_epi16(1 << 14, 1 << 14, 1 << 12, 1 << 12, 1 << 10, 1 << 10, 1 << 8, 1 << 8);
+  // Keeps the running sums of a chain of one inside their stride.
+  const __m128i within_one = _mm_setr_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i within_two = _mm_setr_epi16(0, 0, -1, -1, 0, 0, -1, -1);
+  const auto eight = [&](std::int32_t at) {
+    const auto bytes = [&](std::int32_t offset) {
+      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(memory + at + offset)), zero);
+    };
+    __m128i u = _mm_mullo_epi16(_mm_add_epi16(_mm_add_epi16(bytes(p), bytes(q)), bytes(r)), weights);
+    __m128i base;
+    if constexpr (kLag == 1) {
+      u = _mm_add_epi16(u, _mm_and_si128(_mm_slli_si128(u, 2), within_one));
+      u = _mm_add_epi16(u, _mm_and_si128(_mm_slli_si128(u, 4), within_two));
+      const unsigned first = behind[0];
+      const unsigned second = (static_cast<unsigned>(_mm_extract_epi16(u, 3)) + first) >> 8;
+      behind[0] = (static_cast<unsigned>(_mm_extract_epi16(u, 7)) + second) >> 8;
+      base = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(first)),
+                                _mm_set1_epi16(static_cast<short>(second)));
+    } else {
+      u = _mm_add_epi16(u, _mm_slli_si128(u, 4));
+      u = _mm_add_epi16(u, _mm_slli_si128(u, 8));
+      base = _mm_set1_epi32(static_cast<int>(behind[0] | behind[1] << 16));
+      behind[0] = (static_cast<unsigned>(_mm_extract_epi16(u, 6)) + behind[0]) >> 8;
+      behind[1] = (static_cast<unsigned>(_mm_extract_epi16(u, 7)) + behind[1]) >> 8;
+    }
+    return _mm_mulhi_epu16(_mm_add_epi16(u, base), divisors);
+  };
+  for (; hi - i + 1 >= 16; i += 16) {
+    const __m128i low = eight(i);
+    const __m128i high = eight(i + 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(memory + i), _mm_packus_epi16(low, high));
+  }
+#else
+  for (; hi - i + 1 >= kStep; i += kStep) {
+    for (int j = 0; j < kLag; ++j) {
+      const unsigned x = behind[j];
+      unsigned s[4];
+      for (int n = 0; n < 4; ++n) {
+        const std::int32_t at = i + j + n * kLag;
+        s[n] = memory[at + p] + memory[at + q] + memory[at + r];
+      }
+      const unsigned u1 = s[0] + (s[1] << 2);
+      const unsigned u2 = u1 + (s[2] << 4);
+      const unsigned u3 = u2 + (s[3] << 6);
+      memory[i + j] = Average(s[0] + x);
+      memory[i + j + kLag] = static_cast<std::uint8_t>((u1 + x) >> 4);
+      memory[i + j + 2 * kLag] = static_cast<std::uint8_t>((u2 + x) >> 6);
+      behind[j] = (u3 + x) >> 8;
+      memory[i + j + 3 * kLag] = static_cast<std::uint8_t>(behind[j]);
     }
   }
+#endif
   Sequential(memory, i, hi, plan);
 }
 

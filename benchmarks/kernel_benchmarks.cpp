@@ -1,0 +1,120 @@
+// The drawing kernel's costs on the host. SmoothRange is a chain of
+// dependent bytes, so it is set against two floors: the same chain carried
+// through memory (each byte waits for the store of the one before) and in a
+// register (each byte waits for one add and one shift).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "intro/kernel/display.h"
+#include "intro/kernel/font.h"
+#include "intro/kernel/lines.h"
+#include "intro/kernel/smoothing.h"
+#include "platform/display_memory.h"
+#include "platform/machine.h"
+
+namespace {
+
+using namespace intro;
+
+// A machine reset empties the heap, so the buffer is taken afresh each time.
+void PrepareMachine() {
+  platform::ResetMachine(0);
+  SetVideoMode(0x13);
+  AllocOffscreen();
+  std::mt19937 generator(1);
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i)
+    offscreen_buffer[i] = static_cast<std::uint8_t>(generator());
+  for (auto& byte : platform::display_memory) byte = static_cast<std::uint8_t>(generator());
+}
+
+void PerByte(benchmark::State& state, std::int64_t bytes) {
+  state.SetItemsProcessed(state.iterations() * bytes);
+  state.counters["per_byte"] =
+      benchmark::Counter(static_cast<double>(bytes),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SmoothRange(benchmark::State& state, SmoothInstance instance) {
+  PrepareMachine();
+  for (auto _ : state) {
+    SmoothRange(instance);
+    benchmark::ClobberMemory();
+  }
+  PerByte(state, instance.last - instance.first + 1);
+}
+BENCHMARK_CAPTURE(BM_SmoothRange, title_melt, kTitleMelt);
+BENCHMARK_CAPTURE(BM_SmoothRange, swirl_smoothing, kSwirlSmoothing);
+BENCHMARK_CAPTURE(BM_SmoothRange, prism_trail, kPrismTrail);
+BENCHMARK_CAPTURE(BM_SmoothRange, prism_melt, kPrismMelt);
+BENCHMARK_CAPTURE(BM_SmoothRange, smoulder, kSmoulder);
+BENCHMARK_CAPTURE(BM_SmoothRange, credits_smoothing, kCreditsSmoothing);
+
+constexpr std::int64_t kFloorBytes = 64000;
+
+// buffer[i] = (buffer[i - 1] + other[i]) >> 2, each byte reloaded from memory.
+void BM_ChainFloorThroughMemory(benchmark::State& state) {
+  std::vector<std::uint8_t> buffer(kFloorBytes, 1), other(kFloorBytes, 2);
+  for (auto _ : state) {
+    for (std::int64_t i = 1; i < kFloorBytes; ++i) {
+      buffer[i] = static_cast<std::uint8_t>((buffer[i - 1] + other[i]) >> 2);
+      asm volatile("" ::: "memory");
+    }
+    benchmark::ClobberMemory();
+  }
+  PerByte(state, kFloorBytes - 1);
+}
+BENCHMARK(BM_ChainFloorThroughMemory);
+
+// The same chain with the byte before kept in a register.
+void BM_ChainFloorInRegister(benchmark::State& state) {
+  std::vector<std::uint8_t> buffer(kFloorBytes, 1);
+  std::vector<std::uint16_t> other(kFloorBytes, 600);
+  for (auto _ : state) {
+    unsigned x = buffer[0];
+    for (std::int64_t i = 1; i < kFloorBytes; ++i) {
+      x = (x + other[i]) >> 2;
+      buffer[i] = static_cast<std::uint8_t>(x);
+    }
+    benchmark::ClobberMemory();
+  }
+  PerByte(state, kFloorBytes - 1);
+}
+BENCHMARK(BM_ChainFloorInRegister);
+
+void BM_FillTriangle(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    FillTriangle(60, 40, 250, 90, 140, 180, 17);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillTriangle);
+
+void BM_BufferLine(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    BufferLine(30, 20, 290, 110, 15);   // x major
+    BufferLine(200, 10, 120, 190, 15);  // y major, backwards
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BufferLine);
+
+void BM_DrawTitle(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) DrawTitle(10, 10, 2, "pleased@to@meet@you@mr@drob");
+}
+BENCHMARK(BM_DrawTitle);
+
+void BM_DrawMessage(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) DrawMessage(10, 10, 1, "pleased@to@meet@you@mr@drob");
+}
+BENCHMARK(BM_DrawMessage);
+
+}  // namespace
+
+BENCHMARK_MAIN();
