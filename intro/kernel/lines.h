@@ -1,4 +1,6 @@
 // Lines, spans and flat triangles, stepping edges in 16.16 fixed point.
+// Offsets are 16-bit and wrap; on the offscreen buffer a byte whose offset is
+// 64000 or more is dropped.
 #pragma once
 
 #include <cstdint>

@@ -16,8 +16,9 @@ namespace intro {
 namespace {
 
 // The pass is a chain: a byte's new value feeds every later byte that has it
-// as a neighbour behind it. The fast forms below keep the order of that chain
-// exactly; they only stop going through memory where a register will do.
+// as a neighbour behind it. The fast forms below give every byte exactly the
+// value of the one-byte-at-a-time definition; they differ from it only in how
+// much of the chain they work out at once.
 
 // A block of bytes whose neighbours behind all lie before the block can be
 // computed whole and stored afterwards.

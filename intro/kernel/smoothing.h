@@ -24,6 +24,8 @@ inline constexpr SmoothInstance kPrismMelt{Buffer::kOffscreenBuffer, 5000, 60000
 inline constexpr SmoothInstance kSmoulder{Buffer::kDisplayMemory, 1, 64000, 180, -1, 1, -180};
 inline constexpr SmoothInstance kCreditsSmoothing{Buffer::kOffscreenBuffer, 12800, 58500, 320, -2, 2, -320};
 
+// Display offsets wrap modulo 65536. On the offscreen buffer a neighbour
+// outside offsets 0..63999 reads as 0 and a write there is dropped.
 void SmoothRange(Buffer buffer, std::int32_t first, std::int32_t last, std::int16_t a, std::int16_t b,
                  std::int16_t c, std::int16_t d);
 
