@@ -1,0 +1,23 @@
+// The show in the terminal itself, for a machine without a display: graphics
+// as coloured half-block characters at the 4:3 shape, the text screen as real
+// characters, virtual time kept in step with the wall clock, Esc sent to the
+// keyboard port. The terminal is given back as it was however the program
+// ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// Pictures sent a second at most unless told otherwise: every other frame,
+// which a terminal across a network keeps up with.
+inline constexpr int kDefaultTerminalPictureRate = 35;
+
+// Takes over the terminal on standard output; on failure returns null and
+// says why.
+std::unique_ptr<Host> OpenTerminalHost(int pictures_per_second, std::string* error);
+
+}  // namespace platform
