@@ -12,6 +12,25 @@ bool ParseNumber(std::string_view text, Number* value) {
   return error == std::errc{} && end == text.data() + text.size();
 }
 
+// Recorded frames go to H.264 in 4:2:0, which needs even sides.
+constexpr int kMinFrameSide = 16;
+constexpr int kMaxFrameSide = 7680;
+constexpr int kMaxScale = 8;
+
+bool ParseFrameSize(std::string_view text, FrameSize* size) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  FrameSize parsed;
+  if (!ParseNumber(text.substr(0, x), &parsed.width) || !ParseNumber(text.substr(x + 1), &parsed.height)) {
+    return false;
+  }
+  for (const int side : {parsed.width, parsed.height}) {
+    if (side < kMinFrameSide || side > kMaxFrameSide || side % 2 != 0) return false;
+  }
+  *size = parsed;
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
@@ -41,6 +60,24 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       std::uint32_t bytes = 0;
       if (!n || !ParseNumber(*n, &bytes)) return "--heap needs a number of bytes";
       options->heap_bytes = bytes;
+    } else if (arg == "--record") {
+      const auto path = value();
+      if (!path || path->empty()) return "--record needs a file or folder name";
+      options->record_path = *path;
+    } else if (arg == "--size") {
+      const auto size = value();
+      if (!size || !ParseFrameSize(*size, &options->record_size)) {
+        return "--size needs WIDTHxHEIGHT, even numbers from 16 to 7680";
+      }
+    } else if (arg == "--fullscreen") {
+      options->fullscreen = true;
+    } else if (arg == "--scale") {
+      const auto n = value();
+      if (!n || !ParseNumber(*n, &options->scale) || options->scale < 1 || options->scale > kMaxScale) {
+        return "--scale needs a whole number from 1 to 8";
+      }
+    } else if (arg == "--integer-scale") {
+      options->integer_scale = true;
     }
   }
   return std::nullopt;
@@ -48,7 +85,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
 
 bool RunsHeadless(const Options& options) {
   if (options.headless) return true;
-  return !options.trace_path.empty() && !options.window;
+  return (!options.trace_path.empty() || !options.record_path.empty()) && !options.window;
 }
 
 std::string UsageText(const char* program) {
@@ -61,6 +98,15 @@ std::string UsageText(const char* program) {
          "                    unless --window is given)\n"
          "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"
          "  --heap BYTES      heap memory the PC has free (default 500000)\n"
+         "  --record FILE     record the show: .mp4 (H.264), .mkv (lossless), .gif, or\n"
+         "                    a folder ending in / for one PNG per frame (headless\n"
+         "                    unless --window is given)\n"
+         "  --size WxH        the recording's frame size (default 960x720); the 4:3\n"
+         "                    picture is centred in it\n"
+         "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles it)\n"
+         "  --scale N         the first window is N times 320x240 (default 3)\n"
+         "  --integer-scale   every dot of the picture a whole number of screen pixels\n"
+         "  F12 in the window saves screenshots as PNG files\n"
          "  --help            this text\n";
 }
 

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+struct FrameSize {
+  int width = 960;
+  int height = 720;
+};
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -15,13 +20,21 @@ struct Options {
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
+  // Recording: a file whose extension names the format, or a folder (ending
+  // in '/') for one PNG per frame.
+  std::string record_path;
+  FrameSize record_size;
+  // The window.
+  bool fullscreen = false;
+  int scale = 3;  // the first window is scale x (320x240)
+  bool integer_scale = false;
 };
 
 // Fills `options` from the arguments; returns a one-line message for a
 // malformed value. Arguments the platform does not know are ignored.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
 
-// Headless when asked, or when tracing without --window.
+// Headless when asked, or when tracing or recording without --window.
 bool RunsHeadless(const Options& options);
 
 std::string UsageText(const char* program);

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/frame_sink.h"
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/recorder.h"
 #include "platform/runtime.h"
 #include "platform/scanout.h"
 #include "platform/time_of_day.h"
@@ -36,7 +38,7 @@ std::uint32_t LocalTicksNow() {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const char* name, Show show) {
+int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration) {
   Options options;
   if (const auto error = ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
@@ -58,18 +60,37 @@ int RunProgram(int argc, char** argv, const char* name, Show show) {
     return kUsageExitCode;
   }
 
-  std::unique_ptr<Host> host;
-  if (headless) {
-    host = std::make_unique<HeadlessHost>();
-  } else {
-    host = OpenWindowHost(name, &error);
-    if (host == nullptr) {
-      std::fprintf(stderr, "%s: no display to open a window on (%s); run with --headless instead\n", name,
-                   error.c_str());
+  std::unique_ptr<FrameSink> recording;
+  if (!options.record_path.empty()) {
+    recording = OpenFrameSink(options.record_path, options.record_size, &error);
+    if (recording == nullptr) {
+      std::fprintf(stderr, "%s: %s\n", name, error.c_str());
       CloseTrace();
       if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
       return kUsageExitCode;
     }
+  }
+
+  std::unique_ptr<Host> host;
+  if (headless) {
+    host = std::make_unique<HeadlessHost>();
+  } else {
+    host = OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, &error);
+    if (host == nullptr) {
+      std::fprintf(stderr,
+                   "%s: no display to open a window on (%s); to record without one, run with --headless "
+                   "--record FILE.mp4\n",
+                   name, error.c_str());
+      CloseTrace();
+      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
+      if (recording != nullptr) recording->Discard();
+      return kUsageExitCode;
+    }
+  }
+  if (recording != nullptr) {
+    host = std::make_unique<Recorder>(
+        std::move(recording), std::move(host),
+        RecordingRequest{options.record_path, options.record_size, expected_duration, headless, name});
   }
   SetHost(host.get());
 

@@ -2,10 +2,14 @@
 // host, plays the show to its end and returns the process exit code.
 #pragma once
 
+#include "platform/clock.h"
+
 namespace platform {
 
 using Show = void (*)();
 
-int RunProgram(int argc, char** argv, const char* name, Show show);
+// `expected_duration` is the virtual time the whole show takes, for the
+// progress of a recording (0: unknown).
+int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration = 0);
 
 }  // namespace platform

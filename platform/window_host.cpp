@@ -4,27 +4,54 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "platform/keyboard.h"
+#include "platform/picture_fit.h"
 #include "platform/runtime.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_scancodes.h"
+#include "platform/vga_timing.h"
 
 namespace platform {
 namespace {
 
 using WallClock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
 
 // A host that falls this far behind virtual time stops trying to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // The exit code when the person closes the window.
 constexpr int kClosedWindowExitCode = 0;
+// When the display does not say its refresh rate.
+constexpr int kAssumedRefreshHz = 60;
+constexpr int kBaseWidth = 320;
+constexpr int kBaseHeight = 240;
+const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
+
+// Each presentation's wall time goes to this file, one line in microseconds,
+// for measuring how evenly frames reach the display.
+constexpr const char* kPresentLogVariable = "VGA_PRESENT_LOG";
 
 class WindowHost : public Host {
  public:
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options)
+      : window_(window),
+        renderer_(renderer),
+        title_(std::move(title)),
+        integer_scale_(options.integer_scale) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    ReadRefreshRate();
+    if (const char* log = std::getenv(kPresentLogVariable)) present_log_ = std::fopen(log, "w");
+  }
 
   ~WindowHost() override {
+    if (present_log_ != nullptr) std::fclose(present_log_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -33,47 +60,72 @@ class WindowHost : public Host {
 
   bool WantsPictures() const override { return true; }
 
-  // Only a picture that differs from the one shown is uploaded and presented:
-  // a still screen costs no drawing.
+  // Only a picture that differs from the latest one is kept for showing: a
+  // still screen costs no drawing.
   void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override {
-    if (picture.width == shown_.width && picture.height == shown_.height && picture.pixels == shown_.pixels)
+    if (picture.width == latest_.width && picture.height == latest_.height &&
+        picture.pixels == latest_.pixels)
       return;
-    shown_ = picture;
-    Upload(picture);
+    latest_ = picture;
     fresh_picture_ = true;
   }
 
   void OnFrameEnd(Nanoseconds at) override {
     if (!started_) {
-      wall_at_zero_ = WallClock::now() - std::chrono::nanoseconds(at);
+      wall_at_zero_ = WallClock::now() - nanoseconds(at);
       started_ = true;
     }
-    const auto due = wall_at_zero_ + std::chrono::nanoseconds(at);
+    const auto due = wall_at_zero_ + nanoseconds(at);
     const auto now = WallClock::now();
     if (now < due) {
       std::this_thread::sleep_until(due);
     } else if (now - due > kMaxLag) {
-      wall_at_zero_ = now - std::chrono::nanoseconds(at);
+      wall_at_zero_ = now - nanoseconds(at);
     }
-    if (fresh_picture_) Present();
-    fresh_picture_ = false;
     if (!PumpEvents()) Halt(kClosedWindowExitCode);
+    // The display shows, at each refresh, the newest picture finished by
+    // then: a picture the next one replaces before the coming refresh is
+    // never drawn, so 70 Hz on a 60 Hz display drops one frame in six,
+    // evenly, and a 144 Hz display holds each for two or three refreshes.
+    if (needs_redraw_ || (fresh_picture_ && wall_at_zero_ + nanoseconds(at) + kVgaFrame >= NextRefresh())) {
+      Present();
+    }
   }
 
   int Finish(const Picture& last_screen, int exit_code) override {
-    Upload(last_screen);
+    if (!(last_screen.pixels == latest_.pixels && last_screen.width == latest_.width)) {
+      latest_ = last_screen;
+      fresh_picture_ = true;
+    }
     Present();
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed.
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
-      if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) break;
-      if (event.type == SDL_WINDOWEVENT) Present();
+      if (event.type == SDL_QUIT) break;
+      if (event.type == SDL_KEYDOWN && !event.key.repeat && !HandleHostKey(event.key)) break;
+      if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+      if (needs_redraw_) Present();
     }
     return exit_code;
   }
 
  private:
+  void ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                          : kAssumedRefreshHz;
+    refresh_period_ = nanoseconds(1'000'000'000 / hz);
+  }
+
+  // The display's next refresh, counted on from the last presentation (with
+  // vsync, presenting returns as a refresh begins).
+  WallClock::time_point NextRefresh() const {
+    if (!presented_) return WallClock::now();
+    const auto since = WallClock::now() - last_present_;
+    return last_present_ + refresh_period_ * (since / refresh_period_ + 1);
+  }
+
   void Upload(const Picture& picture) {
     if (texture_ == nullptr || picture.width != texture_width_ || picture.height != texture_height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -85,17 +137,73 @@ class WindowHost : public Host {
     SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
   }
 
-  // The picture fills the largest 4:3 rectangle the window holds.
+  // The picture fills the largest 4:3 rectangle the window holds (in pixels
+  // of the display, so high-DPI screens stay sharp), or the largest whole
+  // multiple of its dots.
   void Present() {
+    if (fresh_picture_) Upload(latest_);
+    if (!vsync_ && presented_) std::this_thread::sleep_until(NextRefresh());
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const int fit_width = std::min(width, height * 4 / 3);
-    const int fit_height = fit_width * 3 / 4;
-    const SDL_Rect target{(width - fit_width) / 2, (height - fit_height) / 2, fit_width, fit_height};
+    const Rect fit = integer_scale_ && latest_.width > 0
+                         ? FitWholeDots(width, height, latest_.width, latest_.height)
+                         : FitFourByThree(width, height);
+    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+    last_present_ = WallClock::now();
+    presented_ = true;
+    fresh_picture_ = false;
+    needs_redraw_ = false;
+    if (present_log_ != nullptr) {
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(last_present_.time_since_epoch());
+      std::fprintf(present_log_, "%lld\n", static_cast<long long>(us.count()));
+    }
+  }
+
+  void ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needs_redraw_ = true;
+  }
+
+  void SaveScreenshot() {
+    std::string error;
+    const auto names = SaveScreenshots(latest_, title_, &error);
+    if (names.empty()) {
+      std::fprintf(stderr, "%s: screenshot not saved: %s\n", title_.c_str(), error.c_str());
+      return;
+    }
+    std::printf("%s: saved %s and %s\n", title_.c_str(), names[0].c_str(), names[1].c_str());
+    std::fflush(stdout);
+  }
+
+  // F11, Alt+Enter and F12 belong to the window, not to the PC. True when
+  // the key was one of them.
+  bool HandleHostKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool alt_enter =
+        (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+    if (code == SDL_SCANCODE_F11 || alt_enter) {
+      if (!key.repeat) ToggleFullscreen();
+    } else if (code == SDL_SCANCODE_F12) {
+      if (!key.repeat) SaveScreenshot();
+    } else {
+      return false;
+    }
+    host_keys_down_.insert(code);
+    return true;
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); [[fallthrough]];
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: needs_redraw_ = true; break;
+      default: break;
+    }
   }
 
   // Hands key events to the keyboard port; false once the window is closed.
@@ -104,11 +212,14 @@ class WindowHost : public Host {
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN:
+          if (HandleHostKey(event.key)) break;
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyDown(code);
+          break;
         case SDL_KEYUP:
-          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) {
-            event.type == SDL_KEYDOWN ? KeyDown(code) : KeyUp(code);
-          }
+          if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyUp(code);
           break;
         default: break;
       }
@@ -118,38 +229,52 @@ class WindowHost : public Host {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::string title_;
+  bool integer_scale_;
+  bool vsync_ = false;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
-  Picture shown_;
+  Picture latest_;
   bool fresh_picture_ = false;
+  bool needs_redraw_ = false;
   bool started_ = false;
   WallClock::time_point wall_at_zero_;
+  nanoseconds refresh_period_{};
+  bool presented_ = false;
+  WallClock::time_point last_present_;
+  std::set<SDL_Scancode> host_keys_down_;
+  std::FILE* present_log_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> OpenWindowHost(const char* title, std::string* error) {
+std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kBaseWidth * options.scale, kBaseHeight * options.scale, flags);
   if (window == nullptr) {
     *error = SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_SetWindowMinimumSize(window, kBaseWidth, kBaseHeight);
+  // With vsync each presentation waits for the display's refresh: no tearing.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
     *error = SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<WindowHost>(window, renderer);
+  return std::make_unique<WindowHost>(window, renderer, title, options);
 }
 
 }  // namespace platform
