@@ -164,8 +164,9 @@ void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& p
       const unsigned first = behind[0];
       const unsigned second = (static_cast<unsigned>(_mm_extract_epi16(u, 3)) + first) >> 8;
       behind[0] = (static_cast<unsigned>(_mm_extract_epi16(u, 7)) + second) >> 8;
-      base = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(first)),
-                                _mm_set1_epi16(static_cast<short>(second)));
+      const __m128i pair = _mm_cvtsi32_si128(static_cast<int>(first | second << 16));
+      const __m128i doubled = _mm_unpacklo_epi16(pair, pair);
+      base = _mm_unpacklo_epi32(doubled, doubled);
     } else {
       u = _mm_add_epi16(u, _mm_slli_si128(u, 4));
       u = _mm_add_epi16(u, _mm_slli_si128(u, 8));

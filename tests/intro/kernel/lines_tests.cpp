@@ -88,13 +88,13 @@ TEST_F(LinesTest, BufferLinePlotsExactlyTheListedPixels) {
 // Records, frame by frame, which pixels of a line the beam has shown so far.
 class LineWatcher : public platform::Host {
  public:
+  static constexpr std::uint32_t kBlack = 0;  // index 0 of the default palette
+
   bool WantsPictures() const override { return true; }
   void OnFrame(const platform::Picture& picture, std::int64_t, platform::Nanoseconds) override {
     std::set<Pixel> shown;
     for (int i = 0; i < picture.width * picture.height; ++i) {
-      if (picture.pixels[i] != picture.pixels[picture.width * picture.height - 1]) {
-        shown.insert({i % picture.width, i / picture.width});
-      }
+      if (picture.pixels[i] != kBlack) shown.insert({i % picture.width, i / picture.width});
     }
     frames.push_back(shown);
   }
