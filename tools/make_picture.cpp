@@ -93,7 +93,9 @@ Rgb Water(double x, double y) {
   const double wave = std::sin(y * y * 0.09 + x * 0.05) * 0.6 + std::sin(x * 0.21 + y * 1.3) * 0.4;
   const double mirrored = 2 * kHorizon - y + wave * (1 + 3 * depth);
   const double wobble = x + wave * (2 + 6 * depth);
-  Rgb colour = Scale(Land(wobble, std::max(mirrored, 0.0)), 0.72 - 0.25 * depth);
+  // The water gives back the sky a little darker and warmer.
+  const Rgb mirror = Land(wobble, std::max(mirrored, 0.0));
+  Rgb colour = Scale(Rgb{mirror.r, mirror.g * 0.82, mirror.b * 0.78}, 0.75 - 0.25 * depth);
   colour = Mix(colour, Rgb{0.05, 0.05, 0.16}, depth * 0.45);
   // The sun's path of glitter.
   const double path = std::exp(-std::pow((x - kSunX) / (10 + 40 * depth), 2));

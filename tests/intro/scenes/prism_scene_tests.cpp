@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "intro/kernel/display.h"
+#include "intro/kernel/trig.h"
 #include "intro/scenes/prism_scene.h"
 #include "intro/scenes/scenes.h"
 #include "platform/bios_video.h"
@@ -54,6 +55,30 @@ TEST(PrismGeometryTest, AtAngleZeroTheObjectIsSeenUnturned) {
       EXPECT_EQ(shade, 89) << "the near cap, at z = -90, last";
     else
       EXPECT_TRUE(shade == 45 || shade == 67) << int{shade};
+  }
+}
+
+TEST(PrismGeometryTest, EveryAngleKeepsThePrismInsideItsBox) {
+  // The scene's tables turn twice as fast as the global ones: entry a of its
+  // sine is entry 2a mod 256 of the global sine.
+  BuildTrigTables();
+  for (int a = 0; a < 256; a += 2) {
+    const auto angle = static_cast<std::uint8_t>(2 * a);
+    PrismDepths depth{};
+    for (int k = 1; k <= kPrismVertices; ++k) {
+      const ProjectedVertex p = ProjectPrismVertex(kPrismVertexTable[k], SinLookup(angle), CosLookup(angle));
+      depth[k] = p.depth;
+      EXPECT_GE(p.sx, 111) << "a " << a;
+      EXPECT_LE(p.sx, 209) << "a " << a;
+      EXPECT_GE(p.sy, 52) << "a " << a;
+      EXPECT_LE(p.sy, 148) << "a " << a;
+      EXPECT_GE(p.depth, -128) << "a " << a;
+      EXPECT_LE(p.depth, 128) << "a " << a;
+    }
+    for (const PrismFace& face : kPrismFaceTable) {
+      EXPECT_GE(FaceShade(face, depth), 17) << "a " << a;
+      EXPECT_LE(FaceShade(face, depth), 95) << "a " << a;
+    }
   }
 }
 
