@@ -1,0 +1,76 @@
+#!/bin/sh
+# Plays intro in a real window on a virtual X display, presses Esc once the
+# starfield scene has begun, as a person would, and expects the show to stop
+# there with exit code 1 and graphics mode kept; then a key leaves the last
+# screen.
+#
+#   intro_esc_window_test.sh PROGRAM PICTURE
+set -u
+program=$1
+picture=$2
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+cp "$picture" "$work/kuva1.pcx"
+cd "$work" || exit 1
+
+# A free display number: the first without a lock file.
+display=99
+while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" --window --trace "$work/trace.txt" &
+program_pid=$!
+
+# The trace is written in large blocks, so it tells late that the third switch
+# to graphics mode, the starfield's, has come; the scene lasts long enough.
+graphics_switches() { cat "$work/trace.txt" 2>/dev/null | grep -c '^mode 13'; }
+for _ in $(seq 3000); do
+  [ "$(graphics_switches)" -ge 3 ] && break
+  kill -0 $program_pid 2>/dev/null || break
+  sleep 0.1
+done
+if [ "$(graphics_switches)" -lt 3 ]; then
+  echo "the starfield scene did not begin"
+  kill $program_pid 2>/dev/null
+  exit 1
+fi
+
+# The scene reads the key once a frame, but not while its line, drop or
+# smoulder runs: press Esc in short strokes, each shorter than the keyboard's
+# repeat delay, until the show ends.
+for _ in $(seq 60); do
+  xdotool mousemove 640 512 keydown Escape
+  sleep 0.3
+  xdotool keyup Escape
+  grep -q '^exit ' "$work/trace.txt" && break
+  sleep 0.7
+done
+if ! grep -q '^exit 1 ' "$work/trace.txt"; then
+  echo "Esc did not end the show: $(tail -n 1 "$work/trace.txt")"
+  kill $program_pid 2>/dev/null
+  exit 1
+fi
+if [ "$(grep '^mode ' "$work/trace.txt" | tail -n 1 | cut -d' ' -f2)" != 13 ]; then
+  echo "the starfield left graphics mode on Esc"
+  kill $program_pid 2>/dev/null
+  exit 1
+fi
+
+# The window keeps its last screen until a key is pressed.
+sleep 0.5
+if ! kill -0 $program_pid 2>/dev/null; then
+  echo "the window closed before a key was pressed"
+  exit 1
+fi
+xdotool mousemove 640 512 key space
+wait $program_pid
+status=$?
+if [ "$status" -ne 1 ]; then
+  echo "exit code $status, expected 1"
+  exit 1
+fi
+echo "Esc in the starfield ended the window run with exit code 1"
