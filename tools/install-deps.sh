@@ -10,6 +10,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
   xvfb xauth xdotool tmux
+  emscripten chromium nodejs
 "
 
 missing=""

@@ -1,0 +1,81 @@
+// Plays a program headless and writes the pictures of chosen frames as PPM
+// files, so that what another host shows (the web page's canvas) can be
+// compared with a native run, frame for frame.
+//
+//   capture_frames PROGRAM STRIDE,LIMIT DIR
+//
+// PROGRAM is intro or miniintro. Writes DIR/frame-N.ppm for every frame the
+// schedule keeps and the show reaches, DIR/last.ppm for the screen at the end,
+// and prints "exit CODE frames COUNT".
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "intro/sequence/sequence.h"
+#include "miniintro/miniintro.h"
+#include "platform/capture_schedule.h"
+#include "platform/host.h"
+#include "platform/show_runner.h"
+
+namespace {
+
+bool WritePpm(const std::string& path, const platform::Picture& picture) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", picture.width, picture.height);
+  for (const std::uint32_t rgb : picture.pixels) {
+    const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
+                                    static_cast<unsigned char>(rgb >> 8), static_cast<unsigned char>(rgb)};
+    std::fwrite(bytes, 1, 3, out);
+  }
+  return std::fclose(out) == 0;
+}
+
+class CapturingHost : public platform::Host {
+ public:
+  CapturingHost(platform::CaptureSchedule schedule, std::string dir)
+      : schedule_(schedule), dir_(std::move(dir)) {}
+
+  bool WantsPictures() const override { return true; }
+
+  void OnFrame(const platform::Picture& picture, std::int64_t frame, platform::Nanoseconds) override {
+    frames_ = frame + 1;
+    if (schedule_.Keeps(frame)) Write("frame-" + std::to_string(frame) + ".ppm", picture);
+  }
+
+  void OnFrameEnd(platform::Nanoseconds) override {}
+
+  int Finish(const platform::Picture& last_screen, int exit_code) override {
+    Write("last.ppm", last_screen);
+    std::printf("exit %d frames %lld\n", exit_code, static_cast<long long>(frames_));
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  void Write(const std::string& name, const platform::Picture& picture) {
+    const std::string path = dir_ + "/" + name;
+    if (!WritePpm(path, picture)) {
+      std::fprintf(stderr, "capture_frames: cannot write %s\n", path.c_str());
+      failed_ = true;
+    }
+  }
+
+  platform::CaptureSchedule schedule_;
+  std::string dir_;
+  std::int64_t frames_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto schedule = argc == 4 ? platform::ParseCaptureSchedule(argv[2]) : std::nullopt;
+  const std::string_view program = argc == 4 ? argv[1] : "";
+  if (!schedule || (program != "intro" && program != "miniintro")) {
+    std::fputs("usage: capture_frames intro|miniintro STRIDE,LIMIT DIR\n", stderr);
+    return 2;
+  }
+  CapturingHost host(*schedule, argv[3]);
+  const platform::Show show = program == "intro" ? intro::RunIntro : miniintro::RunMiniIntro;
+  return platform::PlayShow(show, host, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+}
