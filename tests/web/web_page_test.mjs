@@ -208,6 +208,29 @@ try {
   check(Math.abs(shape.ratio - 4 / 3) < 0.01 && shape.rendering === "pixelated",
     `live: the canvas is shown at ${shape.ratio.toFixed(3)}:1 with image-rendering ${shape.rendering}`);
 
+  // Live, the show keeps the wall clock's pace (a free run of miniintro ends
+  // within a second; live it lasts its 8.9 virtual seconds), and the page's
+  // main thread is mostly idle meanwhile: the share is printed as a figure.
+  await page("Performance.enable");
+  const busySeconds = async () =>
+    (await page("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
+  const [busyBefore, wallBefore] = [await busySeconds(), Date.now()];
+  await new Promise(resolve => setTimeout(resolve, 3000));
+  const busyShare = (await busySeconds() - busyBefore) / ((Date.now() - wallBefore) / 1000);
+  console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of 3 s`);
+  check(await evaluate("demo.exitCode") === null, "live miniintro keeps the wall clock's pace: not ended after 3 s");
+
+  // Esc pressed during the opening (which does not look at the keyboard) and
+  // held: intro ends at the swirl scene's first look, with exit code 1 in
+  // text mode, and the canvas keeps that screen.
+  await page("Page.navigate", { url: `${origin}/index.html?play=intro` });
+  await waitFor("window.demo && demo.firstPictureMs", 30_000);
+  await page("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+  const escExitCode = await waitFor("window.demo && demo.exitCode", 120_000);
+  const [lastWidth, lastHeight] = await evaluate("(() => { const c = demo.captures.at(-1); return c ? [c.width, c.height] : []; })()");
+  check(escExitCode === 1 && lastWidth === 720 && lastHeight === 400,
+    `live intro with Esc held: exit code ${escExitCode}, last screen ${lastWidth}x${lastHeight}`);
+
   const outside = requested.filter(url => !url.startsWith(origin + "/") && url !== "about:blank");
   check(requested.length > 0 && outside.length === 0,
     `the page fetched ${requested.length} URLs, none outside its folder${outside.length ? ": " + outside.join(" ") : ""}`);
