@@ -31,6 +31,9 @@ bool ParseFrameSize(std::string_view text, FrameSize* size) {
   return true;
 }
 
+// More pictures than the VGA's frames would only repeat them.
+constexpr int kMaxTerminalRate = 70;
+
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
@@ -46,6 +49,14 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       options->headless = true;
     } else if (arg == "--window") {
       options->window = true;
+    } else if (arg == "--terminal") {
+      options->terminal = true;
+    } else if (arg == "--terminal-rate") {
+      const auto n = value();
+      if (!n || !ParseNumber(*n, &options->terminal_rate) || options->terminal_rate < 1 ||
+          options->terminal_rate > kMaxTerminalRate) {
+        return "--terminal-rate needs a number of pictures a second from 1 to 70";
+      }
     } else if (arg == "--trace") {
       const auto path = value();
       if (!path || path->empty()) return "--trace needs a file name";
@@ -85,7 +96,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
 
 bool RunsHeadless(const Options& options) {
   if (options.headless) return true;
-  return (!options.trace_path.empty() || !options.record_path.empty()) && !options.window;
+  return (!options.trace_path.empty() || !options.record_path.empty()) && !options.window &&
+         !options.terminal;
 }
 
 std::string UsageText(const char* program) {
@@ -94,6 +106,9 @@ std::string UsageText(const char* program) {
          "Plays the show in a window at the VGA's 70 Hz.\n"
          "  --headless        no window; virtual time runs as fast as the host can go\n"
          "  --window          show the window even when tracing\n"
+         "  --terminal        play in this terminal, graphics in coloured half blocks and\n"
+         "                    text as text; also chosen when there is no display\n"
+         "  --terminal-rate N pictures a second at most in the terminal (default 35)\n"
          "  --trace FILE      write one line per observable event to FILE (headless\n"
          "                    unless --window is given)\n"
          "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"

@@ -17,6 +17,8 @@ struct Options {
   bool help = false;
   bool headless = false;
   bool window = false;
+  bool terminal = false;
+  int terminal_rate = 35;  // pictures a second at most in the terminal
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
@@ -34,7 +36,7 @@ struct Options {
 // malformed value. Arguments the platform does not know are ignored.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
 
-// Headless when asked, or when tracing or recording without --window.
+// Headless when asked, or when tracing or recording without --window or --terminal.
 bool RunsHeadless(const Options& options);
 
 std::string UsageText(const char* program);

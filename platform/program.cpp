@@ -1,5 +1,7 @@
 #include "platform/program.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include "platform/recorder.h"
 #include "platform/runtime.h"
 #include "platform/scanout.h"
+#include "platform/terminal_host.h"
 #include "platform/time_of_day.h"
 #include "platform/trace.h"
 #include "platform/window_host.h"
@@ -49,6 +52,10 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     return 0;
   }
   const bool headless = RunsHeadless(options);
+  if (options.terminal && !headless && !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: --terminal needs standard output to be a terminal\n", name);
+    return kUsageExitCode;
+  }
 
   ResetMachine(headless ? TicksFromTimeOfDay(kHeadlessStartTime) : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
@@ -74,8 +81,22 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   std::unique_ptr<Host> host;
   if (headless) {
     host = std::make_unique<HeadlessHost>();
+  } else if (options.terminal) {
+    host = OpenTerminalHost(options.terminal_rate, &error);
+    if (host == nullptr) {
+      std::fprintf(stderr, "%s: cannot play in the terminal: %s\n", name, error.c_str());
+      CloseTrace();
+      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
+      if (recording != nullptr) recording->Discard();
+      return kUsageExitCode;
+    }
   } else {
     host = OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, &error);
+    if (host == nullptr && isatty(STDOUT_FILENO)) {
+      std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
+                   error.c_str());
+      host = OpenTerminalHost(options.terminal_rate, &error);
+    }
     if (host == nullptr) {
       std::fprintf(stderr,
                    "%s: no display to open a window on (%s); to record without one, run with --headless "

@@ -12,12 +12,8 @@
 
 namespace platform {
 
-// Pictures sent a second at most unless told otherwise: every other frame,
-// which a terminal across a network keeps up with.
-inline constexpr int kDefaultTerminalPictureRate = 35;
-
-// Takes over the terminal on standard output; on failure returns null and
-// says why.
+// Takes over the terminal on standard output, to send at most
+// `pictures_per_second` pictures; on failure returns null and says why.
 std::unique_ptr<Host> OpenTerminalHost(int pictures_per_second, std::string* error);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "platform/keyboard.h"
@@ -252,6 +253,15 @@ class WindowHost : public Host {
 std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back on drivers that draw nowhere: no window
+  // anyone could see, unless one of them was asked for by name.
+  const char* driver_name = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = driver_name != nullptr ? driver_name : "";
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    *error = "SDL found no video device";
+    SDL_Quit();
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -1,0 +1,140 @@
+#!/bin/bash
+# Plays a program in a terminal (a tmux pane), reads what the pane shows, and
+# checks that the terminal is given back as it was.
+#
+#   terminal_play_test.sh SCENARIO BUILD_DIR
+#
+# SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
+# (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
+# on a 256-colour terminal), ctrl-c (Ctrl+C during the picture).
+set -u
+scenario=$1
+build=$2
+
+work=$(mktemp -d)
+socket="vga-terminal-$scenario-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the pane:"
+  tmux_ capture-pane -p 2>/dev/null
+  exit 1
+}
+
+# The pane is 120x40: the 80x25 text screen sits at column 20, row 7; the
+# picture is 106 cells wide from column 7, 79 dots on all 40 rows.
+columns=120
+rows=40
+text_left=20
+text_top=7
+
+case $scenario in
+  intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
+  *) program=miniintro options="--terminal" ;;
+esac
+colorterm=truecolor
+[ "$scenario" = sigterm ] && colorterm=
+
+# The pane's shell records the terminal's settings around the program.
+cat >"$work/pane.sh" <<EOT
+cd "$build"
+stty -a >"$work/before"
+sh -c 'echo \$\$ >"$work/pid"; exec ./$program $options'
+echo \$? >"$work/status"
+stty -a >"$work/after"
+exec sleep 600
+EOT
+tmux_ new-session -d -x $columns -y $rows -e COLORTERM=$colorterm "sh $work/pane.sh" || fail "tmux did not start"
+
+# The pane's text row ROW (from 0).
+pane_row() { tmux_ capture-pane -p | sed -n "$(($1 + 1))p"; }
+
+# Waits up to $2 seconds for the shell test $1 to hold.
+wait_for() {
+  local tries=$(($2 * 10))
+  while [ $tries -gt 0 ]; do
+    eval "$1" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+text_at() {  # ROW COLUMN TEXT: TEXT stands on the text screen at ROW, COLUMN
+  local line
+  line=$(pane_row $(($text_top + $1)))
+  [ "${line:$(($text_left + $2)):${#3}}" = "$3" ]
+}
+
+half_blocks() {  # at least a screenful's worth of the upper half block
+  [ "$(tmux_ capture-pane -p | grep -o '▀' | wc -l)" -ge 1000 ]
+}
+
+check_given_back() {
+  wait_for '[ -s "$work/after" ]' 20 || fail "the program did not end"
+  cmp -s "$work/before" "$work/after" || fail "terminal settings differ: $(diff "$work/before" "$work/after")"
+  grep -q ' echo ' "$work/after" && grep -q ' icanon ' "$work/after" || fail "echo or icanon not restored"
+  local modes
+  modes=$(tmux_ display -p '#{alternate_on} #{cursor_flag} #{wrap_flag}')
+  [ "$modes" = "0 1 1" ] || fail "alternate screen, cursor, wrap are '$modes', expected '0 1 1'"
+}
+
+expect_status() {
+  [ "$(cat "$work/status")" = "$1" ] || fail "exit code $(cat "$work/status"), expected $1"
+}
+
+case $scenario in
+  miniintro)
+    wait_for 'text_at 8 8 mEGaShOWiE' 20 || fail "no first title card on row 8 at column 8"
+    wait_for 'text_at 8 24 bY' 5 || fail "no second title card"
+    wait_for 'text_at 8 28 kLoNx' 5 || fail "no third title card"
+    wait_for half_blocks 10 || fail "no picture of half blocks"
+    tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' || fail "no 24-bit colours in the picture"
+    wait_for 'text_at 0 16 griits' 20 || fail "no greetings page"
+    text_at 23 25 "dA enD" || fail "the greetings' last line is not on row 23"
+    # The last screen stays until a key.
+    sleep 4
+    [ -e "$work/status" ] && fail "the program ended before a key was pressed"
+    tmux_ send-keys Space
+    check_given_back
+    expect_status 0
+    ;;
+  intro-esc)
+    # Esc reaches the show only inside a scene: it is pressed once a second
+    # until the show ends. A show without scenes ends by itself with 0.
+    wait_for half_blocks 30 || fail "no picture of half blocks"
+    for _ in $(seq 120); do
+      [ -e "$work/trace.txt" ] && grep -q "^exit " "$work/trace.txt" && break
+      tmux_ send-keys Escape
+      sleep 1
+    done
+    grep -q "^exit " "$work/trace.txt" || fail "the show did not end"
+    tmux_ send-keys Space
+    check_given_back
+    if grep -q "^key " "$work/trace.txt"; then
+      expect_status 1
+      grep -q "^exit 1" "$work/trace.txt" || fail "Esc ended the show with $(grep '^exit' "$work/trace.txt")"
+    else
+      echo "the show ended before any scene read the keyboard"
+      expect_status 0
+    fi
+    ;;
+  sigterm)
+    wait_for half_blocks 20 || fail "no picture of half blocks"
+    tmux_ capture-pane -p -e | grep -q $'\e\\[38;5;' || fail "no 256-colour palette entries in the picture"
+    tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' && fail "24-bit colours on a 256-colour terminal"
+    kill -TERM "$(cat "$work/pid")"
+    check_given_back
+    expect_status 143
+    ;;
+  ctrl-c)
+    wait_for half_blocks 20 || fail "no picture of half blocks"
+    tmux_ send-keys C-c
+    check_given_back
+    expect_status 0
+    ;;
+  *) fail "unknown scenario $scenario" ;;
+esac
+echo "PASS: $scenario"
