@@ -14,12 +14,12 @@ trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 cp "$picture" "$work/kuva1.pcx"
 cd "$work" || exit 1
 
-# A free display number: the first without a lock file.
-display=99
-while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display number itself and tells it, so that tests
+# running side by side never share one.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=:$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$program" --window --trace "$work/trace.txt" &
