@@ -1,10 +1,15 @@
 #include "platform/scanout.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "platform/bios_video.h"
 #include "platform/dac.h"
 #include "platform/display_memory.h"
 #include "platform/host.h"
 #include "platform/text_render.h"
+#include "platform/text_screen.h"
 #include "platform/vga_timing.h"
 
 namespace platform {
@@ -19,6 +24,21 @@ std::int64_t frame = 0;
 int next_row = 0;
 Picture graphics_picture;
 Picture text_picture;
+
+// What the text picture was drawn from: a screen that has not changed (most
+// frames) is not drawn again.
+struct TextSource {
+  TextScreen screen;
+  std::array<DacColour, 64> colours;  // the DAC entries text colours use
+  bool cursor_visible;
+  bool operator==(const TextSource& other) const {
+    return screen.characters == other.screen.characters && screen.attributes == other.screen.attributes &&
+           screen.cursor_row == other.screen.cursor_row &&
+           screen.cursor_column == other.screen.cursor_column && colours == other.colours &&
+           cursor_visible == other.cursor_visible;
+  }
+};
+std::optional<TextSource> drawn_text;
 
 void ComposeGraphicsRow(int row) {
   std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
@@ -40,7 +60,12 @@ const Picture& FinishPicture() {
     while (next_row < kGraphicsHeight) ComposeGraphicsRow(next_row++);
     return graphics_picture;
   }
-  RenderTextScreen(text_picture, frame % kCursorBlinkFrames < kCursorBlinkFrames / 2);
+  TextSource source{text_screen, {}, frame % kCursorBlinkFrames < kCursorBlinkFrames / 2};
+  std::copy_n(dac.entries.begin(), source.colours.size(), source.colours.begin());
+  if (drawn_text != source) {
+    RenderTextScreen(text_picture, source.cursor_visible);
+    drawn_text = source;
+  }
   return text_picture;
 }
 
@@ -50,6 +75,7 @@ void ResetScanout() {
   frame = 0;
   next_row = 0;
   graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight);
+  drawn_text.reset();
 }
 
 void ScanoutCatchUp(Nanoseconds now) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -32,10 +33,52 @@ constexpr int kAssumedRefreshHz = 60;
 constexpr int kBaseWidth = 320;
 constexpr int kBaseHeight = 240;
 const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
+// Drawing a picture takes less than this; it starts this long before the
+// refresh that shows it.
+constexpr auto kDrawingTime = std::chrono::milliseconds(3);
 
 // Each presentation's wall time goes to this file, one line in microseconds,
 // for measuring how evenly frames reach the display.
 constexpr const char* kPresentLogVariable = "VGA_PRESENT_LOG";
+
+int SoftwareDriverIndex() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+// OpenGL drawn by the processor (a virtual display, a machine without a
+// graphics driver) spends far more of it per picture than SDL's own software
+// renderer writing straight to the window.
+bool DrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, software) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  // With vsync each presentation waits for the display's refresh: no tearing.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Its vsync would only be imitated, in whole milliseconds; the host times
+    // its presentations to the refresh itself.
+    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer;
+}
 
 class WindowHost : public Host {
  public:
@@ -45,8 +88,9 @@ class WindowHost : public Host {
         title_(std::move(title)),
         integer_scale_(options.integer_scale) {
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer says it has vsync but only imitates it.
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     ReadRefreshRate();
     if (const char* log = std::getenv(kPresentLogVariable)) present_log_ = std::fopen(log, "w");
   }
@@ -88,8 +132,10 @@ class WindowHost : public Host {
     // then: a picture the next one replaces before the coming refresh is
     // never drawn, so 70 Hz on a 60 Hz display drops one frame in six,
     // evenly, and a 144 Hz display holds each for two or three refreshes.
-    if (needs_redraw_ || (fresh_picture_ && wall_at_zero_ + nanoseconds(at) + kVgaFrame >= NextRefresh())) {
-      Present();
+    if (needs_redraw_ || fresh_picture_) {
+      const auto finished = std::max(WallClock::now(), wall_at_zero_ + nanoseconds(at));
+      const auto refresh = NextRefresh(finished + kDrawingTime);
+      if (needs_redraw_ || finished + kVgaFrame + kDrawingTime > refresh) Present(refresh);
     }
   }
 
@@ -98,7 +144,7 @@ class WindowHost : public Host {
       latest_ = last_screen;
       fresh_picture_ = true;
     }
-    Present();
+    Present(WallClock::now());
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed.
     SDL_Event event;
@@ -106,7 +152,7 @@ class WindowHost : public Host {
       if (event.type == SDL_QUIT) break;
       if (event.type == SDL_KEYDOWN && !event.key.repeat && !HandleHostKey(event.key)) break;
       if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
-      if (needs_redraw_) Present();
+      if (needs_redraw_) Present(WallClock::now());
     }
     return exit_code;
   }
@@ -119,12 +165,13 @@ class WindowHost : public Host {
     refresh_period_ = nanoseconds(1'000'000'000 / hz);
   }
 
-  // The display's next refresh, counted on from the last presentation (with
-  // vsync, presenting returns as a refresh begins).
-  WallClock::time_point NextRefresh() const {
-    if (!presented_) return WallClock::now();
-    const auto since = WallClock::now() - last_present_;
-    return last_present_ + refresh_period_ * (since / refresh_period_ + 1);
+  // The display's first refresh at or after `moment`, counted on from one known
+  // refresh.
+  WallClock::time_point NextRefresh(WallClock::time_point moment) const {
+    if (!knows_refresh_) return moment;
+    const auto since = moment - known_refresh_;
+    if (since <= nanoseconds(0)) return known_refresh_;
+    return known_refresh_ + refresh_period_ * ((since + refresh_period_ - nanoseconds(1)) / refresh_period_);
   }
 
   void Upload(const Picture& picture) {
@@ -141,9 +188,12 @@ class WindowHost : public Host {
   // The picture fills the largest 4:3 rectangle the window holds (in pixels
   // of the display, so high-DPI screens stay sharp), or the largest whole
   // multiple of its dots.
-  void Present() {
+  // Without vsync the presentation itself is timed to the refresh; with it,
+  // presenting returns as the refresh begins, which keeps the count of
+  // refreshes locked to the display.
+  void Present(WallClock::time_point refresh) {
     if (fresh_picture_) Upload(latest_);
-    if (!vsync_ && presented_) std::this_thread::sleep_until(NextRefresh());
+    std::this_thread::sleep_until(refresh - kDrawingTime);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Rect fit = integer_scale_ && latest_.width > 0
@@ -154,12 +204,15 @@ class WindowHost : public Host {
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
-    last_present_ = WallClock::now();
-    presented_ = true;
+    const auto presented = WallClock::now();
+    if (!knows_refresh_ || vsync_) {
+      known_refresh_ = presented;
+      knows_refresh_ = true;
+    }
     fresh_picture_ = false;
     needs_redraw_ = false;
     if (present_log_ != nullptr) {
-      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(last_present_.time_since_epoch());
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(presented.time_since_epoch());
       std::fprintf(present_log_, "%lld\n", static_cast<long long>(us.count()));
     }
   }
@@ -232,7 +285,6 @@ class WindowHost : public Host {
   SDL_Renderer* renderer_;
   std::string title_;
   bool integer_scale_;
-  bool vsync_ = false;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
@@ -242,8 +294,9 @@ class WindowHost : public Host {
   bool started_ = false;
   WallClock::time_point wall_at_zero_;
   nanoseconds refresh_period_{};
-  bool presented_ = false;
-  WallClock::time_point last_present_;
+  bool vsync_;  // presenting waits for the refresh
+  bool knows_refresh_ = false;
+  WallClock::time_point known_refresh_;
   std::set<SDL_Scancode> host_keys_down_;
   std::FILE* present_log_ = nullptr;
 };
@@ -275,9 +328,7 @@ std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& opt
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kBaseWidth, kBaseHeight);
-  // With vsync each presentation waits for the display's refresh: no tearing.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_Renderer* renderer = CreateRenderer(window);
   if (renderer == nullptr) {
     *error = SDL_GetError();
     SDL_DestroyWindow(window);

@@ -9,6 +9,8 @@
 #include "platform/machine.h"
 #include "platform/ports.h"
 #include "platform/scanout.h"
+#include "platform/text_render.h"
+#include "platform/text_screen.h"
 #include "platform/vga_timing.h"
 
 namespace platform {
@@ -19,10 +21,14 @@ using namespace vga_timing;
 class CapturingHost : public Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override { frames.push_back(picture); }
+  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds) override {
+    frames.push_back(picture);
+    numbers.push_back(frame);
+  }
   void OnFrameEnd(Nanoseconds) override {}
   int Finish(const Picture&, int exit_code) override { return exit_code; }
   std::vector<Picture> frames;
+  std::vector<std::int64_t> numbers;
 };
 
 class ScanoutTest : public ::testing::Test {
@@ -81,6 +87,38 @@ TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
   SpendUntil(FrameStart(4));
   EXPECT_EQ(host.frames.back().width, kTextWidth);
   EXPECT_EQ(host.frames.back().height, kTextHeight);
+}
+
+// Text frames are drawn again only when what they show changed; every kind of
+// change must still reach the next frame.
+TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const Change changes[] = {
+      {"nothing (the cursor blinks on its own)", [] {}},
+      {"a character", [] { text_screen.characters[0] = 'A'; }},
+      {"an attribute", [] { text_screen.attributes[0] = 0x1f; }},
+      {"the cursor's place", [] { text_screen.cursor_column = 5; }},
+      {"a text colour in the DAC",
+       [] {
+         dac.entries[7] = {63, 0, 0};
+       }},
+  };
+  BiosSetVideoMode(0x03);
+  std::int64_t frame = 5;
+  for (const Change& change : changes) {
+    change.apply();
+    // 16 frames: the cursor's whole blink.
+    for (int i = 0; i < 16; ++i, ++frame) {
+      SpendUntil(FrameStart(frame));
+      Picture expected;
+      RenderTextScreen(expected, host.numbers.back() % 16 < 8);
+      ASSERT_EQ(host.frames.back().pixels, expected.pixels)
+          << change.what << ", frame " << host.numbers.back();
+    }
+  }
 }
 
 }  // namespace
