@@ -1,4 +1,10 @@
 #include "intro/sequence/sequence.h"
 #include "platform/program.h"
 
-int main(int argc, char** argv) { return platform::RunProgram(argc, argv, "intro", intro::RunIntro); }
+// How long the whole show runs in virtual time (a headless run to its end),
+// for the progress of a recording.
+constexpr platform::Nanoseconds kShowLength = 68'811'514'000;
+
+int main(int argc, char** argv) {
+  return platform::RunProgram(argc, argv, "intro", intro::RunIntro, kShowLength);
+}

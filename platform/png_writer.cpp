@@ -29,6 +29,8 @@ bool WritePng(const std::string& path, const Picture& picture, PngOptions option
   }
   png_init_io(png, file);
   png_set_compression_level(png, options.compression);
+  // Pictures of flat colour runs: filtering rows gains little and costs time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/frame_sink.h"
 #include "platform/picture_fit.h"
 #include "platform/png_folder_sink.h"
@@ -78,6 +79,7 @@ int Recorder::Finish(const Picture& last_screen, int exit_code) {
     DrawNearest(last_screen, s.target, s.frame);
     if (s.sink->Write(s.frame, s.next_index, &s.error)) s.sink->Close(&s.error);
   }
+  s.progress.Update(virtual_clock.now);
   s.progress.Finish();
   if (!s.error.empty()) std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
   const int code = s.shown_on->Finish(last_screen, exit_code);
