@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/time_of_day.h"
+#include "platform/vga_timing.h"
 
 namespace intro {
 namespace {
@@ -45,34 +46,25 @@ class LinesTest : public ::testing::Test {
 
 struct LineCase {
   const char* name;
-  std::int16_t x1, y1, x2, y2;
-  Pixels pixels;  // in drawing order
+  std::array<std::int16_t, 4> ends;  // x1, y1, x2, y2
+  Pixels pixels;                     // in drawing order
 };
 
 const LineCase kLines[] = {
-    {"point", 5, 5, 5, 5, {{5, 5}}},
+    {"point", {5, 5, 5, 5}, {{5, 5}}},
     {"shallow",
-     0,
-     10,
-     10,
-     13,
+     {0, 10, 10, 13},
      {{0, 10}, {1, 10}, {2, 10}, {3, 11}, {4, 11}, {5, 11}, {6, 12}, {7, 12}, {8, 12}, {9, 12}, {10, 13}}},
     {"shallow backwards",
-     10,
-     13,
-     0,
-     10,
+     {10, 13, 0, 10},
      {{10, 12}, {9, 12}, {8, 12}, {7, 11}, {6, 11}, {5, 11}, {4, 10}, {3, 10}, {2, 10}, {1, 10}, {0, 9}}},
-    {"diagonal", 0, 0, 3, 3, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
-    {"vertical", 5, 5, 5, 9, {{5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}}},
-    {"vertical upwards", 5, 9, 5, 5, {{5, 9}, {5, 8}, {5, 7}, {5, 6}, {5, 5}}},
-    {"horizontal", 3, 7, 9, 7, {{3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}},
-    {"horizontal leftwards", 9, 7, 3, 7, {{9, 7}, {8, 7}, {7, 7}, {6, 7}, {5, 7}, {4, 7}, {3, 7}}},
+    {"diagonal", {0, 0, 3, 3}, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
+    {"vertical", {5, 5, 5, 9}, {{5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}}},
+    {"vertical upwards", {5, 9, 5, 5}, {{5, 9}, {5, 8}, {5, 7}, {5, 6}, {5, 5}}},
+    {"horizontal", {3, 7, 9, 7}, {{3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}},
+    {"horizontal leftwards", {9, 7, 3, 7}, {{9, 7}, {8, 7}, {7, 7}, {6, 7}, {5, 7}, {4, 7}, {3, 7}}},
     {"steep with truncated step",
-     20,
-     20,
-     22,
-     27,
+     {20, 20, 22, 27},
      {{20, 20}, {20, 21}, {20, 22}, {21, 23}, {21, 24}, {21, 25}, {21, 26}, {22, 27}}},
 };
 
@@ -80,7 +72,7 @@ TEST_F(LinesTest, BufferLinePlotsExactlyTheListedPixels) {
   for (const LineCase& line : kLines) {
     SCOPED_TRACE(line.name);
     ClearBuffer(0, Buffer::kOffscreenBuffer);
-    BufferLine(line.x1, line.y1, line.x2, line.y2, kInk);
+    BufferLine(line.ends[0], line.ends[1], line.ends[2], line.ends[3], kInk);
     EXPECT_EQ(InkedOffscreen(), std::set<Pixel>(line.pixels.begin(), line.pixels.end()));
   }
 }
@@ -104,24 +96,31 @@ class LineWatcher : public platform::Host {
 };
 
 TEST_F(LinesTest, SlowLineShowsItsPixelsOneTickAtATimeInDrawingOrder) {
-  const LineCase& line = kLines[2];
-  LineWatcher watcher;
-  platform::SetHost(&watcher);
-  const std::uint32_t ticks_before = platform::TicksAt(virtual_clock.now);
-  SlowLine(line.x1, line.y1, line.x2, line.y2, kInk);
-  EXPECT_EQ(platform::TicksAt(virtual_clock.now) - ticks_before, line.pixels.size()) << "one tick per pixel";
-  platform::SpendUntil(virtual_clock.now + 20'000'000);
-  platform::SetHost(nullptr);
+  for (const LineCase& line : kLines) {
+    SCOPED_TRACE(line.name);
+    display_memory.fill(0);
+    // A new watcher starts with a whole frame: rows the last one saw stay composed.
+    using namespace platform::vga_timing;
+    platform::SpendUntil(FrameStart(LineAt(virtual_clock.now) / kLinesPerFrame + 1));
+    LineWatcher watcher;
+    platform::SetHost(&watcher);
+    const std::uint32_t ticks_before = platform::TicksAt(virtual_clock.now);
+    SlowLine(line.ends[0], line.ends[1], line.ends[2], line.ends[3], kInk);
+    EXPECT_EQ(platform::TicksAt(virtual_clock.now) - ticks_before, line.pixels.size())
+        << "one tick per pixel";
+    platform::SpendUntil(virtual_clock.now + 20'000'000);
+    platform::SetHost(nullptr);
 
-  // Every frame shows a prefix of the drawing order, and the prefixes grow.
-  std::size_t shown_before = 0;
-  for (const std::set<Pixel>& frame : watcher.frames) {
-    const std::set<Pixel> prefix(line.pixels.begin(), line.pixels.begin() + frame.size());
-    ASSERT_EQ(frame, prefix);
-    ASSERT_GE(frame.size(), shown_before);
-    shown_before = frame.size();
+    // Every frame shows a prefix of the drawing order, and the prefixes grow.
+    std::size_t shown_before = 0;
+    for (const std::set<Pixel>& frame : watcher.frames) {
+      ASSERT_LE(frame.size(), line.pixels.size());
+      ASSERT_GE(frame.size(), shown_before);
+      ASSERT_EQ(frame, std::set<Pixel>(line.pixels.begin(), line.pixels.begin() + frame.size()));
+      shown_before = frame.size();
+    }
+    EXPECT_EQ(shown_before, line.pixels.size());
   }
-  EXPECT_EQ(shown_before, line.pixels.size());
 }
 
 TEST_F(LinesTest, SlowLineFloorsNegativeRowsAndWrapsIntoTheDisplayTail) {
