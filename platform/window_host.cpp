@@ -127,7 +127,10 @@ class WindowHost : public Host {
     } else if (now - due > kMaxLag) {
       wall_at_zero_ = now - nanoseconds(at);
     }
-    if (!PumpEvents()) Halt(kClosedWindowExitCode);
+    if (!PumpEvents()) {
+      closed_ = true;
+      Halt(kClosedWindowExitCode);
+    }
     // The display shows, at each refresh, the newest picture finished by
     // then: a picture the next one replaces before the coming refresh is
     // never drawn, so 70 Hz on a 60 Hz display drops one frame in six,
@@ -140,6 +143,8 @@ class WindowHost : public Host {
   }
 
   int Finish(const Picture& last_screen, int exit_code) override {
+    // A window closed during the show has no last screen to keep.
+    if (closed_) return exit_code;
     if (!(last_screen.pixels == latest_.pixels && last_screen.width == latest_.width)) {
       latest_ = last_screen;
       fresh_picture_ = true;
@@ -295,6 +300,7 @@ class WindowHost : public Host {
   WallClock::time_point wall_at_zero_;
   nanoseconds refresh_period_{};
   bool vsync_;  // presenting waits for the refresh
+  bool closed_ = false;
   bool knows_refresh_ = false;
   WallClock::time_point known_refresh_;
   std::set<SDL_Scancode> host_keys_down_;

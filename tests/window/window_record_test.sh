@@ -1,0 +1,53 @@
+#!/bin/sh
+# Records a program while it plays in a window on a virtual X display, saves
+# screenshots with F12, and closes the window before the show ends: the
+# screenshots are named and written, the recording is complete, and the
+# process ends at once with exit code 0.
+#
+#   window_record_test.sh PROGRAM
+set -u
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "$1"
+  cat "$work/out.txt" "$work/err.txt"
+  kill "$program_pid" 2>/dev/null
+  exit 1
+}
+
+display=99
+while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+name=$(basename "$program")
+cd "$work" || exit 1
+"$program" --window --record "$work/show.mkv" >"$work/out.txt" 2>"$work/err.txt" &
+program_pid=$!
+
+for _ in $(seq 100); do xdotool search --name "^$name\$" >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+for n in 0001 0002; do
+  xdotool mousemove 640 512 key F12
+  for _ in $(seq 50); do grep -q "$name-$n-4x3.png" "$work/out.txt" && break; sleep 0.1; done
+  grep -q "saved $name-$n.png and $name-$n-4x3.png" "$work/out.txt" || fail "F12 did not report screenshot $n"
+  for f in "$name-$n.png" "$name-$n-4x3.png"; do
+    [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
+  done
+done
+
+# SDL turns SIGTERM into the same quit event as closing the window (SIGINT
+# is ignored by background jobs of a script).
+kill -TERM $program_pid
+for _ in $(seq 50); do kill -0 $program_pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $program_pid 2>/dev/null && fail "the program kept running after its window was closed"
+wait $program_pid
+status=$?
+[ "$status" -eq 0 ] || fail "exit code $status after closing the window, expected 0"
+# The file ends with its index, written as the recording is completed.
+LC_ALL=C grep -q "$(printf '\034S\273k')" "$work/show.mkv" || fail "the recording was not completed"
+echo "window recording and screenshots are complete"
