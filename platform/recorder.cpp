@@ -1,5 +1,8 @@
 #include "platform/recorder.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -7,6 +10,7 @@
 #include "platform/picture_fit.h"
 #include "platform/png_folder_sink.h"
 #include "platform/progress_bar.h"
+#include "platform/runtime.h"
 #include "platform/video_file_sink.h"
 
 namespace platform {
@@ -15,6 +19,10 @@ namespace {
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void OnStopSignal(int signal) { stop_signal = signal; }
 
 }  // namespace
 
@@ -40,9 +48,35 @@ struct Recorder::State {
         shown_on(std::move(shown_on_in)),
         program_name(request.program_name),
         target(FitFourByThree(request.size.width, request.size.height)),
-        progress(request.show_progress ? stderr : nullptr, "recording", request.expected_duration) {
+        progress(request.headless ? stderr : nullptr, "recording", request.expected_duration) {
     frame.Resize(request.size.width, request.size.height);
+    if (request.headless) {
+      for (StopSignal& stop : stop_signals) {
+        struct sigaction current {};
+        sigaction(stop.number, nullptr, &current);
+        // A signal the caller chose to ignore stays ignored.
+        if (current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = OnStopSignal;
+        sigemptyset(&handler.sa_mask);
+        stop.installed = sigaction(stop.number, &handler, &stop.previous) == 0;
+      }
+    }
   }
+
+  ~State() {
+    for (StopSignal& stop : stop_signals) {
+      if (stop.installed) sigaction(stop.number, &stop.previous, nullptr);
+    }
+    stop_signal = 0;
+  }
+
+  struct StopSignal {
+    int number;
+    bool installed = false;
+    struct sigaction previous {};
+  };
+  StopSignal stop_signals[2] = {{SIGINT}, {SIGTERM}};
 
   std::unique_ptr<FrameSink> sink;
   std::unique_ptr<Host> shown_on;
@@ -71,7 +105,14 @@ void Recorder::OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds a
   s.shown_on->OnFrame(picture, frame, at);
 }
 
-void Recorder::OnFrameEnd(Nanoseconds at) { state_->shown_on->OnFrameEnd(at); }
+void Recorder::OnFrameEnd(Nanoseconds at) {
+  if (const int signal = stop_signal) {
+    stop_signal = 0;
+    // The shell's code for a process ended by a signal.
+    Halt(128 + signal);
+  }
+  state_->shown_on->OnFrameEnd(at);
+}
 
 int Recorder::Finish(const Picture& last_screen, int exit_code) {
   State& s = *state_;

@@ -18,7 +18,9 @@ struct RecordingRequest {
   std::string path;  // a file named by its extension, or a folder ending in '/'
   FrameSize size;
   Nanoseconds expected_duration = 0;  // for the progress bar; 0: unknown
-  bool show_progress = false;
+  // No window: progress is shown on a terminal, and an interrupt (SIGINT,
+  // SIGTERM) ends the show at the next frame with the recording completed.
+  bool headless = false;
   std::string program_name;
 };
 

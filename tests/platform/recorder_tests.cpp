@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,14 @@ void RunsOutOfHeap() {
   GetMem(1000);
 }
 
+void IsInterrupted() {
+  BiosSetVideoMode(0x13);
+  SetEntry(0, 10, 20, 30);
+  WaitFrames(2);
+  std::raise(SIGTERM);
+  for (;;) WaitFrames(1);
+}
+
 struct EndingCase {
   const char* name;
   Show show;
@@ -258,7 +267,8 @@ TEST_P(RecordingEndingTest, LeavesACompleteRecording) {
 INSTANTIATE_TEST_SUITE_P(Endings, RecordingEndingTest,
                          ::testing::Values(EndingCase{"EndOfShow", EndsWithItsOwnScreen, {}, 0},
                                            EndingCase{"Esc", StopsOnEsc, {"--press-esc", "5"}, 0},
-                                           EndingCase{"HeapOverflow", RunsOutOfHeap, {"--heap", "100"}, 203}),
+                                           EndingCase{"HeapOverflow", RunsOutOfHeap, {"--heap", "100"}, 203},
+                                           EndingCase{"Interrupted", IsInterrupted, {}, 128 + SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
