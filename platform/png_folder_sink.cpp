@@ -20,20 +20,32 @@ class PngFolderSink : public FrameSink {
   PngFolderSink(std::string folder, bool created) : folder_(std::move(folder)), created_(created) {}
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
-    return WritePng(folder_ + name, frame, {.compression = kFrameCompression}, error);
+    written_ = index + 1;
+    return WritePng(FramePath(index), frame, {.compression = kFrameCompression}, error);
   }
 
-  bool Close(std::string*) override { return true; }
+  // Frames an earlier, longer recording left after ours would play on as if
+  // they were part of it.
+  bool Close(std::string*) override {
+    for (std::int64_t index = written_; std::remove(FramePath(index).c_str()) == 0; ++index) {
+    }
+    return true;
+  }
 
   void Discard() override {
     if (created_) rmdir(folder_.c_str());
   }
 
  private:
+  std::string FramePath(std::int64_t index) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(index));
+    return folder_ + name;
+  }
+
   std::string folder_;  // ends in '/'
   bool created_;
+  std::int64_t written_ = 0;
 };
 
 }  // namespace

@@ -199,7 +199,11 @@ TEST_P(RecordingFormatTest, HoldsEveryFrameAtTheVgaRateAndTheSameOnEveryRun) {
   }
 
   const std::string first = RecordingBytes(path);
-  fs::remove_all(path);
+  // Into the same place again: for the folder, with a frame an earlier,
+  // longer recording left beyond the end.
+  if (fs::is_directory(path)) {
+    std::ofstream(path + "frame-" + std::to_string(1000000 + n).substr(1) + ".png") << "stale";
+  }
   ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size}, PaletteProbe), 0);
   EXPECT_TRUE(RecordingBytes(path) == first) << "a second run wrote other bytes";
 }
