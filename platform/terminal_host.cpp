@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/bios_video.h"
 #include "platform/cell_differ.h"
@@ -25,10 +27,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Ctrl+C ends the program as closing the window does.
+// Ctrl+C, as a key or as the signal it sends, ends the program as closing the
+// window does.
 constexpr int kInterruptedExitCode = 0;
-// A signal that ends the program gives the shell's usual 128 + its number.
+// Another signal that ends the program gives the shell's usual 128 + its
+// number.
 constexpr int kSignalExitCodeBase = 128;
+
+int ExitCodeForSignal(int signal) {
+  return signal == SIGINT ? kInterruptedExitCode : kSignalExitCodeBase + signal;
+}
 
 // A terminal reports no key releases: Esc comes up this long after it went
 // down, long enough for a scene that looks once a frame, or once a clock
@@ -56,7 +64,7 @@ class TerminalHost : public Host {
   }
 
   ~TerminalHost() override {
-    output_.Finish(kSignalOutputLimit);
+    output_.DrainUntil(Clock::now() + kSignalOutputLimit);
     state_->Restore();
   }
 
@@ -74,7 +82,11 @@ class TerminalHost : public Host {
   }
 
   void OnFrameEnd(Nanoseconds at) override {
-    pacer_.KeepPace(at);
+    // The wait for the wall clock is spent sending what the terminal has yet
+    // to take.
+    const auto due = pacer_.Due(at);
+    output_.DrainUntil(due);
+    std::this_thread::sleep_until(due);
     if (TerminalState::TakeResized()) Refit();
     ReadKeys(at);
     if (esc_held_ && at >= esc_release_at_) {
@@ -86,20 +98,20 @@ class TerminalHost : public Host {
 
   int Finish(const Picture& last_screen, int exit_code) override {
     if (const int signal = TerminalState::EndSignal()) {
-      output_.Finish(kSignalOutputLimit);
+      output_.DrainUntil(Clock::now() + kSignalOutputLimit);
       state_->Restore();
-      return kSignalExitCodeBase + signal;
+      return ExitCodeForSignal(signal);
     }
-    output_.Finish(kFinalOutputLimit);
+    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     Draw(last_screen);
-    output_.Finish(kFinalOutputLimit);
+    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     // Like the window, the last screen stays until a key is pressed; with no
     // keyboard to press one on, or after Ctrl+C, the program ends at once.
     if (keys_from_terminal_ && !interrupted_) WaitForKey(last_screen);
-    output_.Finish(kFinalOutputLimit);
+    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
     if (video_mode == VideoMode::kText) LeaveTextOnScreen();
-    if (const int signal = TerminalState::EndSignal()) return kSignalExitCodeBase + signal;
+    if (const int signal = TerminalState::EndSignal()) return ExitCodeForSignal(signal);
     return exit_code;
   }
 
@@ -153,7 +165,7 @@ class TerminalHost : public Host {
       if (TerminalState::TakeResized()) {
         Refit();
         Draw(last_screen);
-        output_.Finish(kFinalOutputLimit);
+        output_.DrainUntil(Clock::now() + kFinalOutputLimit);
       }
       if (ready <= 0) continue;
       if (keyboard_ready.revents & (POLLHUP | POLLERR)) return;

@@ -51,15 +51,16 @@ void TerminalOutput::Send(std::string bytes) {
   Drain();
 }
 
-void TerminalOutput::Finish(std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
+bool TerminalOutput::DrainUntil(std::chrono::steady_clock::time_point deadline) {
   while (!Drain()) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return false;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     pollfd ready{fd_, POLLOUT, 0};
-    poll(&ready, 1, static_cast<int>(left.count()));
+    ppoll(&ready, 1, &timeout, nullptr);
   }
+  return true;
 }
 
 }  // namespace platform

@@ -24,8 +24,9 @@ class TerminalOutput {
   bool Drain();
   // Starts sending `bytes`; only after Drain() said true.
   void Send(std::string bytes);
-  // Waits until everything is sent, for at most `limit`.
-  void Finish(std::chrono::milliseconds limit);
+  // Sends what is left while the terminal takes it, until `deadline` at the
+  // latest; true once nothing is left.
+  bool DrainUntil(std::chrono::steady_clock::time_point deadline);
 
   std::uint64_t bytes_sent() const { return bytes_sent_; }
 

@@ -59,7 +59,10 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
     *error = "standard output is not a terminal";
     return nullptr;
   }
-  if (!isatty(settings_fd)) settings_fd = output_fd;
+  // Keys are read only from a keyboard that is a terminal; without one, Ctrl+C
+  // stays a signal so that the show can still be stopped.
+  const bool reads_keys = isatty(settings_fd) != 0;
+  if (!reads_keys) settings_fd = output_fd;
   termios saved{};
   if (tcgetattr(settings_fd, &saved) != 0) {
     *error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
@@ -78,7 +81,7 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
 
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | (reads_keys ? ISIG : 0));
   // Reads return at once with what there is.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;

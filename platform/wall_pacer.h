@@ -16,19 +16,17 @@ class WallPacer {
   // A host that falls this far behind virtual time stops trying to catch up.
   static constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
-  void KeepPace(Nanoseconds at) {
-    if (!started_) {
-      wall_at_zero_ = WallClock::now() - std::chrono::nanoseconds(at);
+  // The wall time at which virtual time `at` is due.
+  WallClock::time_point Due(Nanoseconds at) {
+    const auto now = WallClock::now();
+    if (!started_ || now - (wall_at_zero_ + std::chrono::nanoseconds(at)) > kMaxLag) {
+      wall_at_zero_ = now - std::chrono::nanoseconds(at);
       started_ = true;
     }
-    const auto due = wall_at_zero_ + std::chrono::nanoseconds(at);
-    const auto now = WallClock::now();
-    if (now < due) {
-      std::this_thread::sleep_until(due);
-    } else if (now - due > kMaxLag) {
-      wall_at_zero_ = now - std::chrono::nanoseconds(at);
-    }
+    return wall_at_zero_ + std::chrono::nanoseconds(at);
   }
+
+  void KeepPace(Nanoseconds at) { std::this_thread::sleep_until(Due(at)); }
 
  private:
   bool started_ = false;

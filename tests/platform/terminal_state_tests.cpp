@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/terminal_output.h"
 #include "platform/terminal_state.h"
 
 namespace platform {
@@ -33,11 +34,11 @@ class PseudoTerminal {
     close(program_side);
   }
 
-  // What the program sent so far.
-  std::string Sent() {
+  // What the program sent so far, waiting `quiet_ms` for more.
+  std::string Sent(int quiet_ms = 50) {
     std::string bytes;
     pollfd ready{controller, POLLIN, 0};
-    while (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN)) {
+    while (poll(&ready, 1, quiet_ms) > 0 && (ready.revents & POLLIN)) {
       char buffer[4096];
       const ssize_t n = read(controller, buffer, sizeof buffer);
       if (n <= 0) break;
@@ -76,6 +77,21 @@ TEST(TerminalStateTest, TakesTheTerminalOverAndGivesItBackAsItWas) {
   const std::string left = pty.Sent();
   EXPECT_NE(left.find(kLeaveAlternateScreen), std::string::npos);
   EXPECT_NE(left.find(kShowCursor), std::string::npos);
+}
+
+TEST(TerminalStateTest, WithoutAKeyboardCtrlCStaysASignal) {
+  PseudoTerminal pty;
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  std::string error;
+  auto state = TerminalState::TakeOver(pipe_ends[0], pty.program_side, &error);
+  ASSERT_NE(state, nullptr) << error;
+  const termios during = pty.Settings();
+  EXPECT_NE(during.c_lflag & ISIG, 0u);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
+  state.reset();
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
 }
 
 TEST(TerminalStateTest, RefusesWhatIsNotATerminal) {
@@ -125,6 +141,30 @@ TEST(TerminalStateTest, ExitWithoutUnwindingStillGivesTheTerminalBack) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(SameSettings(pty.Settings(), before));
   EXPECT_NE(pty.Sent().find(kLeaveAlternateScreen), std::string::npos);
+}
+
+TEST(TerminalOutputTest, APictureTheTerminalCannotTakeWaitsAndTheRestArriveInOrder) {
+  PseudoTerminal pty;
+  termios raw = pty.Settings();
+  cfmakeraw(&raw);
+  tcsetattr(pty.program_side, TCSANOW, &raw);
+  TerminalOutput output(pty.program_side);
+  // Far more than a pseudo-terminal buffers while nobody reads it.
+  std::string picture(1 << 18, 0);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(output.Drain());
+  output.Send(picture);
+  EXPECT_FALSE(output.Drain()) << "the terminal took it all without reading";
+  EXPECT_LT(output.bytes_sent(), picture.size());
+  // The program never waited: the terminal reads, and the rest goes out.
+  std::string arrived;
+  while (arrived.size() < picture.size()) {
+    arrived += pty.Sent(1);
+    output.Drain();
+  }
+  EXPECT_TRUE(output.Drain());
+  EXPECT_EQ(output.bytes_sent(), picture.size());
+  EXPECT_TRUE(arrived == picture);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #
 # SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
-# on a 256-colour terminal), ctrl-c (Ctrl+C during the picture).
+# on a 256-colour terminal, and a resize), ctrl-c (Ctrl+C during the picture),
+# ctrl-c-no-keyboard (the same with standard input not a terminal).
 set -u
 scenario=$1
 build=$2
@@ -32,17 +33,21 @@ text_top=7
 
 case $scenario in
   intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
+  ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
   *) program=miniintro options="--terminal" ;;
 esac
 colorterm=truecolor
 [ "$scenario" = sigterm ] && colorterm=
 
 # The pane's shell records the terminal's settings around the program.
+# Ctrl+C as a signal reaches the pane's shell too, which must live on.
 cat >"$work/pane.sh" <<EOT
+trap : INT
 cd "$build"
-stty -a >"$work/before"
+stty -g >"$work/before"
 sh -c 'echo \$\$ >"$work/pid"; exec ./$program $options'
 echo \$? >"$work/status"
+stty -g >"$work/after-settings"
 stty -a >"$work/after"
 exec sleep 600
 EOT
@@ -72,9 +77,15 @@ half_blocks() {  # at least a screenful's worth of the upper half block
   [ "$(tmux_ capture-pane -p | grep -o '▀' | wc -l)" -ge 1000 ]
 }
 
+refitted() {  # every dot within columns 10..89 of a 100x30 pane, and a picture there
+  tmux_ capture-pane -p | sed 's/▀/#/g' | awk '
+    { n = split($0, c, ""); for (i = 1; i <= n; i++) if (c[i] == "#") { dots++; if (i <= 10 || i > 90) outside++ } }
+    END { exit !(NR == 30 && dots >= 1000 && outside == 0) }'
+}
+
 check_given_back() {
   wait_for '[ -s "$work/after" ]' 20 || fail "the program did not end"
-  cmp -s "$work/before" "$work/after" || fail "terminal settings differ: $(diff "$work/before" "$work/after")"
+  cmp -s "$work/before" "$work/after-settings" || fail "terminal settings differ: $(cat "$work/before") before, $(cat "$work/after-settings") after"
   grep -q ' echo ' "$work/after" && grep -q ' icanon ' "$work/after" || fail "echo or icanon not restored"
   local modes
   modes=$(tmux_ display -p '#{alternate_on} #{cursor_flag} #{wrap_flag}')
@@ -123,13 +134,16 @@ case $scenario in
     ;;
   sigterm)
     wait_for half_blocks 20 || fail "no picture of half blocks"
+    # A smaller pane: the picture is fitted again, 80 cells from column 10.
+    tmux_ resize-window -x 100 -y 30
+    wait_for refitted 3 || fail "the picture was not fitted to 100x30"
     tmux_ capture-pane -p -e | grep -q $'\e\\[38;5;' || fail "no 256-colour palette entries in the picture"
     tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' && fail "24-bit colours on a 256-colour terminal"
     kill -TERM "$(cat "$work/pid")"
     check_given_back
     expect_status 143
     ;;
-  ctrl-c)
+  ctrl-c | ctrl-c-no-keyboard)
     wait_for half_blocks 20 || fail "no picture of half blocks"
     tmux_ send-keys C-c
     check_given_back
