@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -27,16 +26,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Ctrl+C, as a key or as the signal it sends, ends the program as closing the
-// window does.
+// Ctrl+C ends the program as closing the window does.
 constexpr int kInterruptedExitCode = 0;
-// Another signal that ends the program gives the shell's usual 128 + its
-// number.
+// A signal that ends the program gives the shell's usual 128 + its number,
+// as a recording stopped by one does; SIGINT included, which is what Ctrl+C
+// sends when there is no keyboard to read it from.
 constexpr int kSignalExitCodeBase = 128;
-
-int ExitCodeForSignal(int signal) {
-  return signal == SIGINT ? kInterruptedExitCode : kSignalExitCodeBase + signal;
-}
 
 // A terminal reports no key releases: Esc comes up this long after it went
 // down, long enough for a scene that looks once a frame, or once a clock
@@ -100,7 +95,7 @@ class TerminalHost : public Host {
     if (const int signal = TerminalState::EndSignal()) {
       output_.DrainUntil(Clock::now() + kSignalOutputLimit);
       state_->Restore();
-      return ExitCodeForSignal(signal);
+      return kSignalExitCodeBase + signal;
     }
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     Draw(last_screen);
@@ -111,7 +106,7 @@ class TerminalHost : public Host {
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
     if (video_mode == VideoMode::kText) LeaveTextOnScreen();
-    if (const int signal = TerminalState::EndSignal()) return ExitCodeForSignal(signal);
+    if (const int signal = TerminalState::EndSignal()) return kSignalExitCodeBase + signal;
     return exit_code;
   }
 

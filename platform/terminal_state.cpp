@@ -26,6 +26,7 @@ volatile std::sig_atomic_t resized = 0;
 // The one terminal taken over, for the exit() path.
 TerminalState* active = nullptr;
 struct sigaction saved_actions[std::size(kEndSignals) + 1];
+bool handled[std::size(kEndSignals)] = {};
 
 void OnEndSignal(int signal) { end_signal = signal; }
 void OnResize(int) { resized = 1; }
@@ -72,8 +73,13 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
 
   end_signal = 0;
   resized = 0;
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-    Install(kEndSignals[i], OnEndSignal, &saved_actions[i]);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    // A signal the caller chose to ignore stays ignored.
+    struct sigaction current {};
+    sigaction(kEndSignals[i], nullptr, &current);
+    handled[i] = current.sa_handler != SIG_IGN;
+    if (handled[i]) Install(kEndSignals[i], OnEndSignal, &saved_actions[i]);
+  }
   Install(SIGWINCH, OnResize, &saved_actions[std::size(kEndSignals)]);
   static const bool registered = std::atexit(RestoreAtExit) == 0;
   (void)registered;
@@ -101,8 +107,9 @@ void TerminalState::Restore() {
   WriteAll(output_fd_, kLeave);
   // Keys typed during the show are dropped rather than left for the shell.
   tcsetattr(settings_fd_, TCSAFLUSH, &saved_);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-    sigaction(kEndSignals[i], &saved_actions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (handled[i]) sigaction(kEndSignals[i], &saved_actions[i], nullptr);
+  }
   sigaction(SIGWINCH, &saved_actions[std::size(kEndSignals)], nullptr);
   if (active == this) active = nullptr;
 }

@@ -109,10 +109,15 @@ void CountingHandler(int) {}
 TEST(TerminalStateTest, EndingSignalsOnlyRaiseAFlagUntilTheTerminalIsBack) {
   PseudoTerminal pty;
   std::signal(SIGTERM, CountingHandler);
+  std::signal(SIGQUIT, SIG_IGN);
   std::string error;
   auto state = TerminalState::TakeOver(pty.program_side, pty.program_side, &error);
   ASSERT_NE(state, nullptr) << error;
   EXPECT_EQ(TerminalState::EndSignal(), 0);
+  // A signal the caller ignores stays ignored.
+  struct sigaction quit {};
+  sigaction(SIGQUIT, nullptr, &quit);
+  EXPECT_EQ(quit.sa_handler, SIG_IGN);
   std::raise(SIGTERM);  // would end the test program without the flag
   EXPECT_EQ(TerminalState::EndSignal(), SIGTERM);
   std::raise(SIGWINCH);
@@ -123,6 +128,7 @@ TEST(TerminalStateTest, EndingSignalsOnlyRaiseAFlagUntilTheTerminalIsBack) {
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, &CountingHandler);
   std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGQUIT, SIG_DFL);
 }
 
 TEST(TerminalStateTest, ExitWithoutUnwindingStillGivesTheTerminalBack) {

@@ -7,7 +7,7 @@
 # SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
 # on a 256-colour terminal, and a resize), ctrl-c (Ctrl+C during the picture),
-# ctrl-c-no-keyboard (the same with standard input not a terminal).
+# ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT).
 set -u
 scenario=$1
 build=$2
@@ -147,7 +147,9 @@ case $scenario in
     wait_for half_blocks 20 || fail "no picture of half blocks"
     tmux_ send-keys C-c
     check_given_back
-    expect_status 0
+    # The key ends the show as a closed window does; without a keyboard to
+    # read it from, it is the signal, 128 + SIGINT.
+    if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac
