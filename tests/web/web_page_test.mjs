@@ -56,6 +56,8 @@ const chromiumArgs = [
 ];
 if (process.getuid && process.getuid() === 0) chromiumArgs.unshift("--no-sandbox");
 const chromium = spawn("chromium", chromiumArgs, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+const chromiumExited = new Promise(resolve => chromium.once("exit", resolve));
+chromium.stdio[3].on("error", () => {});  // written to after a crash: the checks say so
 let chromiumLog = "";
 chromium.stdio[2].on("data", chunk => { chromiumLog = (chromiumLog + chunk).slice(-4000); });
 
@@ -237,11 +239,17 @@ try {
 } catch (error) {
   check(false, `the run stopped: ${error.stack}\nChromium said:\n${chromiumLog.split("\n").filter(l => !l.includes("dbus")).join("\n")}`);
 } finally {
-  const exited = new Promise(resolve => chromium.once("exit", resolve));
+  // Closed through DevTools, Chromium ends its helper processes too; the
+  // profile is removed once they have let go of it.
+  await Promise.race([send("Browser.close").catch(() => {}), new Promise(resolve => setTimeout(resolve, 5000))]);
   chromium.kill();
-  await exited;
+  await chromiumExited;
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (error) {
+    console.log(`note   the browser profile ${profile} was left behind: ${error.message}`);
+  }
 }
 
 console.log(`${passed} passed, ${failed} failed`);
