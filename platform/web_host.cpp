@@ -104,9 +104,11 @@ class WebHost : public Host {
     const std::uint8_t code = PcScanCodeOfDomCode(event->code);
     if (code == 0) return EM_FALSE;
     event_type == EMSCRIPTEN_EVENT_KEYDOWN ? KeyDown(code) : KeyUp(code);
-    // The function keys keep their meaning to the browser (F11: full screen).
+    // The browser keeps its own keys: the function keys (F11: full screen)
+    // and shortcuts with Ctrl, Alt or Meta.
     const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
-    return function_key ? EM_FALSE : EM_TRUE;
+    const bool shortcut = event->ctrlKey || event->altKey || event->metaKey;
+    return function_key || shortcut ? EM_FALSE : EM_TRUE;
   }
 
   // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes.
