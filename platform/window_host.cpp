@@ -13,6 +13,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/picture_fit.h"
+#include "platform/refresh_schedule.h"
 #include "platform/runtime.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_scancodes.h"
@@ -131,14 +132,11 @@ class WindowHost : public Host {
       closed_ = true;
       Halt(kClosedWindowExitCode);
     }
-    // The display shows, at each refresh, the newest picture finished by
-    // then: a picture the next one replaces before the coming refresh is
-    // never drawn, so 70 Hz on a 60 Hz display drops one frame in six,
-    // evenly, and a 144 Hz display holds each for two or three refreshes.
-    if (needs_redraw_ || fresh_picture_) {
+    if (needs_redraw_) {
+      Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
+    } else if (fresh_picture_) {
       const auto finished = std::max(WallClock::now(), wall_at_zero_ + nanoseconds(at));
-      const auto refresh = NextRefresh(finished + kDrawingTime);
-      if (needs_redraw_ || finished + kVgaFrame + kDrawingTime > refresh) Present(refresh);
+      if (const auto refresh = refreshes_.RefreshFor(finished, kVgaFrame, kDrawingTime)) Present(*refresh);
     }
   }
 
@@ -167,16 +165,7 @@ class WindowHost : public Host {
     SDL_DisplayMode mode{};
     const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                           : kAssumedRefreshHz;
-    refresh_period_ = nanoseconds(1'000'000'000 / hz);
-  }
-
-  // The display's first refresh at or after `moment`, counted on from one known
-  // refresh.
-  WallClock::time_point NextRefresh(WallClock::time_point moment) const {
-    if (!knows_refresh_) return moment;
-    const auto since = moment - known_refresh_;
-    if (since <= nanoseconds(0)) return known_refresh_;
-    return known_refresh_ + refresh_period_ * ((since + refresh_period_ - nanoseconds(1)) / refresh_period_);
+    refreshes_.SetPeriod(nanoseconds(1'000'000'000 / hz));
   }
 
   void Upload(const Picture& picture) {
@@ -210,10 +199,7 @@ class WindowHost : public Host {
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
     const auto presented = WallClock::now();
-    if (!knows_refresh_ || vsync_) {
-      known_refresh_ = presented;
-      knows_refresh_ = true;
-    }
+    refreshes_.Presented(presented, vsync_);
     fresh_picture_ = false;
     needs_redraw_ = false;
     if (present_log_ != nullptr) {
@@ -298,11 +284,9 @@ class WindowHost : public Host {
   bool needs_redraw_ = false;
   bool started_ = false;
   WallClock::time_point wall_at_zero_;
-  nanoseconds refresh_period_{};
+  RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
   bool vsync_;  // presenting waits for the refresh
   bool closed_ = false;
-  bool knows_refresh_ = false;
-  WallClock::time_point known_refresh_;
   std::set<SDL_Scancode> host_keys_down_;
   std::FILE* present_log_ = nullptr;
 };
