@@ -88,7 +88,8 @@ class TerminalHost : public Host {
       KeyUp(kScanEsc);
       esc_held_ = false;
     }
-    if (interrupted_ || TerminalState::EndSignal() != 0) Halt(kInterruptedExitCode);
+    if (const int signal = TerminalState::EndSignal()) Halt(kSignalExitCodeBase + signal);
+    if (interrupted_) Halt(kInterruptedExitCode);
   }
 
   int Finish(const Picture& last_screen, int exit_code) override {
