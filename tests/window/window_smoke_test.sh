@@ -35,7 +35,16 @@ if ! kill -0 $program_pid 2>/dev/null; then
   echo "the window closed before a key was pressed"
   exit 1
 fi
-xdotool mousemove 640 512 key space
+# Press until it goes: a key sent before the window has the pointer is lost.
+for _ in $(seq 20); do
+  xdotool mousemove 640 512 key space
+  sleep 0.5
+  kill -0 $program_pid 2>/dev/null || break
+done
+if kill -0 $program_pid 2>/dev/null; then
+  echo "the last screen did not close on a key"
+  kill $program_pid
+fi
 wait $program_pid
 status=$?
 if [ "$status" -ne "$expected" ]; then
