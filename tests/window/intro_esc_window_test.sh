@@ -12,17 +12,11 @@ picture=$2
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 cp "$picture" "$work/kuva1.pcx"
-cd "$work" || exit 1
 
-# The server picks a free display number itself and tells it, so that tests
-# running side by side never share one.
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work"
 
-"$program" --window --trace "$work/trace.txt" &
+(cd "$work" && exec "$program" --window --trace "$work/trace.txt") &
 program_pid=$!
 
 # The trace is written in large blocks, so it tells late that the third switch
@@ -66,7 +60,16 @@ if ! kill -0 $program_pid 2>/dev/null; then
   echo "the window closed before a key was pressed"
   exit 1
 fi
-xdotool mousemove 640 512 key space
+# Press until it goes: a key sent before the window has the pointer is lost.
+for _ in $(seq 20); do
+  xdotool mousemove 640 512 key space
+  sleep 0.5
+  kill -0 $program_pid 2>/dev/null || break
+done
+if kill -0 $program_pid 2>/dev/null; then
+  echo "the last screen did not close on a key"
+  kill $program_pid
+fi
 wait $program_pid
 status=$?
 if [ "$status" -ne 1 ]; then
