@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 cp "$picture" "$work/kuva1.pcx"
 
-. "$(dirname "$0")/virtual_display.sh"
+. "$(dirname "$0")/window_test_steps.sh"
 start_virtual_display "$work"
 
 (cd "$work" && exec "$program" --window --trace "$work/trace.txt") &
@@ -54,26 +54,5 @@ if [ "$(grep '^mode ' "$work/trace.txt" | tail -n 1 | cut -d' ' -f2)" != 13 ]; t
   exit 1
 fi
 
-# The window keeps its last screen until a key is pressed.
-sleep 0.5
-if ! kill -0 $program_pid 2>/dev/null; then
-  echo "the window closed before a key was pressed"
-  exit 1
-fi
-# Press until it goes: a key sent before the window has the pointer is lost.
-for _ in $(seq 20); do
-  xdotool mousemove 640 512 key space
-  sleep 0.5
-  kill -0 $program_pid 2>/dev/null || break
-done
-if kill -0 $program_pid 2>/dev/null; then
-  echo "the last screen did not close on a key"
-  kill $program_pid
-fi
-wait $program_pid
-status=$?
-if [ "$status" -ne 1 ]; then
-  echo "exit code $status, expected 1"
-  exit 1
-fi
+close_last_screen $program_pid 1 || exit 1
 echo "Esc in the starfield ended the window run with exit code 1"

@@ -17,7 +17,7 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/virtual_display.sh"
+. "$(dirname "$0")/window_test_steps.sh"
 start_virtual_display "$work"
 
 name=$(basename "$program")

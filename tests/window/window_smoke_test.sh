@@ -11,7 +11,7 @@ shift 2
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 
-. "$(dirname "$0")/virtual_display.sh"
+. "$(dirname "$0")/window_test_steps.sh"
 start_virtual_display "$work"
 
 "$program" --window --trace "$work/trace.txt" "$@" &
@@ -29,26 +29,5 @@ if ! grep -q '^exit ' "$work/trace.txt" 2>/dev/null; then
   exit 1
 fi
 
-# The window keeps its last screen until a key is pressed.
-sleep 0.5
-if ! kill -0 $program_pid 2>/dev/null; then
-  echo "the window closed before a key was pressed"
-  exit 1
-fi
-# Press until it goes: a key sent before the window has the pointer is lost.
-for _ in $(seq 20); do
-  xdotool mousemove 640 512 key space
-  sleep 0.5
-  kill -0 $program_pid 2>/dev/null || break
-done
-if kill -0 $program_pid 2>/dev/null; then
-  echo "the last screen did not close on a key"
-  kill $program_pid
-fi
-wait $program_pid
-status=$?
-if [ "$status" -ne "$expected" ]; then
-  echo "exit code $status, expected $expected"
-  exit 1
-fi
-echo "window run ended with exit code $status"
+close_last_screen $program_pid "$expected" || exit 1
+echo "window run ended with exit code $expected"

@@ -1,0 +1,40 @@
+# Sourced by the window tests: the steps they share.
+
+# start_virtual_display WORK_DIR: starts a virtual X display for this test
+# alone and sets DISPLAY and xvfb_pid. The server picks a free display number
+# itself and tells it, so that tests running side by side never share one.
+start_virtual_display() {
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$1/display" >"$1/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  DISPLAY=:$(cat "$1/display")
+  export DISPLAY
+  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last
+# screen until a key is pressed; checks that it does, presses a key as a person
+# would, and that the process then ends with the expected code.
+close_last_screen() {
+  sleep 0.5
+  if ! kill -0 "$1" 2>/dev/null; then
+    echo "the window closed before a key was pressed"
+    return 1
+  fi
+  # Press until it goes: a key sent before the window has the pointer is lost.
+  for _ in $(seq 20); do
+    xdotool mousemove 640 512 key space
+    sleep 0.5
+    kill -0 "$1" 2>/dev/null || break
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "the last screen did not close on a key"
+    kill "$1"
+  fi
+  wait "$1"
+  status=$?
+  if [ "$status" -ne "$2" ]; then
+    echo "exit code $status, expected $2"
+    return 1
+  fi
+}
