@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/time_of_day.h"
 #include "platform/vga_timing.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -19,16 +20,7 @@ namespace {
 using platform::display_memory;
 using platform::virtual_clock;
 
-class DisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
-  }
-  void TearDown() override {
-    if (offscreen_buffer != nullptr) FreeOffscreen();
-  }
-};
+class DisplayTest : public GraphicsModeTest {};
 
 TEST_F(DisplayTest, ModeSetClearsMemoryAndLoadsTheDefaultPalette) {
   display_memory[123] = 9;

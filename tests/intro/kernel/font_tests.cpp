@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/display_memory.h"
 #include "platform/machine.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -18,13 +19,8 @@ using platform::virtual_clock;
 
 constexpr int kAInk = 21;  // ink pixels of "a"
 
-class FontTest : public ::testing::Test {
+class FontTest : public GraphicsModeTest {
  protected:
-  void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
-  }
-
   static std::uint8_t At(int x, int y) { return display_memory[static_cast<std::uint16_t>(y * 320 + x)]; }
   static bool Blank() {
     return std::all_of(display_memory.begin(), display_memory.end(), [](std::uint8_t b) { return b == 0; });

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/time_of_day.h"
 #include "platform/vga_timing.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -26,14 +27,12 @@ using Pixels = std::vector<Pixel>;
 
 constexpr std::uint8_t kInk = 9;
 
-class LinesTest : public ::testing::Test {
+class LinesTest : public GraphicsModeTest {
  protected:
   void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    GraphicsModeTest::SetUp();
     AllocOffscreen();
   }
-  void TearDown() override { FreeOffscreen(); }
 
   static std::set<Pixel> InkedOffscreen() {
     std::set<Pixel> inked;

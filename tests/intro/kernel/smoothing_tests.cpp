@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/vga_timing.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -65,16 +66,11 @@ class CapturingHost : public platform::Host {
   std::map<std::int64_t, std::vector<std::uint32_t>> frames;
 };
 
-class SmoothingTest : public ::testing::Test {
+class SmoothingTest : public GraphicsModeTest {
  protected:
   void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    GraphicsModeTest::SetUp();
     AllocOffscreen();
-  }
-  void TearDown() override {
-    platform::SetHost(nullptr);
-    FreeOffscreen();
   }
 
   static void FillRandom(std::uint8_t* bytes, std::size_t size, unsigned seed) {

@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/trace.h"
 #include "platform/vga_timing.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -123,16 +124,14 @@ struct TraceLine {
   platform::Nanoseconds at;
 };
 
-class PrismSceneTest : public ::testing::Test {
+class PrismSceneTest : public GraphicsModeTest {
  protected:
   void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    GraphicsModeTest::SetUp();
     AllocOffscreen();
   }
   void TearDown() override {
-    platform::CloseTrace();
-    if (offscreen_buffer != nullptr) FreeOffscreen();
+    GraphicsModeTest::TearDown();
     if (!trace_.empty()) std::filesystem::remove(trace_);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "tests/intro/graphics_mode_test.h"
 
 namespace intro {
 namespace {
@@ -86,16 +87,7 @@ TEST(SwirlCaptionTest, WindowsOpenAtBothEndsAfterTheFirst) {
   for (std::int16_t s = 30; s <= 240; s += 30) EXPECT_EQ(SwirlCaptionFor(s), nullptr) << "s " << s;
 }
 
-class SwirlSceneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
-  }
-  void TearDown() override {
-    if (offscreen_buffer != nullptr) FreeOffscreen();
-  }
-};
+class SwirlSceneTest : public GraphicsModeTest {};
 
 // The generator written out, to count the draws the scene made.
 std::uint32_t SeedAfter(std::uint64_t draws) {

@@ -1,0 +1,27 @@
+// The PC as the scenes find it: powered on and switched to mode 13h before each
+// test; a host, a trace or an offscreen buffer a test leaves is put away after it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "intro/kernel/display.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/trace.h"
+
+namespace intro {
+
+class GraphicsModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine(0);
+    SetVideoMode(0x13);
+  }
+  void TearDown() override {
+    platform::SetHost(nullptr);
+    platform::CloseTrace();
+    if (offscreen_buffer != nullptr) FreeOffscreen();
+  }
+};
+
+}  // namespace intro
