@@ -39,6 +39,13 @@ std::uint32_t LocalTicksNow() {
                              0});
 }
 
+// A run that cannot start leaves nothing of what it opened behind.
+void Abandon(const Options& options, FrameSink* recording) {
+  CloseTrace();
+  if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
+  if (recording != nullptr) recording->Discard();
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration) {
@@ -72,8 +79,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     recording = OpenFrameSink(options.record_path, options.record_size, &error);
     if (recording == nullptr) {
       std::fprintf(stderr, "%s: %s\n", name, error.c_str());
-      CloseTrace();
-      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
+      Abandon(options, nullptr);
       return kUsageExitCode;
     }
   }
@@ -85,9 +91,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     host = OpenTerminalHost(options.terminal_rate, &error);
     if (host == nullptr) {
       std::fprintf(stderr, "%s: cannot play in the terminal: %s\n", name, error.c_str());
-      CloseTrace();
-      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
-      if (recording != nullptr) recording->Discard();
+      Abandon(options, recording.get());
       return kUsageExitCode;
     }
   } else {
@@ -102,9 +106,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
                    "%s: no display to open a window on (%s); to record without one, run with --headless "
                    "--record FILE.mp4\n",
                    name, error.c_str());
-      CloseTrace();
-      if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
-      if (recording != nullptr) recording->Discard();
+      Abandon(options, recording.get());
       return kUsageExitCode;
     }
   }
