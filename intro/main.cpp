@@ -2,7 +2,8 @@
 #include "platform/program.h"
 
 // How long the whole show runs in virtual time (a headless run to its end),
-// for the progress of a recording.
+// for the progress of a recording. The exit line of the golden traces holds
+// the same figure; a change of pacing changes both.
 constexpr platform::Nanoseconds kShowLength = 68'811'514'000;
 
 int main(int argc, char** argv) {
