@@ -4,7 +4,7 @@
 // How long the whole show runs in virtual time (a headless run to its end),
 // for the progress of a recording. The exit line of the golden traces holds
 // the same figure; a change of pacing changes both.
-constexpr platform::Nanoseconds kShowLength = 68'811'514'000;
+constexpr platform::Nanoseconds kShowLength = 92'368'186'000;
 
 int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, "intro", intro::RunIntro, kShowLength);

@@ -27,6 +27,12 @@ constexpr int kBlock = 32;
 // Four reads and one write of display memory for every byte.
 constexpr platform::Nanoseconds kDisplayByteNs = 5 * platform::kDisplayAccessNs;
 
+// In main memory nothing waits on the bus, and a byte costs the processor's
+// own work, on the 486DX at 33 MHz: four loads and adds (8 cycles), the shift
+// (2), the store (1), the loop's count, compare and jump (5). This is what sets
+// the frame rate of the scenes that smooth their buffer every frame.
+constexpr std::int64_t kOffscreenCyclesPerByte = 16;
+
 enum class Form { kBlocks, kChainOfOne, kChainOfTwo, kSequential };
 
 struct Plan {
@@ -292,6 +298,9 @@ void SmoothOffscreen(std::int32_t first, std::int32_t last, const Plan& plan) {
   } else {
     SmoothOffscreenChecked(first, last, plan);
   }
+  // Charged after the pass: it touches no display memory, so nothing the beam
+  // shows depends on when within it the time passes.
+  platform::SpendProcessorCycles((std::int64_t{last} - first + 1) * kOffscreenCyclesPerByte);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -167,10 +168,16 @@ TEST_F(PrismSceneTest, HidesFrames200And201ThenTrailsAndMeltsUnpaced) {
     if (line.kind == "retrace") retraces.push_back(line.at);
   // 199 clean pictures and 49 trail pictures, each after one retrace wait.
   ASSERT_EQ(retraces.size(), 199u + 49u);
+  // The clean pictures follow one another a retrace apart; a trail picture's
+  // smoothing pass lasts more than a frame, so its wait ends at a later one.
   const double frame_ns = 1e9 / platform::vga_timing::kFramesPerSecond;
-  for (std::size_t i = 1; i < retraces.size(); ++i)
-    ASSERT_NEAR(retraces[i] - retraces[i - 1], frame_ns, 2000)
-        << "wait " << i << ": frames 200 and 201 wait nowhere";
+  for (std::size_t i = 1; i < retraces.size(); ++i) {
+    const double frames = (retraces[i] - retraces[i - 1]) / frame_ns;
+    ASSERT_NEAR(frames, std::round(frames), 0.001) << "wait " << i << " is a retrace start";
+    if (i < 199) {
+      ASSERT_EQ(std::round(frames), 1) << "wait " << i;
+    }
+  }
   EXPECT_EQ(platform::keyboard.reads, 250u) << "Esc is not read during the melt";
 
   // The melt: 50 smear-and-copy steps after the last wait, none waiting.
