@@ -10,6 +10,7 @@
 #include "intro/scenes/credits_scene.h"
 #include "intro/scenes/scenes.h"
 #include "platform/bios_video.h"
+#include "platform/dac.h"
 #include "platform/display_memory.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -170,6 +171,25 @@ TEST_F(CreditsSceneTest, PlaysFourCaptionWindowsOverTheTurningLetterIn450Frames)
   EXPECT_GT(lit, 0) << "the letter's trail";
   EXPECT_TRUE(
       std::all_of(offscreen_buffer, offscreen_buffer + kFrameBytes, [](std::uint8_t b) { return b <= 6; }));
+}
+
+// The captions are drawn into display memory right after a copy and covered
+// by the next: the beam shows them because the frame's smoothing pass keeps
+// that copy a few retraces away.
+TEST_F(CreditsSceneTest, CaptionsReachThePictureTheBeamDraws) {
+  platform::BiosSetVideoMode(0x13);
+  AllocOffscreen();
+  int frames = 0;
+  int frames_with_caption = 0;
+  {
+    PictureSampler sampler([&](const platform::Picture& picture) {
+      ++frames;
+      const std::uint32_t ink = platform::ToRgb(platform::dac.entries[31]);
+      frames_with_caption += RowsShow(picture, 10, 15, ink) && RowsShow(picture, 100, 105, ink);
+    });
+    RunCreditsScene();
+  }
+  EXPECT_GT(frames_with_caption, frames / 2) << frames_with_caption << " of " << frames;
 }
 
 TEST_F(CreditsSceneTest, EscReleasesTheBufferAndEndsInTextMode) {

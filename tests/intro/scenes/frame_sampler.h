@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "platform/picture.h"
 
 namespace intro {
 
@@ -24,5 +25,35 @@ class FrameSampler : public platform::Host {
  private:
   std::function<void(platform::Nanoseconds)> sample_;
 };
+
+// The same for the pictures the beam composes, row by row as it reaches them:
+// what the monitor showed, which display memory at the frame's end may not be.
+class PictureSampler : public platform::Host {
+ public:
+  explicit PictureSampler(std::function<void(const platform::Picture&)> sample) : sample_(std::move(sample)) {
+    platform::SetHost(this);
+  }
+  ~PictureSampler() override { platform::SetHost(nullptr); }
+
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const platform::Picture& picture, std::int64_t, platform::Nanoseconds) override {
+    sample_(picture);
+  }
+  void OnFrameEnd(platform::Nanoseconds) override {}
+  int Finish(const platform::Picture&, int exit_code) override { return exit_code; }
+
+ private:
+  std::function<void(const platform::Picture&)> sample_;
+};
+
+// Whether any pixel of rows first_row..last_row shows `colour`.
+inline bool RowsShow(const platform::Picture& picture, int first_row, int last_row, std::uint32_t colour) {
+  for (int y = first_row; y <= last_row; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.pixels[y * picture.width + x] == colour) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace intro

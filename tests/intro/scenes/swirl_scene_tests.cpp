@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/intro/scenes/frame_sampler.h"
 
 namespace intro {
 namespace {
@@ -143,6 +144,23 @@ TEST_F(SwirlSceneTest, EscInAnyFrameFreesTheBufferAndEndsInTextMode) {
     EXPECT_EQ(platform::HeapBytesInUse(), 0u);
     EXPECT_EQ(offscreen_buffer, nullptr);
   }
+}
+
+// A caption goes straight into display memory and the frame's copy of the
+// buffer covers it: the viewer sees it only because the beam reaches its rows
+// while the frame's smoothing pass still runs.
+TEST_F(SwirlSceneTest, CaptionsReachThePictureTheBeamDraws) {
+  int frames = 0;
+  int frames_with_caption = 0;
+  {
+    PictureSampler sampler([&](const platform::Picture& picture) {
+      ++frames;
+      const std::uint32_t ink = platform::ToRgb(platform::dac.entries[131]);
+      frames_with_caption += RowsShow(picture, 10, 15, ink);
+    });
+    RunSwirlScene();
+  }
+  EXPECT_GT(frames_with_caption, frames / 2) << frames_with_caption << " of " << frames;
 }
 
 }  // namespace
