@@ -17,6 +17,8 @@ struct Picture {
   int height = 0;
   std::vector<std::uint32_t> pixels;
 
+  bool operator==(const Picture&) const = default;
+
   void Resize(int w, int h) {
     width = w;
     height = h;

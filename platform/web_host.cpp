@@ -63,8 +63,7 @@ class WebHost : public Host {
       ReportCapture(static_cast<double>(frame), static_cast<double>(at));
       return;
     }
-    if (picture.width == shown_.width && picture.height == shown_.height && picture.pixels == shown_.pixels)
-      return;
+    if (picture == shown_) return;
     shown_ = picture;
     fresh_picture_ = true;
   }

@@ -18,6 +18,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl_scancodes.h"
 #include "platform/vga_timing.h"
+#include "platform/wall_pacer.h"
 
 namespace platform {
 namespace {
@@ -25,8 +26,6 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
-// A host that falls this far behind virtual time stops trying to catch up.
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // The exit code when the person closes the window.
 constexpr int kClosedWindowExitCode = 0;
 // When the display does not say its refresh rate.
@@ -109,25 +108,14 @@ class WindowHost : public Host {
   // Only a picture that differs from the latest one is kept for showing: a
   // still screen costs no drawing.
   void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override {
-    if (picture.width == latest_.width && picture.height == latest_.height &&
-        picture.pixels == latest_.pixels)
-      return;
+    if (picture == latest_) return;
     latest_ = picture;
     fresh_picture_ = true;
   }
 
   void OnFrameEnd(Nanoseconds at) override {
-    if (!started_) {
-      wall_at_zero_ = WallClock::now() - nanoseconds(at);
-      started_ = true;
-    }
-    const auto due = wall_at_zero_ + nanoseconds(at);
-    const auto now = WallClock::now();
-    if (now < due) {
-      std::this_thread::sleep_until(due);
-    } else if (now - due > kMaxLag) {
-      wall_at_zero_ = now - nanoseconds(at);
-    }
+    const auto due = pacer_.Due(at);
+    std::this_thread::sleep_until(due);
     if (!PumpEvents()) {
       closed_ = true;
       Halt(kClosedWindowExitCode);
@@ -135,7 +123,7 @@ class WindowHost : public Host {
     if (needs_redraw_) {
       Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
     } else if (fresh_picture_) {
-      const auto finished = std::max(WallClock::now(), wall_at_zero_ + nanoseconds(at));
+      const auto finished = std::max(WallClock::now(), due);
       if (const auto refresh = refreshes_.RefreshFor(finished, kVgaFrame, kDrawingTime)) Present(*refresh);
     }
   }
@@ -143,7 +131,7 @@ class WindowHost : public Host {
   int Finish(const Picture& last_screen, int exit_code) override {
     // A window closed during the show has no last screen to keep.
     if (closed_) return exit_code;
-    if (!(last_screen.pixels == latest_.pixels && last_screen.width == latest_.width)) {
+    if (last_screen != latest_) {
       latest_ = last_screen;
       fresh_picture_ = true;
     }
@@ -282,8 +270,7 @@ class WindowHost : public Host {
   Picture latest_;
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
-  bool started_ = false;
-  WallClock::time_point wall_at_zero_;
+  WallPacer pacer_;
   RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
   bool vsync_;  // presenting waits for the refresh
   bool closed_ = false;
