@@ -1,11 +1,10 @@
 #include "platform/recorder.h"
 
-#include <signal.h>
-
-#include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "platform/clock.h"
+#include "platform/end_signals.h"
 #include "platform/frame_sink.h"
 #include "platform/picture_fit.h"
 #include "platform/png_folder_sink.h"
@@ -19,10 +18,6 @@ namespace {
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void OnStopSignal(int signal) { stop_signal = signal; }
 
 }  // namespace
 
@@ -50,33 +45,12 @@ struct Recorder::State {
         target(FitFourByThree(request.size.width, request.size.height)),
         progress(request.headless ? stderr : nullptr, "recording", request.expected_duration) {
     frame.Resize(request.size.width, request.size.height);
-    if (request.headless) {
-      for (StopSignal& stop : stop_signals) {
-        struct sigaction current {};
-        sigaction(stop.number, nullptr, &current);
-        // A signal the caller chose to ignore stays ignored.
-        if (current.sa_handler != SIG_DFL) continue;
-        struct sigaction handler {};
-        handler.sa_handler = OnStopSignal;
-        sigemptyset(&handler.sa_mask);
-        stop.installed = sigaction(stop.number, &handler, &stop.previous) == 0;
-      }
-    }
+    // With nothing on screen, Ctrl+C or a kill ends the show at the next frame
+    // and the file is completed.
+    if (request.headless) stop_signals.emplace({SIGINT, SIGTERM});
   }
 
-  ~State() {
-    for (StopSignal& stop : stop_signals) {
-      if (stop.installed) sigaction(stop.number, &stop.previous, nullptr);
-    }
-    stop_signal = 0;
-  }
-
-  struct StopSignal {
-    int number;
-    bool installed = false;
-    struct sigaction previous {};
-  };
-  StopSignal stop_signals[2] = {{SIGINT}, {SIGTERM}};
+  std::optional<EndSignals> stop_signals;
 
   std::unique_ptr<FrameSink> sink;
   std::unique_ptr<Host> shown_on;
@@ -106,10 +80,8 @@ void Recorder::OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds a
 }
 
 void Recorder::OnFrameEnd(Nanoseconds at) {
-  if (const int signal = stop_signal) {
-    stop_signal = 0;
-    // The shell's code for a process ended by a signal.
-    Halt(128 + signal);
+  if (state_->stop_signals) {
+    if (const int signal = EndSignals::Caught()) Halt(EndSignals::ExitCode(signal));
   }
   state_->shown_on->OnFrameEnd(at);
 }

@@ -28,11 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 // Ctrl+C ends the program as closing the window does.
 constexpr int kInterruptedExitCode = 0;
-// A signal that ends the program gives the shell's usual 128 + its number,
-// as a recording stopped by one does; SIGINT included, which is what Ctrl+C
-// sends when there is no keyboard to read it from.
-constexpr int kSignalExitCodeBase = 128;
-
 // A terminal reports no key releases: Esc comes up this long after it went
 // down, long enough for a scene that looks once a frame, or once a clock
 // tick, to see it more than once.
@@ -88,15 +83,17 @@ class TerminalHost : public Host {
       KeyUp(kScanEsc);
       esc_held_ = false;
     }
-    if (const int signal = TerminalState::EndSignal()) Halt(kSignalExitCodeBase + signal);
+    // SIGINT too, which is what Ctrl+C sends when there is no keyboard to read
+    // it from, gives the shell's code for a process a signal ended.
+    if (const int signal = EndSignals::Caught()) Halt(EndSignals::ExitCode(signal));
     if (interrupted_) Halt(kInterruptedExitCode);
   }
 
   int Finish(const Picture& last_screen, int exit_code) override {
-    if (const int signal = TerminalState::EndSignal()) {
+    if (const int signal = EndSignals::Caught()) {
       output_.DrainUntil(Clock::now() + kSignalOutputLimit);
       state_->Restore();
-      return kSignalExitCodeBase + signal;
+      return EndSignals::ExitCode(signal);
     }
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     Draw(last_screen);
@@ -107,7 +104,7 @@ class TerminalHost : public Host {
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
     if (video_mode == VideoMode::kText) LeaveTextOnScreen();
-    if (const int signal = TerminalState::EndSignal()) return kSignalExitCodeBase + signal;
+    if (const int signal = EndSignals::Caught()) return EndSignals::ExitCode(signal);
     return exit_code;
   }
 
@@ -155,7 +152,7 @@ class TerminalHost : public Host {
   }
 
   void WaitForKey(const Picture& last_screen) {
-    while (TerminalState::EndSignal() == 0) {
+    while (EndSignals::Caught() == 0) {
       pollfd keyboard_ready{STDIN_FILENO, POLLIN, 0};
       const int ready = poll(&keyboard_ready, 1, 100);
       if (TerminalState::TakeResized()) {

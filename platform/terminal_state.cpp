@@ -18,17 +18,12 @@ constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J"
 // Colours reset, line wrap and cursor back, the shell's screen back.
 constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 
 // The one terminal taken over, for the exit() path.
 TerminalState* active = nullptr;
-struct sigaction saved_actions[std::size(kEndSignals) + 1];
-bool handled[std::size(kEndSignals)] = {};
+struct sigaction saved_resize_action;
 
-void OnEndSignal(int signal) { end_signal = signal; }
 void OnResize(int) { resized = 1; }
 
 void RestoreAtExit() {
@@ -44,13 +39,13 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-void Install(int signal, void (*handler)(int), struct sigaction* saved) {
+void InstallResizeHandler() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = OnResize;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a wait for a key returns to look at the flags.
+  // No SA_RESTART: a wait for a key returns to look at the flag.
   action.sa_flags = 0;
-  sigaction(signal, &action, saved);
+  sigaction(SIGWINCH, &action, &saved_resize_action);
 }
 
 }  // namespace
@@ -71,16 +66,8 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
   }
   std::unique_ptr<TerminalState> state(new TerminalState(settings_fd, output_fd, saved));
 
-  end_signal = 0;
   resized = 0;
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    // A signal the caller chose to ignore stays ignored.
-    struct sigaction current {};
-    sigaction(kEndSignals[i], nullptr, &current);
-    handled[i] = current.sa_handler != SIG_IGN;
-    if (handled[i]) Install(kEndSignals[i], OnEndSignal, &saved_actions[i]);
-  }
-  Install(SIGWINCH, OnResize, &saved_actions[std::size(kEndSignals)]);
+  InstallResizeHandler();
   static const bool registered = std::atexit(RestoreAtExit) == 0;
   (void)registered;
   active = state.get();
@@ -97,7 +84,10 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
 }
 
 TerminalState::TerminalState(int settings_fd, int output_fd, const termios& saved)
-    : settings_fd_(settings_fd), output_fd_(output_fd), saved_(saved) {}
+    : settings_fd_(settings_fd),
+      output_fd_(output_fd),
+      saved_(saved),
+      end_signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {}
 
 TerminalState::~TerminalState() { Restore(); }
 
@@ -107,14 +97,10 @@ void TerminalState::Restore() {
   WriteAll(output_fd_, kLeave);
   // Keys typed during the show are dropped rather than left for the shell.
   tcsetattr(settings_fd_, TCSAFLUSH, &saved_);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    if (handled[i]) sigaction(kEndSignals[i], &saved_actions[i], nullptr);
-  }
-  sigaction(SIGWINCH, &saved_actions[std::size(kEndSignals)], nullptr);
+  end_signals_.Restore();
+  sigaction(SIGWINCH, &saved_resize_action, nullptr);
   if (active == this) active = nullptr;
 }
-
-int TerminalState::EndSignal() { return end_signal; }
 
 bool TerminalState::TakeResized() {
   if (resized == 0) return false;

@@ -2,13 +2,15 @@
 // the terminal reads keys one by one without echo or signals, shows the
 // alternate screen with the cursor hidden and line wrap off. It is given back
 // on every way out: the destructor, exit(), and the signals that end a
-// program, whose handlers only raise a flag for the main flow to act on.
+// program (EndSignals), whose handlers only note them for the main flow.
 #pragma once
 
 #include <termios.h>
 
 #include <memory>
 #include <string>
+
+#include "platform/end_signals.h"
 
 namespace platform {
 
@@ -26,9 +28,6 @@ class TerminalState {
   // Gives the terminal back; later calls do nothing.
   void Restore();
 
-  // The signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that asked the program to
-  // end since the take-over, 0 if none.
-  static int EndSignal();
   // Whether the terminal changed size since the last call.
   static bool TakeResized();
 
@@ -38,6 +37,8 @@ class TerminalState {
   int settings_fd_;
   int output_fd_;
   termios saved_;
+  // SIGINT, SIGTERM, SIGHUP and SIGQUIT, caught while the terminal is taken.
+  EndSignals end_signals_;
   bool restored_ = false;
 };
 

@@ -113,13 +113,13 @@ TEST(TerminalStateTest, EndingSignalsOnlyRaiseAFlagUntilTheTerminalIsBack) {
   std::string error;
   auto state = TerminalState::TakeOver(pty.program_side, pty.program_side, &error);
   ASSERT_NE(state, nullptr) << error;
-  EXPECT_EQ(TerminalState::EndSignal(), 0);
+  EXPECT_EQ(EndSignals::Caught(), 0);
   // A signal the caller ignores stays ignored.
   struct sigaction quit {};
   sigaction(SIGQUIT, nullptr, &quit);
   EXPECT_EQ(quit.sa_handler, SIG_IGN);
   std::raise(SIGTERM);  // would end the test program without the flag
-  EXPECT_EQ(TerminalState::EndSignal(), SIGTERM);
+  EXPECT_EQ(EndSignals::Caught(), SIGTERM);
   std::raise(SIGWINCH);
   EXPECT_TRUE(TerminalState::TakeResized());
   EXPECT_FALSE(TerminalState::TakeResized());
