@@ -15,7 +15,7 @@
 #include "platform/options.h"
 #include "platform/recorder.h"
 #include "platform/runtime.h"
-#include "platform/scanout.h"
+#include "platform/show_runner.h"
 #include "platform/terminal_host.h"
 #include "platform/time_of_day.h"
 #include "platform/trace.h"
@@ -25,10 +25,6 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExitCode = 2;
-
-// Headless runs start at the same time of day every time, so that two runs
-// are identical.
-constexpr TimeOfDay kHeadlessStartTime{12, 0, 0, 0};
 
 std::uint32_t LocalTicksNow() {
   const std::time_t now = std::time(nullptr);
@@ -64,7 +60,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     return kUsageExitCode;
   }
 
-  ResetMachine(headless ? TicksFromTimeOfDay(kHeadlessStartTime) : LocalTicksNow());
+  ResetMachine(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
   keyboard.esc_from_read = options.press_esc_from_read;
 
@@ -115,20 +111,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
         std::move(recording), std::move(host),
         RecordingRequest{options.record_path, options.record_size, expected_duration, headless, name});
   }
-  SetHost(host.get());
-
-  int exit_code = 0;
-  try {
-    show();
-  } catch (const ProgramEnd& end) {
-    exit_code = end.exit_code;
-  }
-  TraceEvent(TraceKind::kExit, std::to_string(exit_code));
-  CloseTrace();
-
-  const int process_exit_code = host->Finish(ComposeScreen(), exit_code);
-  SetHost(nullptr);
-  return process_exit_code;
+  return PlayOn(show, *host);
 }
 
 }  // namespace platform

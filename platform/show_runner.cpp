@@ -1,13 +1,15 @@
 #include "platform/show_runner.h"
 
+#include <string>
+
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/scanout.h"
+#include "platform/trace.h"
 
 namespace platform {
 
-int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
-  ResetMachine(ticks_at_start);
+int PlayOn(Show show, Host& host) {
   SetHost(&host);
   int exit_code = 0;
   try {
@@ -15,9 +17,16 @@ int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
   } catch (const ProgramEnd& end) {
     exit_code = end.exit_code;
   }
+  TraceEvent(TraceKind::kExit, std::to_string(exit_code));
+  CloseTrace();
   const int process_exit_code = host.Finish(ComposeScreen(), exit_code);
   SetHost(nullptr);
   return process_exit_code;
+}
+
+int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
+  ResetMachine(ticks_at_start);
+  return PlayOn(show, host);
 }
 
 }  // namespace platform

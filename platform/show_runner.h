@@ -1,6 +1,6 @@
-// Plays a show on the emulated PC, from power-on to its end, on a host the
-// caller brings: the web page and the frame capture tool use it, while the
-// command-line runner (program.h) picks its host from the options.
+// Plays a show on the emulated PC to its end, on a host the caller brings: the
+// web page and the frame capture tool from power-on, the command-line runner
+// (program.h) once it has set the machine up from its options.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,12 @@ namespace platform {
 // of the time of day, so its phase at the start moves every later frame.
 inline constexpr TimeOfDay kReproducibleStartTime{12, 0, 0, 0};
 
-// Resets the machine with the clock at `ticks_at_start`, plays `show` on
-// `host` and returns what the host's Finish makes of the program's exit code.
+// Plays `show` on `host` on the machine as it stands. However the show ends,
+// its exit code goes to the trace's exit line and to the host's Finish, whose
+// answer is returned.
+int PlayOn(Show show, Host& host);
+
+// Resets the machine with the clock at `ticks_at_start`, then PlayOn.
 int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start);
 
 }  // namespace platform
