@@ -21,6 +21,7 @@
 #include "platform/trace.h"
 #include "platform/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/intro/trace_lines.h"
 
 namespace intro {
 namespace {
@@ -120,11 +121,6 @@ TEST(PrismGeometryTest, SortFacesKeepsTiesOfTheTruncatedMeanInOrder) {
   }
 }
 
-struct TraceLine {
-  std::string kind;
-  platform::Nanoseconds at;
-};
-
 class PrismSceneTest : public GraphicsModeTest {
  protected:
   void SetUp() override {
@@ -147,13 +143,7 @@ class PrismSceneTest : public GraphicsModeTest {
     start_ = platform::virtual_clock.now;
     RunPrismScene();
     platform::CloseTrace();
-    std::vector<TraceLine> lines;
-    std::ifstream in(trace_);
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#') continue;
-      lines.push_back({line.substr(0, line.find(' ')), std::stoll(line.substr(line.rfind("t=") + 2)) * 1000});
-    }
-    return lines;
+    return ReadTraceLines(trace_);
   }
 
   std::string trace_;

@@ -22,6 +22,7 @@
 #include "platform/pcx_decoder.h"
 #include "platform/picture_unit.h"
 #include "platform/trace.h"
+#include "tests/intro/trace_lines.h"
 
 namespace intro {
 namespace {
@@ -71,21 +72,6 @@ TEST(TitleMeltTest, RunsEightInPlacePassesBackToBackWithinTheTargetTime) {
   RecordProperty("title_melt_virtual_ms", static_cast<int>(seconds * 1000));
 }
 
-struct TraceLine {
-  std::string kind;
-  double seconds;
-};
-
-std::vector<TraceLine> ReadTrace(const std::string& path) {
-  std::vector<TraceLine> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    lines.push_back({line.substr(0, line.find(' ')), std::stod(line.substr(line.rfind("t=") + 2)) / 1e6});
-  }
-  return lines;
-}
-
 class OpeningTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,7 +96,7 @@ class OpeningTest : public ::testing::Test {
     RunOpening();
     duration_ = Seconds(virtual_clock.now);
     platform::CloseTrace();
-    return ReadTrace(trace_path());
+    return ReadTraceLines(trace_path());
   }
 
   fs::path dir_, old_dir_;
@@ -138,7 +124,7 @@ TEST_F(OpeningTest, ThePictureFadesInToItsOwnPaletteAndIsHeldSixToSevenSeconds) 
   int retraces = 0;
   double last_retrace = 0;
   for (const TraceLine& line : lines)
-    if (line.kind == "retrace") ++retraces, last_retrace = line.seconds;
+    if (line.kind == "retrace") ++retraces, last_retrace = Seconds(line.at);
   EXPECT_EQ(retraces, 8 + 1 + 116);
   const double hold = duration_ - last_retrace;
   EXPECT_GT(hold, 6.0);
