@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "intro/sequence/sequence.h"
-#include "platform/clock.h"
-#include "platform/program.h"
-#include "platform/vga_timing.h"
+#include "platform/command_line/program.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/vga_timing.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
-#include "platform/display_memory.h"
-#include "platform/machine.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

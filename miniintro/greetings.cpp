@@ -1,5 +1,5 @@
 #include "miniintro/miniintro.h"
-#include "platform/runtime.h"
+#include "platform/pc/runtime.h"
 
 namespace miniintro {
 

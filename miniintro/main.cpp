@@ -1,5 +1,5 @@
 #include "miniintro/miniintro.h"
-#include "platform/program.h"
+#include "platform/command_line/program.h"
 
 // How long the whole show runs in virtual time (a headless run to its end),
 // for the progress of a recording.

@@ -1,6 +1,6 @@
 #include "miniintro/miniintro.h"
 
-#include "platform/runtime.h"
+#include "platform/pc/runtime.h"
 
 namespace miniintro {
 

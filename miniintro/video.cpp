@@ -1,8 +1,8 @@
 // The program's own pixel and palette routines over the VGA.
 #include "miniintro/miniintro.h"
-#include "platform/bios_video.h"
-#include "platform/display_memory.h"
-#include "platform/ports.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/ports.h"
 
 namespace miniintro {
 

@@ -13,9 +13,9 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
-#include "platform/capture_schedule.h"
-#include "platform/host.h"
-#include "platform/show_runner.h"
+#include "platform/host_support/capture_schedule.h"
+#include "platform/pc/host.h"
+#include "platform/pc/show_runner.h"
 
 namespace {
 

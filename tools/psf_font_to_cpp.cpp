@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/cp437_unicode.h"
+#include "platform/pc/cp437_unicode.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     return 1;
   }
-  std::fprintf(out, "// Generated from %s; do not edit.\n#include \"platform/text_font.h\"\n\n", argv[1]);
+  std::fprintf(out, "// Generated from %s; do not edit.\n#include \"platform/pc/text_font.h\"\n\n", argv[1]);
   std::fprintf(out, "namespace platform {\n\nconst std::uint8_t kTextFont[256][16] = {\n");
   for (int code = 0; code < 256; ++code) {
     const auto found = glyph_of.find(platform::Cp437ToUnicode(static_cast<std::uint8_t>(code)));

@@ -7,9 +7,9 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
-#include "platform/capture_schedule.h"
-#include "platform/show_runner.h"
-#include "platform/web_host.h"
+#include "platform/host_support/capture_schedule.h"
+#include "platform/pc/show_runner.h"
+#include "platform/web/web_host.h"
 
 namespace {
 

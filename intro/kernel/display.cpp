@@ -1,10 +1,10 @@
 #include "intro/kernel/display.h"
 
-#include "platform/bios_video.h"
-#include "platform/display_memory.h"
-#include "platform/ports.h"
-#include "platform/runtime.h"
-#include "platform/time_of_day.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/time_of_day.h"
 
 namespace intro {
 

@@ -1,7 +1,7 @@
 #include "intro/kernel/font.h"
 
 #include "intro/kernel/data/font_table.h"
-#include "platform/display_memory.h"
+#include "platform/pc/display_memory.h"
 
 namespace intro {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/display_memory.h"
+#include "platform/pc/display_memory.h"
 
 namespace intro {
 namespace {

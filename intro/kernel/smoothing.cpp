@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/costs.h"
-#include "platform/display_memory.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/costs.h"
+#include "platform/pc/display_memory.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

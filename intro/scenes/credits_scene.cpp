@@ -8,7 +8,7 @@
 #include "intro/kernel/smoothing.h"
 #include "intro/kernel/trig.h"
 #include "intro/scenes/scenes.h"
-#include "platform/runtime.h"
+#include "platform/pc/runtime.h"
 
 namespace intro {
 

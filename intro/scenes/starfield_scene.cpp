@@ -7,9 +7,9 @@
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
 #include "intro/scenes/scenes.h"
-#include "platform/costs.h"
-#include "platform/display_memory.h"
-#include "platform/runtime.h"
+#include "platform/pc/costs.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/runtime.h"
 
 namespace intro {
 namespace {

@@ -6,7 +6,7 @@
 #include "intro/kernel/font.h"
 #include "intro/kernel/smoothing.h"
 #include "intro/scenes/scenes.h"
-#include "platform/runtime.h"
+#include "platform/pc/runtime.h"
 
 namespace intro {
 namespace {

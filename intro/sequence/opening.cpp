@@ -5,8 +5,8 @@
 #include "intro/kernel/smoothing.h"
 #include "intro/kernel/trig.h"
 #include "intro/sequence/sequence.h"
-#include "platform/picture_unit.h"
-#include "platform/runtime.h"
+#include "platform/pc/picture_unit.h"
+#include "platform/pc/runtime.h"
 
 namespace intro {
 DacBytes TitleRampEntry(int i) {

@@ -1,7 +1,7 @@
 #include "intro/kernel/display.h"
 #include "intro/scenes/scenes.h"
 #include "intro/sequence/sequence.h"
-#include "platform/runtime.h"
+#include "platform/pc/runtime.h"
 
 namespace intro {
 

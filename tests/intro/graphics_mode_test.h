@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "intro/kernel/display.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/trace.h"
+#include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/trace.h"
 
 namespace intro {
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "miniintro/miniintro.h"
-#include "platform/bios_video.h"
-#include "platform/clock.h"
-#include "platform/dac.h"
-#include "platform/display_memory.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/text_screen.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/text_screen.h"
 
 namespace miniintro {
 namespace {

@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "intro/kernel/display.h"
-#include "platform/bios_video.h"
-#include "platform/clock.h"
-#include "platform/dac.h"
-#include "platform/display_memory.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/time_of_day.h"
-#include "platform/vga_timing.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/time_of_day.h"
+#include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 
 namespace intro {

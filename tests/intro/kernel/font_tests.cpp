@@ -6,9 +6,9 @@
 #include "intro/kernel/data/font_table.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
-#include "platform/clock.h"
-#include "platform/display_memory.h"
-#include "platform/machine.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/machine.h"
 #include "tests/intro/graphics_mode_test.h"
 
 namespace intro {

@@ -8,11 +8,11 @@
 
 #include "intro/kernel/display.h"
 #include "intro/kernel/smoothing.h"
-#include "platform/clock.h"
-#include "platform/display_memory.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/vga_timing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 
 namespace intro {

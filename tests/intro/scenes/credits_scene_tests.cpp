@@ -9,12 +9,12 @@
 #include "intro/kernel/trig.h"
 #include "intro/scenes/credits_scene.h"
 #include "intro/scenes/scenes.h"
-#include "platform/bios_video.h"
-#include "platform/dac.h"
-#include "platform/display_memory.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/runtime.h"
 #include "tests/intro/scenes/frame_sampler.h"
 
 namespace intro {

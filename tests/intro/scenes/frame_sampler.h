@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "platform/host.h"
-#include "platform/picture.h"
+#include "platform/pc/host.h"
+#include "platform/pc/picture.h"
 
 namespace intro {
 

@@ -1,0 +1,41 @@
+// The command line of the platform. The show itself takes no arguments;
+// these choose how the emulated PC is shown and observed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/recorder/frame_sink.h"
+
+namespace platform {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool window = false;
+  bool terminal = false;
+  int terminal_rate = 35;  // pictures a second at most in the terminal
+  std::string trace_path;
+  std::uint64_t press_esc_from_read = 0;  // 0: never
+  std::optional<std::uint32_t> heap_bytes;
+  // Recording: a file whose extension names the format, or a folder (ending
+  // in '/') for one PNG per frame.
+  std::string record_path;
+  FrameSize record_size;
+  // The window.
+  bool fullscreen = false;
+  int scale = 3;  // the first window is scale x (320x240)
+  bool integer_scale = false;
+};
+
+// Fills `options` from the arguments; returns a one-line message for a
+// malformed value. Arguments the platform does not know are ignored.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
+
+// Headless when asked, or when tracing or recording without --window or --terminal.
+bool RunsHeadless(const Options& options);
+
+std::string UsageText(const char* program);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/pc/bios_video.h"
+
+#include "platform/pc/costs.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/default_palettes.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/text_screen.h"
+#include "platform/pc/trace.h"
+
+namespace platform {
+
+VideoMode video_mode = VideoMode::kText;
+
+void BiosSetVideoMode(std::uint8_t mode) {
+  if (mode != 0x13 && mode != 0x03) return;
+  TraceEvent(TraceKind::kMode, mode == 0x13 ? "13" : "03");
+  if (mode == 0x13) {
+    display_memory.fill(0);
+    DacLoad(GraphicsDefaultPalette());
+    video_mode = VideoMode::kGraphics;
+  } else {
+    ClearTextScreen();
+    DacLoad(TextDefaultPalette());
+    video_mode = VideoMode::kText;
+  }
+  Spend(kModeSetNs);
+}
+
+}  // namespace platform

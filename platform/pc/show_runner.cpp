@@ -1,0 +1,32 @@
+#include "platform/pc/show_runner.h"
+
+#include <string>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/scanout.h"
+#include "platform/pc/trace.h"
+
+namespace platform {
+
+int PlayOn(Show show, Host& host) {
+  SetHost(&host);
+  int exit_code = 0;
+  try {
+    show();
+  } catch (const ProgramEnd& end) {
+    exit_code = end.exit_code;
+  }
+  TraceEvent(TraceKind::kExit, std::to_string(exit_code));
+  CloseTrace();
+  const int process_exit_code = host.Finish(ComposeScreen(), exit_code);
+  SetHost(nullptr);
+  return process_exit_code;
+}
+
+int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
+  ResetMachine(ticks_at_start);
+  return PlayOn(show, host);
+}
+
+}  // namespace platform

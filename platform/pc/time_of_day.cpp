@@ -1,0 +1,54 @@
+#include "platform/pc/time_of_day.h"
+
+#include "platform/pc/costs.h"
+#include "platform/pc/trace.h"
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kTimerHz = 1193182;
+constexpr std::int64_t kTimerDivisor = 65536;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::uint32_t ticks_at_start = 0;
+
+}  // namespace
+
+void SetTicksAtStart(std::uint32_t ticks) { ticks_at_start = ticks % kTicksPerDay; }
+
+Nanoseconds TickStart(std::int64_t tick) {
+  const __int128 scaled = static_cast<__int128>(tick) * kTimerDivisor * kNsPerSecond;
+  return static_cast<Nanoseconds>((scaled + kTimerHz - 1) / kTimerHz);
+}
+
+std::uint32_t TicksAt(Nanoseconds moment) {
+  const __int128 elapsed = static_cast<__int128>(moment) * kTimerHz / (kTimerDivisor * kNsPerSecond);
+  return static_cast<std::uint32_t>((ticks_at_start + elapsed) % kTicksPerDay);
+}
+
+TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks) {
+  const std::uint64_t hundredths = std::uint64_t{ticks} * kTimerDivisor * 100 / kTimerHz;
+  TimeOfDay time;
+  time.hours = static_cast<std::uint8_t>(hundredths / 360000 % 24);
+  time.minutes = static_cast<std::uint8_t>(hundredths / 6000 % 60);
+  time.seconds = static_cast<std::uint8_t>(hundredths / 100 % 60);
+  time.hundredths = static_cast<std::uint8_t>(hundredths % 100);
+  return time;
+}
+
+std::uint32_t TicksFromTimeOfDay(TimeOfDay time) {
+  const std::uint64_t hundredths =
+      ((time.hours * 60ull + time.minutes) * 60 + time.seconds) * 100 + time.hundredths;
+  // The first tick at or after the time, so that it reads back as no earlier.
+  constexpr std::uint64_t kDivisor = kTimerDivisor * 100;
+  return static_cast<std::uint32_t>((hundredths * kTimerHz + kDivisor - 1) / kDivisor);
+}
+
+TimeOfDay GetTime() {
+  Spend(kTimeOfDayCallNs);
+  const TimeOfDay time = TimeOfDayFromTicks(TicksAt(virtual_clock.now));
+  TraceClockReading(time);
+  return time;
+}
+
+}  // namespace platform

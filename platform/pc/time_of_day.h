@@ -1,0 +1,31 @@
+// The DOS time of day, derived as DOS derives it from the BIOS tick count:
+// the timer ticks 1193182 / 65536 = 18.2 times a second, so the hundredths
+// move in steps of 5 or 6.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+
+#include "platform/pc/clock.h"
+
+namespace platform {
+
+struct TimeOfDay {
+  std::uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+  auto operator<=>(const TimeOfDay&) const = default;
+};
+
+inline constexpr std::uint32_t kTicksPerDay = 0x1800b0;
+
+// Ticks since midnight at virtual time 0.
+void SetTicksAtStart(std::uint32_t ticks);
+std::uint32_t TicksAt(Nanoseconds moment);
+TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks);
+std::uint32_t TicksFromTimeOfDay(TimeOfDay time);
+// Nanoseconds from time 0 to the timer tick `tick` (counted from time 0).
+Nanoseconds TickStart(std::int64_t tick);
+
+// Interrupt 21h, function 2Ch. Costs a DOS call's time; traced.
+TimeOfDay GetTime();
+
+}  // namespace platform

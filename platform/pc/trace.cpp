@@ -1,0 +1,86 @@
+#include "platform/pc/trace.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/pc/bios_video.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/text_screen.h"
+
+namespace platform {
+namespace {
+
+std::FILE* trace_file = nullptr;
+std::optional<TimeOfDay> last_reading;
+
+const char* KindName(TraceKind kind) {
+  switch (kind) {
+    case TraceKind::kMode: return "mode";
+    case TraceKind::kRetrace: return "retrace";
+    case TraceKind::kClock: return "clock";
+    case TraceKind::kKey: return "key";
+    case TraceKind::kDelay: return "delay";
+    case TraceKind::kExit: return "exit";
+  }
+  return "?";
+}
+
+}  // namespace
+
+bool OpenTrace(const std::string& path, std::string_view program, std::string* error) {
+  trace_file = std::fopen(path.c_str(), "w");
+  if (trace_file == nullptr) {
+    *error = "cannot write trace file '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  static char buffer[1 << 16];
+  std::setvbuf(trace_file, buffer, _IOFBF, sizeof buffer);
+  std::fprintf(trace_file, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
+  return true;
+}
+
+void CloseTrace() {
+  if (trace_file != nullptr) std::fclose(trace_file);
+  trace_file = nullptr;
+}
+
+bool TraceOpen() { return trace_file != nullptr; }
+
+std::uint32_t ScreenStateCrc() {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  if (video_mode == VideoMode::kGraphics) {
+    crc = crc32(crc, display_memory.data(), kDisplayMemorySize);
+    std::uint8_t components[768];
+    for (int i = 0; i < 256; ++i) {
+      components[3 * i] = dac.entries[i].red;
+      components[3 * i + 1] = dac.entries[i].green;
+      components[3 * i + 2] = dac.entries[i].blue;
+    }
+    crc = crc32(crc, components, sizeof components);
+  } else {
+    crc = crc32(crc, text_screen.characters.data(), text_screen.characters.size());
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+void TraceEvent(TraceKind kind, std::string_view arg) {
+  if (trace_file == nullptr) return;
+  std::fputs(KindName(kind), trace_file);
+  if (!arg.empty()) std::fprintf(trace_file, " %.*s", static_cast<int>(arg.size()), arg.data());
+  std::fprintf(trace_file, " %08x t=%lld\n", ScreenStateCrc(),
+               static_cast<long long>(virtual_clock.now / 1000));
+}
+
+void TraceClockReading(const TimeOfDay& time) {
+  if (last_reading != time) TraceEvent(TraceKind::kClock);
+  last_reading = time;
+}
+
+void ResetTraceState() { last_reading.reset(); }
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// The web build has no trace: a page has no file to write one to. Every
+// event is dropped, as when no trace file is open.
+#include "platform/pc/trace.h"
+
+namespace platform {
+
+bool OpenTrace(const std::string&, std::string_view, std::string* error) {
+  *error = "this build writes no trace";
+  return false;
+}
+
+void CloseTrace() {}
+
+bool TraceOpen() { return false; }
+
+void TraceEvent(TraceKind, std::string_view) {}
+
+void TraceClockReading(const TimeOfDay&) {}
+
+void ResetTraceState() {}
+
+}  // namespace platform

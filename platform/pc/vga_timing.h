@@ -1,0 +1,39 @@
+// Scan timing of the VGA's 400-line modes (13h shows each of its 200 rows on
+// two lines): 800 dots a line at 25.175 MHz, 449 lines a frame, 70.086 frames a
+// second. Virtual time 0 is the start of the first visible line of frame 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc/clock.h"
+
+namespace platform::vga_timing {
+
+inline constexpr std::int64_t kLinesPerFrame = 449;
+inline constexpr std::int64_t kVisibleLines = 400;
+inline constexpr std::int64_t kRetraceStartLine = 412;  // vertical sync pulse,
+inline constexpr std::int64_t kRetraceEndLine = 414;    // two lines long
+
+// A line lasts 800 / 25.175 MHz = 32000000 / 1007 ns.
+inline constexpr std::int64_t kLineNsNumerator = 32'000'000;
+inline constexpr std::int64_t kLineNsDenominator = 1007;
+
+inline constexpr double kFramesPerSecond =
+    1e9 * kLineNsDenominator / (double(kLineNsNumerator) * kLinesPerFrame);
+
+// First nanosecond of line `line` (counted from time 0 across frames).
+constexpr Nanoseconds LineStart(std::int64_t line) {
+  return (line * kLineNsNumerator + kLineNsDenominator - 1) / kLineNsDenominator;
+}
+
+// The line being scanned at `moment`.
+constexpr std::int64_t LineAt(Nanoseconds moment) { return moment * kLineNsDenominator / kLineNsNumerator; }
+
+constexpr Nanoseconds FrameStart(std::int64_t frame) { return LineStart(frame * kLinesPerFrame); }
+
+constexpr bool InVerticalRetrace(Nanoseconds moment) {
+  const std::int64_t line = LineAt(moment) % kLinesPerFrame;
+  return line >= kRetraceStartLine && line < kRetraceEndLine;
+}
+
+}  // namespace platform::vga_timing

@@ -1,0 +1,56 @@
+#include "platform/png/png_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+bool WritePng(const std::string& path, const Picture& picture, PngOptions options, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), options.exclusive ? "wbx" : "wb");
+  if (file == nullptr) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+  // libpng reports its errors by jumping back here; nothing below owns
+  // anything that such a jump would leak.
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    std::remove(path.c_str());
+    *error = path + ": cannot write the PNG";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, options.compression);
+  // Pictures of flat colour runs: filtering rows gains little and costs time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint32_t* in = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
+    for (int x = 0; x < picture.width; ++x) {
+      row[3 * x] = static_cast<png_byte>(in[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(in[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

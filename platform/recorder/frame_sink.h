@@ -1,0 +1,28 @@
+// Where a recording's frames go: a video file or a folder of PNGs. Frames
+// arrive at the recording's size, numbered from 0 at the VGA's frame rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pc/picture.h"
+
+namespace platform {
+
+// The size of a recording's frames.
+struct FrameSize {
+  int width = 960;
+  int height = 720;
+};
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual bool Write(const Picture& frame, std::int64_t index, std::string* error) = 0;
+  // Completes the recording so that it plays.
+  virtual bool Close(std::string* error) = 0;
+  // Leaves nothing behind: the show never started.
+  virtual void Discard() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/recorder/recorder.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/host_support/end_signals.h"
+#include "platform/host_support/picture_fit.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/runtime.h"
+#include "platform/recorder/frame_sink.h"
+#include "platform/recorder/png_folder_sink.h"
+#include "platform/recorder/progress_bar.h"
+#include "platform/recorder/video_file_sink.h"
+
+namespace platform {
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
+  if (EndsWith(path, "/")) return OpenPngFolderSink(path, error);
+  struct Extension {
+    const char* text;
+    VideoFormat format;
+  };
+  for (const Extension& extension :
+       {Extension{".mp4", VideoFormat::kMp4}, Extension{".mkv", VideoFormat::kMkv},
+        Extension{".gif", VideoFormat::kGif}}) {
+    if (EndsWith(path, extension.text)) return OpenVideoFileSink(path, extension.format, size, error);
+  }
+  *error = path + ": unknown recording format (use .mp4, .mkv, .gif or a folder ending in /)";
+  return nullptr;
+}
+
+struct Recorder::State {
+  State(std::unique_ptr<FrameSink> sink_in, std::unique_ptr<Host> shown_on_in,
+        const RecordingRequest& request)
+      : sink(std::move(sink_in)),
+        shown_on(std::move(shown_on_in)),
+        program_name(request.program_name),
+        target(FitFourByThree(request.size.width, request.size.height)),
+        progress(request.headless ? stderr : nullptr, "recording", request.expected_duration) {
+    frame.Resize(request.size.width, request.size.height);
+    // With nothing on screen, Ctrl+C or a kill ends the show at the next frame
+    // and the file is completed.
+    if (request.headless) stop_signals.emplace({SIGINT, SIGTERM});
+  }
+
+  std::optional<EndSignals> stop_signals;
+
+  std::unique_ptr<FrameSink> sink;
+  std::unique_ptr<Host> shown_on;
+  std::string program_name;
+  Rect target;
+  Picture frame;
+  std::int64_t next_index = 0;
+  std::string error;  // the first write that failed
+  ProgressBar progress;
+};
+
+Recorder::Recorder(std::unique_ptr<FrameSink> sink, std::unique_ptr<Host> shown_on,
+                   const RecordingRequest& request)
+    : state_(std::make_unique<State>(std::move(sink), std::move(shown_on), request)) {}
+
+Recorder::~Recorder() = default;
+
+void Recorder::OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) {
+  State& s = *state_;
+  if (s.error.empty()) {
+    DrawNearest(picture, s.target, s.frame);
+    s.sink->Write(s.frame, frame, &s.error);
+  }
+  s.next_index = frame + 1;
+  s.progress.Update(at);
+  s.shown_on->OnFrame(picture, frame, at);
+}
+
+void Recorder::OnFrameEnd(Nanoseconds at) {
+  if (state_->stop_signals) {
+    if (const int signal = EndSignals::Caught()) Halt(EndSignals::ExitCode(signal));
+  }
+  state_->shown_on->OnFrameEnd(at);
+}
+
+int Recorder::Finish(const Picture& last_screen, int exit_code) {
+  State& s = *state_;
+  if (s.error.empty()) {
+    DrawNearest(last_screen, s.target, s.frame);
+    if (s.sink->Write(s.frame, s.next_index, &s.error)) s.sink->Close(&s.error);
+  }
+  s.progress.Update(virtual_clock.now);
+  s.progress.Finish();
+  if (!s.error.empty()) std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
+  const int code = s.shown_on->Finish(last_screen, exit_code);
+  // A recording that failed is never reported as a success.
+  return s.error.empty() || code != 0 ? code : 1;
+}
+
+}  // namespace platform

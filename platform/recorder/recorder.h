@@ -1,0 +1,48 @@
+// Records what the beam draws, frame by frame, while another host (the
+// window, or nothing) shows it. Every way the program ends goes through
+// Finish, which completes the file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/host.h"
+#include "platform/recorder/frame_sink.h"
+
+namespace platform {
+
+class FrameSink;
+
+struct RecordingRequest {
+  std::string path;  // a file named by its extension, or a folder ending in '/'
+  FrameSize size;
+  Nanoseconds expected_duration = 0;  // for the progress bar; 0: unknown
+  // No window: progress is shown on a terminal, and an interrupt (SIGINT,
+  // SIGTERM) ends the show at the next frame with the recording completed.
+  bool headless = false;
+  std::string program_name;
+};
+
+// Opens the recording; null and a one-line reason when the name has no known
+// format or cannot be written, with nothing left behind.
+std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error);
+
+class Recorder : public Host {
+ public:
+  Recorder(std::unique_ptr<FrameSink> sink, std::unique_ptr<Host> shown_on, const RecordingRequest& request);
+  ~Recorder() override;
+
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) override;
+  void OnFrameEnd(Nanoseconds at) override;
+  // Adds the last screen as a final frame and completes the file, then lets
+  // the host it wraps finish.
+  int Finish(const Picture& last_screen, int exit_code) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

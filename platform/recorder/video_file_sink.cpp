@@ -1,0 +1,338 @@
+#include "platform/recorder/video_file_sink.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/pc/vga_timing.h"
+
+namespace platform {
+namespace {
+
+// One frame of the VGA is 449 lines of 32000000/1007 ns: the time base is
+// exact, so frame n is at n frames and never drifts.
+AVRational FrameDuration() {
+  AVRational duration;
+  av_reduce(&duration.num, &duration.den, vga_timing::kLineNsNumerator * vga_timing::kLinesPerFrame,
+            vga_timing::kLineNsDenominator * std::int64_t{1'000'000'000}, INT32_MAX);
+  return duration;
+}
+
+// GIF counts time in hundredths of a second, and players (FFmpeg's own
+// reader among them) stretch a delay of one hundredth to ten: a GIF holds the
+// picture on screen at each fiftieth of a second, as a 50 Hz display would,
+// which drops VGA frames evenly.
+constexpr AVRational kGifFrameDuration{1, 50};
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct FormatChoice {
+  const char* muxer;
+  AVCodecID codec;
+  const char* codec_name;  // preferred encoder, when there is a choice
+  AVPixelFormat pixel_format;
+};
+
+FormatChoice ChoiceFor(VideoFormat format) {
+  switch (format) {
+    case VideoFormat::kMp4: return {"mp4", AV_CODEC_ID_H264, "libx264", AV_PIX_FMT_YUV420P};
+    case VideoFormat::kMkv: return {"matroska", AV_CODEC_ID_FFV1, nullptr, AV_PIX_FMT_0RGB32};
+    case VideoFormat::kGif: return {"gif", AV_CODEC_ID_GIF, nullptr, AV_PIX_FMT_PAL8};
+  }
+  return {};
+}
+
+// The GIF palette: colours keep their index from frame to frame while they
+// fit, so that the encoder's frame differences stay valid.
+class PaletteMapper {
+ public:
+  void Map(const Picture& frame, AVFrame* out) {
+    if (!Fits(frame)) {
+      colours_.clear();
+      index_.clear();
+    }
+    auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
+    for (int y = 0; y < frame.height; ++y) {
+      const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
+      std::uint8_t* row = out->data[0] + static_cast<std::ptrdiff_t>(y) * out->linesize[0];
+      for (int x = 0; x < frame.width; ++x) row[x] = IndexOf(in[x]);
+    }
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      palette[i] = 0xff000000u | (i < colours_.size() ? colours_[i] : 0u);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 256;
+
+  bool Fits(const Picture& frame) {
+    std::size_t added = 0;
+    std::uint32_t last = ~0u;
+    for (const std::uint32_t colour : frame.pixels) {
+      if (colour == last) continue;
+      last = colour;
+      if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
+    }
+    seen_.clear();
+    return colours_.size() + added <= kEntries;
+  }
+
+  std::uint8_t IndexOf(std::uint32_t colour) {
+    if (colour == last_colour_ && last_valid_) return last_index_;
+    auto found = index_.find(colour);
+    std::uint8_t index;
+    if (found != index_.end()) {
+      index = found->second;
+    } else if (colours_.size() < kEntries) {
+      index = static_cast<std::uint8_t>(colours_.size());
+      colours_.push_back(colour);
+      index_.emplace(colour, index);
+    } else {
+      index = Nearest(colour);  // more than 256 colours in one frame
+    }
+    last_colour_ = colour;
+    last_index_ = index;
+    last_valid_ = true;
+    return index;
+  }
+
+  std::uint8_t Nearest(std::uint32_t colour) const {
+    auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xff); };
+    int best = 0;
+    long best_distance = -1;
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      long distance = 0;
+      for (const int shift : {16, 8, 0}) {
+        const int d = channel(colour, shift) - channel(colours_[i], shift);
+        distance += d * d;
+      }
+      if (best_distance < 0 || distance < best_distance) {
+        best_distance = distance;
+        best = static_cast<int>(i);
+      }
+    }
+    return static_cast<std::uint8_t>(best);
+  }
+
+  std::vector<std::uint32_t> colours_;
+  std::unordered_map<std::uint32_t, std::uint8_t> index_;
+  std::unordered_set<std::uint32_t> seen_;
+  std::uint32_t last_colour_ = 0;
+  std::uint8_t last_index_ = 0;
+  bool last_valid_ = false;
+};
+
+class VideoFileSink : public FrameSink {
+ public:
+  ~VideoFileSink() override { Release(); }
+
+  bool Open(const std::string& path, VideoFormat format, FrameSize size, std::string* error) {
+    path_ = path;
+    const FormatChoice choice = ChoiceFor(format);
+    int status = avformat_alloc_output_context2(&output_, nullptr, choice.muxer, path.c_str());
+    if (status < 0) return Fail("cannot set up the " + std::string(choice.muxer) + " file", status, error);
+    // Bit-exact output has no version strings or random identifiers: the
+    // same show gives the same file on every run.
+    output_->flags |= AVFMT_FLAG_BITEXACT;
+
+    const AVCodec* codec =
+        choice.codec_name != nullptr ? avcodec_find_encoder_by_name(choice.codec_name) : nullptr;
+    if (codec == nullptr) codec = avcodec_find_encoder(choice.codec);
+    if (codec == nullptr)
+      return Fail(std::string("no ") + avcodec_get_name(choice.codec) + " encoder", 0, error);
+    stream_ = avformat_new_stream(output_, nullptr);
+    encoder_ = avcodec_alloc_context3(codec);
+    if (stream_ == nullptr || encoder_ == nullptr) return Fail("out of memory", 0, error);
+    encoder_->width = size.width;
+    encoder_->height = size.height;
+    encoder_->pix_fmt = choice.pixel_format;
+    encoder_->time_base = format == VideoFormat::kGif ? kGifFrameDuration : FrameDuration();
+    encoder_->framerate = av_inv_q(encoder_->time_base);
+    encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
+    encoder_->sample_aspect_ratio = {1, 1};
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    switch (format) {
+      case VideoFormat::kMp4:
+        av_opt_set(encoder_->priv_data, "preset", "veryfast", 0);
+        av_opt_set(encoder_->priv_data, "crf", "18", 0);
+        encoder_->color_range = AVCOL_RANGE_MPEG;
+        encoder_->colorspace = AVCOL_SPC_SMPTE170M;
+        break;
+      case VideoFormat::kMkv:
+        encoder_->level = 3;  // FFV1 version 3: slices coded in parallel
+        encoder_->thread_count = 0;
+        break;
+      case VideoFormat::kGif: break;
+    }
+    status = avcodec_open2(encoder_, codec, nullptr);
+    if (status < 0) return Fail("cannot start the encoder", status, error);
+    status = avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    if (status < 0) return Fail("cannot set up the stream", status, error);
+    stream_->time_base = encoder_->time_base;
+    stream_->avg_frame_rate = encoder_->framerate;
+    stream_->r_frame_rate = encoder_->framerate;
+
+    status = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0) return Fail("cannot write it", status, error);
+    file_created_ = true;
+    status = avformat_write_header(output_, nullptr);
+    if (status < 0) return Fail("cannot write the header", status, error);
+
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (frame_ == nullptr || packet_ == nullptr) return Fail("out of memory", 0, error);
+    frame_->format = encoder_->pix_fmt;
+    frame_->width = size.width;
+    frame_->height = size.height;
+    status = av_frame_get_buffer(frame_, 0);
+    if (status < 0) return Fail("out of memory", status, error);
+    if (format == VideoFormat::kMp4) {
+      to_yuv_ = sws_getContext(size.width, size.height, AV_PIX_FMT_0RGB32, size.width, size.height,
+                               AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+      if (to_yuv_ == nullptr) return Fail("cannot convert colours", 0, error);
+    }
+    format_ = format;
+    return true;
+  }
+
+  bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
+    if (format_ != VideoFormat::kGif) return Encode(frame, index, error);
+    // VGA frame `index` is on screen for the fiftieths from its start to the
+    // next frame's start; most cover one, some none.
+    const std::int64_t end = FirstGifSlot(index + 1);
+    bool written = false;
+    for (std::int64_t slot = std::max(FirstGifSlot(index), next_gif_slot_); slot < end; ++slot) {
+      if (!Encode(frame, slot, error)) return false;
+      next_gif_slot_ = slot + 1;
+      written = true;
+    }
+    // The last frame of a recording is the program's last screen: it is
+    // written at Close if it covered no fiftieth.
+    unwritten_ = written ? Picture{} : frame;
+    return true;
+  }
+
+  bool Close(std::string* error) override {
+    if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
+    int status = avcodec_send_frame(encoder_, nullptr);
+    if (status < 0) return Fail("cannot finish encoding", status, error);
+    if (!Drain(error)) return false;
+    status = av_write_trailer(output_);
+    if (status < 0) return Fail("cannot finish the file", status, error);
+    status = avio_closep(&output_->pb);
+    if (status < 0) return Fail("cannot close it", status, error);
+    Release();
+    return true;
+  }
+
+  void Discard() override {
+    Release();
+    if (file_created_) std::remove(path_.c_str());
+    file_created_ = false;
+  }
+
+  bool Fail(const std::string& what, int status, std::string* error) {
+    *error = path_ + ": " + what + (status < 0 ? " (" + AvError(status) + ")" : "");
+    return false;
+  }
+
+ private:
+  // The first fiftieth of a second at or after the start of VGA frame `index`.
+  static std::int64_t FirstGifSlot(std::int64_t index) {
+    const AVRational slots_per_frame = av_div_q(FrameDuration(), kGifFrameDuration);
+    return av_rescale_rnd(index, slots_per_frame.num, slots_per_frame.den, AV_ROUND_UP);
+  }
+
+  bool Encode(const Picture& frame, std::int64_t pts, std::string* error) {
+    int status = av_frame_make_writable(frame_);
+    if (status < 0) return Fail("out of memory", status, error);
+    switch (format_) {
+      case VideoFormat::kMp4: {
+        const std::uint8_t* planes[] = {reinterpret_cast<const std::uint8_t*>(frame.pixels.data())};
+        const int strides[] = {frame.width * 4};
+        sws_scale(to_yuv_, planes, strides, 0, frame.height, frame_->data, frame_->linesize);
+        break;
+      }
+      case VideoFormat::kMkv:
+        for (int y = 0; y < frame.height; ++y) {
+          std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
+                      &frame.pixels[static_cast<std::size_t>(y) * frame.width], frame.width * 4);
+        }
+        break;
+      case VideoFormat::kGif: palette_.Map(frame, frame_); break;
+    }
+    frame_->pts = pts;
+    status = avcodec_send_frame(encoder_, frame_);
+    if (status < 0) return Fail("cannot encode a frame", status, error);
+    return Drain(error);
+  }
+
+  bool Drain(std::string* error) {
+    for (;;) {
+      int status = avcodec_receive_packet(encoder_, packet_);
+      if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+      if (status < 0) return Fail("cannot encode a frame", status, error);
+      av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      status = av_interleaved_write_frame(output_, packet_);
+      if (status < 0) return Fail("cannot write a frame", status, error);
+    }
+  }
+
+  void Release() {
+    sws_freeContext(to_yuv_);
+    to_yuv_ = nullptr;
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&encoder_);
+    if (output_ != nullptr) {
+      if (output_->pb != nullptr) avio_closep(&output_->pb);
+      avformat_free_context(output_);
+      output_ = nullptr;
+    }
+  }
+
+  std::string path_;
+  VideoFormat format_ = VideoFormat::kMkv;
+  bool file_created_ = false;
+  AVFormatContext* output_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVCodecContext* encoder_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* to_yuv_ = nullptr;
+  PaletteMapper palette_;
+  std::int64_t next_gif_slot_ = 0;
+  Picture unwritten_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
+                                             std::string* error) {
+  // The libraries' own chatter (encoder statistics) is not ours to print.
+  av_log_set_level(AV_LOG_ERROR);
+  auto sink = std::make_unique<VideoFileSink>();
+  if (!sink->Open(path, format, size, error)) {
+    sink->Discard();
+    return nullptr;
+  }
+  return sink;
+}
+
+}  // namespace platform

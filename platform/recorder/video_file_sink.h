@@ -1,0 +1,20 @@
+// Recordings as video files through FFmpeg's libraries: .mp4 (H.264),
+// .mkv (FFV1: lossless, every colour exact) and .gif (every colour exact as
+// long as a frame holds at most 256 of them).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/recorder/frame_sink.h"
+
+namespace platform {
+
+enum class VideoFormat { kMp4, kMkv, kGif };
+
+// Opens (creates or truncates) `path` and writes the file's header; null and
+// a reason on failure, with no file left behind.
+std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
+                                             std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// The show in the terminal itself, for a machine without a display: graphics
+// as coloured half-block characters at the 4:3 shape, the text screen as real
+// characters, virtual time kept in step with the wall clock, Esc sent to the
+// keyboard port. The terminal is given back as it was however the program
+// ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pc/host.h"
+
+namespace platform {
+
+// Takes over the terminal on standard output, to send at most
+// `pictures_per_second` pictures; on failure returns null and says why.
+std::unique_ptr<Host> OpenTerminalHost(int pictures_per_second, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/pc/keyboard.h"
+#include "platform/web/dom_scancodes.h"
+
+namespace platform {
+namespace {
+
+// clang-format off
+EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height), {
+  const canvas = Module.canvas;
+  if (canvas.width != width || canvas.height != height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (Module.onPicture) Module.onPicture();
+});
+
+EM_JS(void, ReportCapture, (double frame, double nanoseconds), {
+  if (Module.onCapture) Module.onCapture(frame, nanoseconds);
+});
+
+EM_JS(void, ReportEnd, (int exit_code), {
+  if (Module.onEnd) Module.onEnd(exit_code);
+});
+// clang-format on
+
+// A host that falls this far behind virtual time stops trying to catch up,
+// as the window does (a page in a background tab is woken only now and then).
+constexpr double kMaxLagMs = 250;
+// The test mode hands control back to the page this often, so that the page
+// and whoever drives it can look in while the show runs free.
+constexpr std::int64_t kCaptureYieldFrames = 64;
+
+class WebHost : public Host {
+ public:
+  explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, OnKey);
+  }
+
+  ~WebHost() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  }
+
+  bool WantsPictures() const override { return true; }
+
+  // Live, only a picture that differs from the one shown is drawn, and only
+  // once its time has come (OnFrameEnd).
+  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) override {
+    if (capture_) {
+      if (!capture_->Keeps(frame)) return;
+      Draw(picture);
+      ReportCapture(static_cast<double>(frame), static_cast<double>(at));
+      return;
+    }
+    if (picture == shown_) return;
+    shown_ = picture;
+    fresh_picture_ = true;
+  }
+
+  void OnFrameEnd(Nanoseconds at) override {
+    if (capture_) {
+      if (++frames_since_yield_ >= kCaptureYieldFrames) {
+        frames_since_yield_ = 0;
+        emscripten_sleep(0);
+      }
+      return;
+    }
+    const double at_ms = static_cast<double>(at) / 1e6;
+    if (!started_) {
+      wall_ms_at_zero_ = emscripten_get_now() - at_ms;
+      started_ = true;
+    }
+    const double wait_ms = wall_ms_at_zero_ + at_ms - emscripten_get_now();
+    if (wait_ms < -kMaxLagMs) wall_ms_at_zero_ = emscripten_get_now() - at_ms;
+    // Every frame returns to the page, even when late, so that its events
+    // (keys above all) are delivered.
+    emscripten_sleep(wait_ms > 0 ? static_cast<unsigned>(std::floor(wait_ms)) : 0);
+    if (fresh_picture_) Draw(shown_);
+    fresh_picture_ = false;
+  }
+
+  // The canvas keeps the last screen, as the PC's screen kept it above the
+  // prompt; the page stays as it is.
+  int Finish(const Picture& last_screen, int exit_code) override {
+    Draw(last_screen);
+    ReportEnd(exit_code);
+    return exit_code;
+  }
+
+ private:
+  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void*) {
+    const std::uint8_t code = PcScanCodeOfDomCode(event->code);
+    if (code == 0) return EM_FALSE;
+    event_type == EMSCRIPTEN_EVENT_KEYDOWN ? KeyDown(code) : KeyUp(code);
+    // The browser keeps its own keys: the function keys (F11: full screen)
+    // and shortcuts with Ctrl, Alt or Meta.
+    const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
+    const bool shortcut = event->ctrlKey || event->altKey || event->metaKey;
+    return function_key || shortcut ? EM_FALSE : EM_TRUE;
+  }
+
+  // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes.
+  void Draw(const Picture& picture) {
+    rgba_.resize(picture.pixels.size() * 4);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint32_t rgb : picture.pixels) {
+      *out++ = static_cast<std::uint8_t>(rgb >> 16);
+      *out++ = static_cast<std::uint8_t>(rgb >> 8);
+      *out++ = static_cast<std::uint8_t>(rgb);
+      *out++ = 0xff;
+    }
+    DrawOnCanvas(rgba_.data(), picture.width, picture.height);
+  }
+
+  std::optional<CaptureSchedule> capture_;
+  std::int64_t frames_since_yield_ = 0;
+  Picture shown_;
+  bool fresh_picture_ = false;
+  bool started_ = false;
+  double wall_ms_at_zero_ = 0;
+  std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture) {
+  return std::make_unique<WebHost>(capture);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The page's canvas as the PC's monitor (web build only). Live, virtual time
+// is kept in step with the wall clock by handing control back to the page at
+// each retrace, so the page stays responsive and idles while the show waits;
+// keys go to the keyboard port. The page's test mode runs free instead and
+// reports the frames a capture schedule keeps.
+//
+// The page provides, on its Module object: canvas (the <canvas> drawn into),
+// and optionally onPicture() after each picture drawn, onCapture(frame,
+// nanoseconds) after a kept frame is drawn and onEnd(exit_code) once the last
+// screen is drawn.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/host_support/capture_schedule.h"
+#include "platform/pc/host.h"
+
+namespace platform {
+
+// Live without a schedule, the test mode with one.
+std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture);
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include "platform/window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <thread>
+
+#include "platform/host_support/picture_fit.h"
+#include "platform/host_support/wall_pacer.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/vga_timing.h"
+#include "platform/window/refresh_schedule.h"
+#include "platform/window/screenshot.h"
+#include "platform/window/sdl_scancodes.h"
+
+namespace platform {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
+
+// The exit code when the person closes the window.
+constexpr int kClosedWindowExitCode = 0;
+// When the display does not say its refresh rate.
+constexpr int kAssumedRefreshHz = 60;
+constexpr int kBaseWidth = 320;
+constexpr int kBaseHeight = 240;
+const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
+// Drawing a picture takes less than this; it starts this long before the
+// refresh that shows it.
+constexpr auto kDrawingTime = std::chrono::milliseconds(3);
+
+// Each presentation's wall time goes to this file, one line in microseconds,
+// for measuring how evenly frames reach the display.
+constexpr const char* kPresentLogVariable = "VGA_PRESENT_LOG";
+
+int SoftwareDriverIndex() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+// OpenGL drawn by the processor (a virtual display, a machine without a
+// graphics driver) spends far more of it per picture than SDL's own software
+// renderer writing straight to the window.
+bool DrawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, software) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  // With vsync each presentation waits for the display's refresh: no tearing.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Its vsync would only be imitated, in whole milliseconds; the host times
+    // its presentations to the refresh itself.
+    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer;
+}
+
+class WindowHost : public Host {
+ public:
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options)
+      : window_(window),
+        renderer_(renderer),
+        title_(std::move(title)),
+        integer_scale_(options.integer_scale) {
+    SDL_RendererInfo info{};
+    // SDL's software renderer says it has vsync but only imitates it.
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    ReadRefreshRate();
+    if (const char* log = std::getenv(kPresentLogVariable)) present_log_ = std::fopen(log, "w");
+  }
+
+  ~WindowHost() override {
+    if (present_log_ != nullptr) std::fclose(present_log_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool WantsPictures() const override { return true; }
+
+  // Only a picture that differs from the latest one is kept for showing: a
+  // still screen costs no drawing.
+  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override {
+    if (picture == latest_) return;
+    latest_ = picture;
+    fresh_picture_ = true;
+  }
+
+  void OnFrameEnd(Nanoseconds at) override {
+    const auto due = pacer_.Due(at);
+    std::this_thread::sleep_until(due);
+    if (!PumpEvents()) {
+      closed_ = true;
+      Halt(kClosedWindowExitCode);
+    }
+    if (needs_redraw_) {
+      Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
+    } else if (fresh_picture_) {
+      const auto finished = std::max(WallClock::now(), due);
+      if (const auto refresh = refreshes_.RefreshFor(finished, kVgaFrame, kDrawingTime)) Present(*refresh);
+    }
+  }
+
+  int Finish(const Picture& last_screen, int exit_code) override {
+    // A window closed during the show has no last screen to keep.
+    if (closed_) return exit_code;
+    if (last_screen != latest_) {
+      latest_ = last_screen;
+      fresh_picture_ = true;
+    }
+    Present(WallClock::now());
+    // The screen keeps its last picture, as the PC's did above the prompt,
+    // until a key is pressed or the window is closed.
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+      if (event.type == SDL_QUIT) break;
+      if (event.type == SDL_KEYDOWN && !event.key.repeat && !HandleHostKey(event.key)) break;
+      if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+      if (needs_redraw_) Present(WallClock::now());
+    }
+    return exit_code;
+  }
+
+ private:
+  void ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                          : kAssumedRefreshHz;
+    refreshes_.SetPeriod(nanoseconds(1'000'000'000 / hz));
+  }
+
+  void Upload(const Picture& picture) {
+    if (texture_ == nullptr || picture.width != texture_width_ || picture.height != texture_height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   picture.width, picture.height);
+      texture_width_ = picture.width;
+      texture_height_ = picture.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+  }
+
+  // The picture fills the largest 4:3 rectangle the window holds (in pixels
+  // of the display, so high-DPI screens stay sharp), or the largest whole
+  // multiple of its dots.
+  // Without vsync the presentation itself is timed to the refresh; with it,
+  // presenting returns as the refresh begins, which keeps the count of
+  // refreshes locked to the display.
+  void Present(WallClock::time_point refresh) {
+    if (fresh_picture_) Upload(latest_);
+    std::this_thread::sleep_until(refresh - kDrawingTime);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Rect fit = integer_scale_ && latest_.width > 0
+                         ? FitWholeDots(width, height, latest_.width, latest_.height)
+                         : FitFourByThree(width, height);
+    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    const auto presented = WallClock::now();
+    refreshes_.Presented(presented, vsync_);
+    fresh_picture_ = false;
+    needs_redraw_ = false;
+    if (present_log_ != nullptr) {
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(presented.time_since_epoch());
+      std::fprintf(present_log_, "%lld\n", static_cast<long long>(us.count()));
+    }
+  }
+
+  void ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needs_redraw_ = true;
+  }
+
+  void SaveScreenshot() {
+    std::string error;
+    const auto names = SaveScreenshots(latest_, title_, &error);
+    if (names.empty()) {
+      std::fprintf(stderr, "%s: screenshot not saved: %s\n", title_.c_str(), error.c_str());
+      return;
+    }
+    std::printf("%s: saved %s and %s\n", title_.c_str(), names[0].c_str(), names[1].c_str());
+    std::fflush(stdout);
+  }
+
+  // F11, Alt+Enter and F12 belong to the window, not to the PC. True when
+  // the key was one of them.
+  bool HandleHostKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool alt_enter =
+        (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+    if (code == SDL_SCANCODE_F11 || alt_enter) {
+      if (!key.repeat) ToggleFullscreen();
+    } else if (code == SDL_SCANCODE_F12) {
+      if (!key.repeat) SaveScreenshot();
+    } else {
+      return false;
+    }
+    host_keys_down_.insert(code);
+    return true;
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); [[fallthrough]];
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: needs_redraw_ = true; break;
+      default: break;
+    }
+  }
+
+  // Hands key events to the keyboard port; false once the window is closed.
+  bool PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_KEYDOWN:
+          if (HandleHostKey(event.key)) break;
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyDown(code);
+          break;
+        case SDL_KEYUP:
+          if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyUp(code);
+          break;
+        default: break;
+      }
+    }
+    return true;
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  std::string title_;
+  bool integer_scale_;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  Picture latest_;
+  bool fresh_picture_ = false;
+  bool needs_redraw_ = false;
+  WallPacer pacer_;
+  RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
+  bool vsync_;  // presenting waits for the refresh
+  bool closed_ = false;
+  std::set<SDL_Scancode> host_keys_down_;
+  std::FILE* present_log_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back on drivers that draw nowhere: no window
+  // anyone could see, unless one of them was asked for by name.
+  const char* driver_name = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = driver_name != nullptr ? driver_name : "";
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    *error = "SDL found no video device";
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kBaseWidth * options.scale, kBaseHeight * options.scale, flags);
+  if (window == nullptr) {
+    *error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kBaseWidth, kBaseHeight);
+  SDL_Renderer* renderer = CreateRenderer(window);
+  if (renderer == nullptr) {
+    *error = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<WindowHost>(window, renderer, title, options);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// A window on the desktop (SDL2): the 4:3 picture a VGA monitor gives, sharp
+// at any window shape, each frame shown at its own time at the display's
+// refresh, virtual time kept in step with the wall clock, keys sent to the
+// keyboard port. F11 or Alt+Enter toggles fullscreen; F12 saves screenshots.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pc/host.h"
+
+namespace platform {
+
+struct WindowOptions {
+  bool fullscreen = false;
+  int scale = 3;  // the first window is scale x (320x240)
+  // Every dot a whole number of screen pixels across and down.
+  bool integer_scale = false;
+};
+
+// Opens the window titled `title`; on failure returns null and says why.
+std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error);
+
+}  // namespace platform

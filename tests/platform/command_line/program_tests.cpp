@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/command_line/program.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/time_of_day.h"
+
+namespace platform {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Kind(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+int RunProbe(std::vector<std::string> args, Show show) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return RunProgram(static_cast<int>(argv.size()), argv.data(), "probe", show);
+}
+
+void ShowOfEveryEvent() {
+  BiosSetVideoMode(0x13);
+  while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) == 0) {
+  }
+  InPort(kKeyboardDataPort);
+  GetTime();
+  Delay(5);
+  Halt(3);
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // One file per test: ctest runs the tests of this binary in parallel.
+  std::string trace_ = ::testing::TempDir() + "program_test_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+  void TearDown() override { std::remove(trace_.c_str()); }
+};
+
+TEST_F(ProgramTest, TraceHasOneLinePerEventInOrder) {
+  EXPECT_EQ(RunProbe({"probe", "--trace", trace_}, ShowOfEveryEvent), 3);
+  const auto lines = Lines(ReadFile(trace_));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "# probe trace 1");
+  const char* kinds[] = {"mode", "retrace", "key", "clock", "delay", "exit"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Kind(lines[i + 1]), kinds[i]) << lines[i + 1];
+  EXPECT_EQ(lines[1].substr(0, 8), "mode 13 ");
+  EXPECT_EQ(lines[5].substr(0, 8), "delay 5 ");
+  EXPECT_EQ(lines[6].substr(0, 7), "exit 3 ");
+  // The mode line shows the blank text screen just before the switch:
+  // the CRC of 2000 spaces.
+  EXPECT_EQ(lines[1], "mode 13 " + std::string("5516ca2a") + " t=0") << lines[1];
+}
+
+TEST_F(ProgramTest, TwoHeadlessRunsGiveTheSameTrace) {
+  RunProbe({"probe", "--trace", trace_}, ShowOfEveryEvent);
+  const std::string first = ReadFile(trace_);
+  RunProbe({"probe", "--trace", trace_}, ShowOfEveryEvent);
+  EXPECT_EQ(ReadFile(trace_), first);
+}
+
+TEST_F(ProgramTest, BadArgumentsEndWithCode2BeforeTheShow) {
+  static bool show_ran;
+  show_ran = false;
+  auto show = [] { show_ran = true; };
+  EXPECT_EQ(RunProbe({"probe", "--trace", "/nonexistent-dir/t.txt"}, show), 2);
+  EXPECT_EQ(RunProbe({"probe", "--press-esc", "soon"}, show), 2);
+  EXPECT_EQ(RunProbe({"probe", "--headless", "--press-esc"}, show), 2);
+  EXPECT_FALSE(show_ran);
+  EXPECT_EQ(RunProbe({"probe", "--headless", "--no-such-option"}, show), 0)
+      << "unknown arguments are ignored";
+  EXPECT_TRUE(show_ran);
+}
+
+}  // namespace
+}  // namespace platform

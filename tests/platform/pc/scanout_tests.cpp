@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pc/bios_video.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/scanout.h"
+#include "platform/pc/text_render.h"
+#include "platform/pc/text_screen.h"
+#include "platform/pc/vga_timing.h"
+
+namespace platform {
+namespace {
+
+using namespace vga_timing;
+
+class CapturingHost : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds) override {
+    frames.push_back(picture);
+    numbers.push_back(frame);
+  }
+  void OnFrameEnd(Nanoseconds) override {}
+  int Finish(const Picture&, int exit_code) override { return exit_code; }
+  std::vector<Picture> frames;
+  std::vector<std::int64_t> numbers;
+};
+
+class ScanoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachine(0);
+    BiosSetVideoMode(0x13);
+    SetHost(&host);
+    SpendUntil(FrameStart(2));
+    host.frames.clear();
+  }
+  void TearDown() override { SetHost(nullptr); }
+
+  // Time passes to the moment the beam reaches row `row` of frame `frame`.
+  void WaitForRow(std::int64_t frame, int row) { SpendUntil(LineStart(frame * kLinesPerFrame + 2 * row)); }
+
+  CapturingHost host;
+};
+
+constexpr std::uint32_t kWhite = 0xffffff;
+
+TEST_F(ScanoutTest, APaletteWriteMidFrameShowsOnlyBelowTheBeam) {
+  // The four port writes end one microsecond before the beam reaches row 100.
+  SpendUntil(LineStart(2 * kLinesPerFrame + 2 * 100) - 5 * kPortAccessNs);
+  OutPort(kDacWriteIndexPort, 0);
+  for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, 63);
+  SpendUntil(FrameStart(3));
+  ASSERT_EQ(host.frames.size(), 1u);
+  const Picture& frame = host.frames[0];
+  EXPECT_EQ(frame.pixels[99 * kGraphicsWidth], 0u) << "row 99 was scanned before the write";
+  EXPECT_EQ(frame.pixels[100 * kGraphicsWidth], kWhite) << "row 100 after it";
+  EXPECT_EQ(frame.pixels[199 * kGraphicsWidth + 319], kWhite);
+}
+
+TEST_F(ScanoutTest, AWriteJustAfterARowStartsWaitsForTheNextFrame) {
+  WaitForRow(2, 50);
+  WriteDisplay(50 * 320 + 7, 15);
+  WriteDisplay(51 * 320 + 7, 15);
+  SpendUntil(FrameStart(4));
+  ASSERT_EQ(host.frames.size(), 2u);
+  EXPECT_EQ(host.frames[0].pixels[50 * kGraphicsWidth + 7], 0u);
+  EXPECT_EQ(host.frames[0].pixels[51 * kGraphicsWidth + 7], kWhite);
+  EXPECT_EQ(host.frames[1].pixels[50 * kGraphicsWidth + 7], kWhite);
+}
+
+TEST_F(ScanoutTest, TheInvisibleTailIsNeverShown) {
+  for (std::uint32_t offset = kVisibleBytes; offset < kDisplayMemorySize; ++offset) {
+    WriteDisplay(static_cast<std::uint16_t>(offset), 15);
+  }
+  SpendUntil(FrameStart(4));
+  for (const std::uint32_t pixel : host.frames.back().pixels) ASSERT_EQ(pixel, 0u);
+}
+
+TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
+  BiosSetVideoMode(0x03);
+  SpendUntil(FrameStart(4));
+  EXPECT_EQ(host.frames.back().width, kTextWidth);
+  EXPECT_EQ(host.frames.back().height, kTextHeight);
+}
+
+// Text frames are drawn again only when what they show changed; every kind of
+// change must still reach the next frame.
+TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const Change changes[] = {
+      {"nothing (the cursor blinks on its own)", [] {}},
+      {"a character", [] { text_screen.characters[0] = 'A'; }},
+      {"an attribute", [] { text_screen.attributes[0] = 0x1f; }},
+      {"the cursor's place", [] { text_screen.cursor_column = 5; }},
+      {"a text colour in the DAC",
+       [] {
+         dac.entries[7] = {63, 0, 0};
+       }},
+  };
+  BiosSetVideoMode(0x03);
+  std::int64_t frame = 5;
+  for (const Change& change : changes) {
+    change.apply();
+    // 16 frames: the cursor's whole blink.
+    for (int i = 0; i < 16; ++i, ++frame) {
+      SpendUntil(FrameStart(frame));
+      Picture expected;
+      RenderTextScreen(expected, host.numbers.back() % 16 < 8);
+      ASSERT_EQ(host.frames.back().pixels, expected.pixels)
+          << change.what << ", frame " << host.numbers.back();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/pc/bios_video.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/show_runner.h"
+
+namespace platform {
+namespace {
+
+// Counts frames and keeps what Finish is handed; Finish adds 100 to the code
+// so that the test sees PlayShow return the host's answer.
+class RecordingHost : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Picture&, std::int64_t, Nanoseconds) override { ++frames; }
+  void OnFrameEnd(Nanoseconds) override {}
+  int Finish(const Picture& last_screen, int exit_code) override {
+    last = last_screen;
+    return exit_code + 100;
+  }
+  int frames = 0;
+  Picture last;
+};
+
+void WaitTwoRetracesThenHalt() {
+  BiosSetVideoMode(0x13);
+  for (int i = 0; i < 2; ++i) {
+    while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) != 0) {
+    }
+    while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) == 0) {
+    }
+  }
+  Halt(3);
+}
+
+void EndQuietly() {}
+
+TEST(PlayShowTest, EndsOnHaltAndHandsTheLastScreenToTheHost) {
+  RecordingHost host;
+  EXPECT_EQ(PlayShow(WaitTwoRetracesThenHalt, host, 0), 103);
+  EXPECT_GE(host.frames, 2);
+  EXPECT_EQ(host.last.width, kGraphicsWidth);
+  EXPECT_EQ(CurrentHost(), nullptr);
+}
+
+TEST(PlayShowTest, StartsFromPowerOnEveryTime) {
+  RecordingHost first, second;
+  PlayShow(WaitTwoRetracesThenHalt, first, 0);
+  EXPECT_EQ(PlayShow(EndQuietly, second, 0), 100);
+  EXPECT_EQ(second.frames, 0);
+  EXPECT_EQ(second.last.width, kTextWidth);  // text mode again, as at power-on
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Reads back what a recording wrote, through FFmpeg's demuxers and decoders:
+// every frame as 0xRRGGBB pixels, with its timestamp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/pc/picture.h"
+
+namespace platform::testing {
+
+struct DecodedVideo {
+  std::vector<Picture> frames;
+  std::vector<double> seconds;  // each frame's presentation time
+  double frame_rate = 0;        // what the container states (0: none)
+  std::string codec;
+};
+
+// Empty frames and a message in `error` when the file does not decode.
+DecodedVideo DecodeVideo(const std::string& path, std::string* error);
+
+}  // namespace platform::testing

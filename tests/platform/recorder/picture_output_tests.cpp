@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host_support/picture_fit.h"
+#include "platform/recorder/progress_bar.h"
+#include "platform/window/screenshot.h"
+#include "tests/platform/recorder/decoded_video.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FitCase {
+  int width, height;          // the surface
+  int picture_w, picture_h;   // for whole dots
+  Rect four_by_three, whole;  // expected
+};
+
+TEST(PictureFitTest, KeepsTheShapeInAnyWindow) {
+  const FitCase cases[] = {
+      {960, 720, 320, 200, {0, 0, 960, 720}, {0, 60, 960, 600}},            // 3x3 dots
+      {1920, 1080, 320, 200, {240, 0, 1440, 1080}, {320, 40, 1280, 1000}},  // 4x5
+      {1600, 1200, 320, 200, {0, 0, 1600, 1200}, {0, 0, 1600, 1200}},       // 5x6: exact
+      {800, 1000, 320, 200, {0, 200, 800, 600}, {80, 300, 640, 400}},       // tall window: 2x2
+      {2160, 1600, 720, 400, {0, 0, 2133, 1599}, {0, 0, 2160, 1600}},       // text: 3x4
+      {300, 200, 320, 200, {17, 0, 266, 199}, {17, 0, 266, 199}},           // too small for whole dots
+  };
+  for (const FitCase& c : cases) {
+    const Rect fit = FitFourByThree(c.width, c.height);
+    const Rect whole = FitWholeDots(c.width, c.height, c.picture_w, c.picture_h);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(fit.width, c.four_by_three.width);
+    EXPECT_EQ(fit.height, c.four_by_three.height);
+    EXPECT_EQ(fit.x, (c.width - fit.width) / 2);
+    EXPECT_EQ(fit.y, (c.height - fit.height) / 2);
+    EXPECT_EQ(whole.width, c.whole.width);
+    EXPECT_EQ(whole.height, c.whole.height);
+    EXPECT_EQ(whole.x, c.whole.x);
+    EXPECT_EQ(whole.y, c.whole.y);
+  }
+}
+
+TEST(ProgressBarTest, ShowsTheShareOfTheShowDone) {
+  constexpr Nanoseconds kSecond = 1'000'000'000;
+  struct Case {
+    Nanoseconds done, total;
+    const char* line;
+  } cases[] = {
+      {0, 10 * kSecond, "rec  [------------------------------]   0%  0.0 s of 10.0 s"},
+      {5 * kSecond, 10 * kSecond, "rec  [###############---------------]  50%  5.0 s of 10.0 s"},
+      {12 * kSecond, 10 * kSecond, "rec  [##############################] 100%  12.0 s of 10.0 s"},
+      {3 * kSecond / 2, 0, "rec  1.5 s"},  // no expected total
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgressBar::Line("rec", c.done, c.total), c.line);
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "screenshot_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Picture Decode(const std::string& path) {
+    std::string error;
+    auto video = testing::DecodeVideo(path, &error);
+    EXPECT_EQ(video.frames.size(), 1u) << error;
+    return video.frames.empty() ? Picture{} : video.frames[0];
+  }
+
+  std::string dir_;
+};
+
+Picture Pattern(int width, int height) {
+  Picture picture;
+  picture.Resize(width, height);
+  for (int i = 0; i < width * height; ++i) picture.pixels[i] = (i * 2654435761u) & 0xffffff;
+  return picture;
+}
+
+TEST_F(ScreenshotTest, SavesTheRawPictureAndA4By3OneUnderNewNames) {
+  const std::string prefix = dir_ + "/shot";
+  std::ofstream(prefix + "-0001.png") << "taken";  // an earlier shot
+  struct Case {
+    int width, height;
+    int dot_width, dot_height;  // in the 1600x1200 shot, where whole
+  } cases[] = {{320, 200, 5, 6}, {720, 400, 0, 3}};
+  std::vector<std::string> all;
+  for (const Case& c : cases) {
+    const Picture shown = Pattern(c.width, c.height);
+    std::string error;
+    const auto names = SaveScreenshots(shown, prefix, &error);
+    ASSERT_EQ(names.size(), 2u) << error;
+    all.insert(all.end(), names.begin(), names.end());
+    EXPECT_EQ(Decode(names[0]).pixels, shown.pixels);
+    const Picture aspect = Decode(names[1]);
+    ASSERT_EQ(aspect.width, 1600);
+    ASSERT_EQ(aspect.height, 1200);
+    for (int y = 0; y < 1200; ++y) {
+      for (int x = 0; x < 1600; ++x) {
+        const int source_x = c.dot_width ? x / c.dot_width : x * c.width / 1600;
+        ASSERT_EQ(aspect.pixels[y * 1600 + x], shown.pixels[(y / c.dot_height) * c.width + source_x])
+            << x << "," << y;
+      }
+    }
+  }
+  const std::vector<std::string> expected = {prefix + "-0002.png", prefix + "-0002-4x3.png",
+                                             prefix + "-0003.png", prefix + "-0003-4x3.png"};
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(std::ifstream(prefix + "-0001.png").get(), 't') << "an earlier shot was overwritten";
+}
+
+}  // namespace
+}  // namespace platform

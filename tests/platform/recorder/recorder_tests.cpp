@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/command_line/program.h"
+#include "platform/host_support/picture_fit.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/ports.h"
+#include "platform/pc/runtime.h"
+#include "platform/pc/scanout.h"
+#include "platform/pc/vga_timing.h"
+#include "tests/platform/recorder/decoded_video.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DecodedVideo;
+using testing::DecodeVideo;
+
+constexpr double kVgaFrameRate = vga_timing::kFramesPerSecond;
+
+void SetEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  OutPort(kDacWriteIndexPort, index);
+  OutPort(kDacDataPort, red);
+  OutPort(kDacDataPort, green);
+  OutPort(kDacDataPort, blue);
+}
+
+void WaitFrames(int frames) { SpendUntil(virtual_clock.now + frames * vga_timing::FrameStart(1)); }
+
+// A line of text, then two halves of mode 13h in entries 1 and 2, entry 1
+// changing colour part way.
+void PaletteProbe() {
+  WriteLine("recording probe");
+  WaitFrames(2);
+  BiosSetVideoMode(0x13);
+  for (std::uint32_t offset = 0; offset < 64000; ++offset) {
+    WriteDisplay(static_cast<std::uint16_t>(offset), offset % 320 < 160 ? 1 : 2);
+  }
+  SetEntry(1, 63, 0, 0);
+  SetEntry(2, 0, 40, 20);
+  WaitFrames(3);
+  SetEntry(1, 0, 0, 63);
+  WaitFrames(3);
+}
+
+// What any host wanting pictures is handed: the frames, then the last screen.
+class CapturingHost : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override { frames.push_back(picture); }
+  void OnFrameEnd(Nanoseconds) override {}
+  int Finish(const Picture& last_screen, int exit_code) override {
+    frames.push_back(last_screen);
+    return exit_code;
+  }
+  std::vector<Picture> frames;
+};
+
+std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
+  CapturingHost capture;
+  ResetMachine(0);
+  SetHost(&capture);
+  try {
+    show();
+  } catch (const ProgramEnd&) {
+  }
+  capture.Finish(ComposeScreen(), 0);
+  SetHost(nullptr);
+  std::vector<Picture> frames;
+  for (const Picture& picture : capture.frames) {
+    Picture frame;
+    frame.Resize(width, height);
+    DrawNearest(picture, FitFourByThree(width, height), frame);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+int RunProbe(std::vector<std::string> args, Show show) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return RunProgram(static_cast<int>(argv.size()), argv.data(), "probe", show);
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A recording's bytes: the file, or its folder's files in name order.
+std::string RecordingBytes(const std::string& path) {
+  if (!fs::is_directory(path)) return ReadBytes(path);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(path)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::string bytes;
+  for (const auto& file : files) bytes += file.filename().string() + ReadBytes(file);
+  return bytes;
+}
+
+DecodedVideo DecodeRecording(const std::string& path, std::string* error) {
+  if (!fs::is_directory(path)) return DecodeVideo(path, error);
+  DecodedVideo all;
+  for (int n = 0;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", n);
+    if (!fs::exists(path + name)) break;
+    DecodedVideo one = DecodeVideo(path + name, error);
+    if (one.frames.size() != 1) return {};
+    all.frames.push_back(std::move(one.frames[0]));
+    all.seconds.push_back(n / kVgaFrameRate);
+  }
+  return all;
+}
+
+double MeanDifference(const Picture& a, const Picture& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    for (const int shift : {16, 8, 0}) {
+      sum += std::abs(int((a.pixels[i] >> shift) & 0xff) - int((b.pixels[i] >> shift) & 0xff));
+    }
+  }
+  return sum / (3.0 * a.pixels.size());
+}
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "recorder_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  bool DirEmpty() const { return fs::is_empty(dir_); }
+
+  std::string dir_;
+};
+
+struct FormatCase {
+  const char* label;
+  const char* name;  // the recording's name in the test's folder
+  int width, height;
+  bool exact;      // every colour as the DAC gave it
+  bool fiftieths;  // one frame each 1/50 s rather than each VGA frame
+};
+
+class RecordingFormatTest : public RecorderTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(RecordingFormatTest, HoldsEveryFrameAtTheVgaRateAndTheSameOnEveryRun) {
+  const FormatCase& c = GetParam();
+  const std::string path = dir_ + c.name;
+  const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size}, PaletteProbe), 0);
+
+  std::string error;
+  const DecodedVideo video = DecodeRecording(path, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::vector<Picture> expected = ExpectedFrames(PaletteProbe, c.width, c.height);
+  const std::size_t n = expected.size();
+  if (c.fiftieths) {
+    // Frame k is the VGA frame on screen at k/50 s; the last screen closes.
+    const double vga_frames_per_slot = kVgaFrameRate / 50;
+    ASSERT_GE(video.frames.size(), std::size_t(std::ceil((n - 1) / vga_frames_per_slot)));
+    ASSERT_LE(video.frames.size(), std::size_t(std::ceil(n / vga_frames_per_slot)) + 1);
+  } else {
+    ASSERT_EQ(video.frames.size(), n);
+  }
+  const double rate = c.fiftieths ? 50 : kVgaFrameRate;
+  for (std::size_t k = 0; k < video.frames.size(); ++k) {
+    std::size_t i = c.fiftieths ? std::min<std::size_t>(k * 125875 / (50 * 1796), n - 1) : k;
+    if (k + 1 == video.frames.size()) i = n - 1;
+    ASSERT_EQ(video.frames[k].width, c.width);
+    ASSERT_EQ(video.frames[k].height, c.height);
+    if (c.exact) {
+      ASSERT_EQ(video.frames[k].pixels, expected[i].pixels) << "frame " << k;
+    } else {
+      EXPECT_LT(MeanDifference(video.frames[k], expected[i]), 6.0) << "frame " << k;
+    }
+    // Matroska counts in milliseconds.
+    EXPECT_NEAR(video.seconds[k], k / rate, 0.0005 + 1e-9) << "frame " << k;
+  }
+  if (video.frame_rate != 0) {
+    EXPECT_NEAR(video.frame_rate, rate, 0.001);
+  }
+
+  const std::string first = RecordingBytes(path);
+  // Into the same place again: for the folder, with a frame an earlier,
+  // longer recording left beyond the end.
+  if (fs::is_directory(path)) {
+    std::ofstream(path + "frame-" + std::to_string(1000000 + n).substr(1) + ".png") << "stale";
+  }
+  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size}, PaletteProbe), 0);
+  EXPECT_TRUE(RecordingBytes(path) == first) << "a second run wrote other bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,
+                         ::testing::Values(FormatCase{"Mkv", "show.mkv", 80, 48, true, false},  // letterboxed
+                                           FormatCase{"Gif", "show.gif", 64, 48, true, true},
+                                           FormatCase{"PngFolder", "frames/", 64, 48, true, false},
+                                           FormatCase{"Mp4", "show.mp4", 64, 48, false, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+void EndsWithItsOwnScreen() {
+  BiosSetVideoMode(0x13);
+  SetEntry(0, 10, 20, 30);
+  WaitFrames(2);
+}
+
+void StopsOnEsc() {
+  BiosSetVideoMode(0x13);
+  SetEntry(0, 10, 20, 30);
+  while (InPort(kKeyboardDataPort) != kScanEsc) WaitFrames(1);
+  Halt(0);
+}
+
+void RunsOutOfHeap() {
+  BiosSetVideoMode(0x13);
+  SetEntry(0, 10, 20, 30);
+  WaitFrames(2);
+  GetMem(1000);
+}
+
+void IsInterrupted() {
+  BiosSetVideoMode(0x13);
+  SetEntry(0, 10, 20, 30);
+  WaitFrames(2);
+  std::raise(SIGTERM);
+  for (;;) WaitFrames(1);
+}
+
+struct EndingCase {
+  const char* name;
+  Show show;
+  std::vector<std::string> options;
+  int exit_code;
+};
+
+class RecordingEndingTest : public RecorderTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RecordingEndingTest, LeavesACompleteRecording) {
+  const EndingCase& c = GetParam();
+  for (const char* name : {"end.mkv", "end.mp4"}) {
+    std::vector<std::string> args = {"probe", "--record", dir_ + name, "--size", "64x48"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(RunProbe(args, c.show), c.exit_code);
+    std::string error;
+    const DecodedVideo video = DecodeVideo(dir_ + name, &error);
+    ASSERT_GE(video.frames.size(), 3u) << name << ": " << error;
+    // The last frame is the screen the program left: all entry 0.
+    const std::uint32_t last = video.frames.back().pixels[0];
+    EXPECT_NEAR(double(last & 0xff), 30 * 255 / 63, 4) << name;
+    EXPECT_NEAR(double(last >> 16), 10 * 255 / 63, 4) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, RecordingEndingTest,
+                         ::testing::Values(EndingCase{"EndOfShow", EndsWithItsOwnScreen, {}, 0},
+                                           EndingCase{"Esc", StopsOnEsc, {"--press-esc", "5"}, 0},
+                                           EndingCase{"HeapOverflow", RunsOutOfHeap, {"--heap", "100"}, 203},
+                                           EndingCase{"Interrupted", IsInterrupted, {}, 128 + SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
+  static bool show_ran;
+  show_ran = false;
+  auto show = [] { show_ran = true; };
+  const std::vector<std::vector<std::string>> cases = {
+      {"--record", dir_ + "show.avi"},
+      {"--record", dir_ + "missing/show.mkv"},
+      {"--record", dir_ + "missing/frames/"},
+      {"--record", dir_ + "show.mkv", "--size", "100x7"},
+      {"--record", dir_ + "show.mkv", "--size", "0x0"},
+      {"--record", dir_ + "show.mkv", "--size", "640"},
+      {"--record"},
+  };
+  for (const auto& options : cases) {
+    std::vector<std::string> args = {"probe"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(RunProbe(args, show), 2) << args.back();
+    EXPECT_TRUE(DirEmpty()) << args.back();
+  }
+  EXPECT_FALSE(show_ran);
+}
+
+TEST_F(RecorderTest, NoDisplayForTheWindowLeavesNoRecordingBehind) {
+  // Only the X11 driver, and no display for it.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  for (const char* name : {"show.mkv", "frames/"}) {
+    EXPECT_EQ(RunProbe({"probe", "--window", "--record", dir_ + name}, [] {}), 2);
+    EXPECT_TRUE(DirEmpty()) << name;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminal_keys.h"
+
+namespace platform {
+namespace {
+
+using Clock = TerminalKeyReader::Clock;
+using std::chrono::milliseconds;
+
+struct Arrival {
+  std::string bytes;  // empty: only a look at the clock
+  int at_ms;
+};
+
+TEST(TerminalKeyReaderTest, TellsTheEscKeyFromTheSequencesItStarts) {
+  using K = TerminalKey;
+  const struct {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::vector<TerminalKey> keys;
+  } kCases[] = {
+      {"a lone Esc, once the timeout has passed", {{"\x1b", 0}, {"", 30}}, {K::kEsc}},
+      {"a lone Esc, not yet", {{"\x1b", 0}, {"", 10}}, {}},
+      {"an arrow key in one read", {{"\x1b[A", 0}, {"", 100}}, {K::kOther}},
+      {"an arrow key split across reads", {{"\x1b", 0}, {"[A", 5}, {"", 100}}, {K::kOther}},
+      {"Esc, then '[' and 'A' typed later", {{"\x1b", 0}, {"[A", 40}}, {K::kEsc, K::kOther, K::kOther}},
+      {"a function key", {{"\x1bOP", 0}, {"", 100}}, {K::kOther}},
+      {"a key with parameters", {{"\x1b[15;5~", 0}, {"", 100}}, {K::kOther}},
+      {"Esc twice", {{"\x1b\x1b", 0}, {"", 30}}, {K::kEsc, K::kEsc}},
+      {"Alt and a letter", {{"\x1bx", 0}, {"", 30}}, {K::kOther}},
+      {"Ctrl+C", {{"\x03", 0}}, {K::kInterrupt}},
+      {"letters", {{"ab", 0}}, {K::kOther, K::kOther}},
+      {"a sequence cut short by Esc", {{"\x1b[1\x1b", 0}, {"", 30}}, {K::kEsc}},
+  };
+  for (const auto& c : kCases) {
+    TerminalKeyReader reader;
+    const Clock::time_point start{};
+    std::vector<TerminalKey> keys;
+    for (const Arrival& a : c.arrivals) {
+      const auto now = start + milliseconds(a.at_ms);
+      if (a.bytes.empty()) {
+        reader.Tick(now, &keys);
+      } else {
+        reader.Feed(a.bytes, now, &keys);
+      }
+    }
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
+}
+
+TEST(TerminalKeyReaderTest, AnOverlongSequenceIsGivenUpAndReadingGoesOn) {
+  TerminalKeyReader reader;
+  std::vector<TerminalKey> keys;
+  reader.Feed("\x1b[" + std::string(100, '1'), Clock::time_point{}, &keys);
+  keys.clear();
+  reader.Feed("\x1b", Clock::time_point{}, &keys);
+  reader.Tick(Clock::time_point{} + milliseconds(30), &keys);
+  EXPECT_EQ(keys, std::vector<TerminalKey>{TerminalKey::kEsc});
+}
+
+}  // namespace
+}  // namespace platform
