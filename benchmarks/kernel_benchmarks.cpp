@@ -21,8 +21,8 @@ using namespace intro;
 
 // A machine reset empties the heap, so the buffer is taken afresh each time.
 void PrepareMachine() {
-  platform::ResetMachine(0);
-  SetVideoMode(0x13);
+  platform::PowerOn(0);
+  SetVideoMode(VideoMode::kGraphics);
   AllocOffscreen();
   std::mt19937 generator(1);
   for (std::uint32_t i = 0; i < kFrameBytes; ++i)

@@ -5,12 +5,12 @@
 namespace miniintro {
 
 void RunMiniIntro() {
-  SetVideoMode(0x03);
+  SetVideoMode(VideoMode::kText);
   ShowTitleCards();
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   RunNoiseBurst();
   RunRowPattern();  // over the noise: nothing is cleared in between
-  SetVideoMode(0x03);
+  SetVideoMode(VideoMode::kText);
   platform::ClearScreen();
   WriteGreetings();
   for (int second = 0; second < 3; ++second) platform::Delay(1000);

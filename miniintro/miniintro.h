@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/pc/bios_video.h"
+
 namespace miniintro {
+
+using platform::VideoMode;
 
 // Sixteen row factors the pattern scales its rows by.
 inline constexpr std::int16_t kRowFactors[16] = {0, 1, 2, 3, 3, 5, 5, 6, 7, 6, 5, 5, 3, 3, 2, 1};
@@ -13,7 +17,7 @@ inline constexpr std::int16_t kRowFactors[16] = {0, 1, 2, 3, 3, 5, 5, 6, 7, 6, 5
 // last pixel) in its storage, and the pattern starts from there.
 inline constexpr std::uint16_t kPatternColourStart = 92;
 
-void SetVideoMode(std::uint8_t mode);
+void SetVideoMode(platform::VideoMode mode);
 void PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour);
 void SetColourZero(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 

@@ -6,7 +6,7 @@
 
 namespace miniintro {
 
-void SetVideoMode(std::uint8_t mode) { platform::BiosSetVideoMode(mode); }
+void SetVideoMode(platform::VideoMode mode) { platform::BiosSetVideoMode(mode); }
 
 // No clipping: the offset wraps at 16 bits.
 void PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {

@@ -38,15 +38,15 @@ class CapturingHost : public platform::Host {
 
   bool WantsPictures() const override { return true; }
 
-  void OnFrame(const platform::Picture& picture, std::int64_t frame, platform::Nanoseconds) override {
+  void OnFrame(const platform::Screen& screen, std::int64_t frame, platform::Nanoseconds) override {
     frames_ = frame + 1;
-    if (schedule_.Keeps(frame)) Write("frame-" + std::to_string(frame) + ".ppm", picture);
+    if (schedule_.Keeps(frame)) Write("frame-" + std::to_string(frame) + ".ppm", screen.picture);
   }
 
-  void OnFrameEnd(platform::Nanoseconds) override {}
+  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
 
-  int Finish(const platform::Picture& last_screen, int exit_code) override {
-    Write("last.ppm", last_screen);
+  int Finish(const platform::Screen& last_screen, platform::Nanoseconds, int exit_code) override {
+    Write("last.ppm", last_screen.picture);
     std::printf("exit %d frames %lld\n", exit_code, static_cast<long long>(frames_));
     return failed_ ? 1 : 0;
   }

@@ -1,7 +1,6 @@
 // The page's program: both shows in one module. The page starts it with the
 // show's name, and adds "--capture STRIDE,LIMIT" for its test mode.
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -14,15 +13,6 @@
 namespace {
 
 constexpr int kUsageExitCode = 2;
-
-std::uint32_t LocalTicksNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return platform::TicksFromTimeOfDay({static_cast<std::uint8_t>(local.tm_hour),
-                                       static_cast<std::uint8_t>(local.tm_min),
-                                       static_cast<std::uint8_t>(local.tm_sec), 0});
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ int main(int argc, char** argv) {
   // A capture must match a headless native run picture for picture; a live
   // show starts at the time of day the person sees on their own clock.
   const std::uint32_t ticks =
-      capture ? platform::TicksFromTimeOfDay(platform::kReproducibleStartTime) : LocalTicksNow();
+      capture ? platform::TicksFromTimeOfDay(platform::kReproducibleStartTime) : platform::LocalTicksNow();
   const auto host = platform::OpenWebHost(capture);
   return platform::PlayShow(show, *host, ticks);
 }

@@ -39,7 +39,7 @@ std::uint16_t LoadWord(Buffer source, std::uint16_t offset) {
 
 }  // namespace
 
-void SetVideoMode(std::uint8_t mode) { platform::BiosSetVideoMode(mode); }
+void SetVideoMode(platform::VideoMode mode) { platform::BiosSetVideoMode(mode); }
 
 void ClearBuffer(std::uint8_t colour, Buffer target) {
   const auto word = static_cast<std::uint16_t>(colour << 8 | colour);

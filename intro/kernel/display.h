@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/pc/bios_video.h"
+
 namespace intro {
+
+using platform::VideoMode;
 
 // A whole-frame operation's buffer: display memory or the offscreen buffer,
 // each covering offsets 0..63999.
@@ -17,7 +21,7 @@ inline constexpr std::uint32_t kFrameBytes = 64000;
 extern std::uint8_t* offscreen_buffer;
 
 // BIOS mode set: 13h or 03h.
-void SetVideoMode(std::uint8_t mode);
+void SetVideoMode(platform::VideoMode mode);
 
 // Offsets 0..63999 of `target` set to `colour`, one word at a time; the tail
 // of display memory is left alone.

@@ -131,7 +131,7 @@ void RunCreditsScene() {
   for (;;) {
     if (EscPressed()) {
       FreeOffscreen();
-      SetVideoMode(0x03);
+      SetVideoMode(VideoMode::kText);
       platform::Halt(1);
     }
     creditsCounter = static_cast<std::int16_t>(creditsCounter + kCounterStep);

@@ -73,7 +73,7 @@ std::uint8_t FaceShade(const PrismFace& face, const PrismDepths& depth) {
 }
 
 void RunPrismScene() {
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   BuildPrismTables();
   std::int16_t f = 0;
   std::int16_t a = 0;
@@ -84,7 +84,7 @@ void RunPrismScene() {
     ++f;
     if (EscPressed()) {
       FreeOffscreen();
-      SetVideoMode(0x03);
+      SetVideoMode(VideoMode::kText);
       platform::Halt(1);
     }
     if (f == 1) SetPrismPalette();

@@ -122,7 +122,7 @@ void DrawSprite(std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
 void RunStarfieldScene() {
   Star stars[kStarCount];
   FillStarTable(stars);
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   SetDacEntry(kLineColour, 63, 0, 0);
   // The grey ramp of the stars and the messages; the DAC keeps 6 bits, so
   // 128 to 175 come out dark again.

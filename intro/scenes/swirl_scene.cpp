@@ -69,7 +69,7 @@ void RunSwirlScene() {
     if (const SwirlCaption* caption = SwirlCaptionFor(s)) DrawTitle(caption->x, kCaptionY, 1, caption->text);
     if (EscPressed()) {
       FreeOffscreen();
-      SetVideoMode(0x03);
+      SetVideoMode(VideoMode::kText);
       platform::Halt(1);
     }
     ++s;

@@ -32,7 +32,7 @@ void MeltTitle() {
 void RunOpening() {
   platform::InitPictureUnit();
   BuildTrigTables();
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   SetTitleRamp();
   DrawTitle(100, 100, 2, "from@the@makers@of");
   for (int i = 0; i < 8; ++i) WaitRetrace();

@@ -11,7 +11,7 @@ void RunSceneOrder() {
   RunStarfieldScene();
   RunCreditsScene();
   FreeOffscreen();
-  SetVideoMode(0x03);
+  SetVideoMode(VideoMode::kText);
   platform::WriteLine("GRIITS TO KWOMPA");
 }
 

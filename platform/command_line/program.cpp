@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,15 +24,6 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExitCode = 2;
-
-std::uint32_t LocalTicksNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return TicksFromTimeOfDay({static_cast<std::uint8_t>(local.tm_hour),
-                             static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
-                             0});
-}
 
 // A run that cannot start leaves nothing of what it opened behind.
 void Abandon(const Options& options, FrameSink* recording) {
@@ -60,7 +50,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     return kUsageExitCode;
   }
 
-  ResetMachine(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
+  PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
   keyboard.esc_from_read = options.press_esc_from_read;
 

@@ -1,9 +1,8 @@
-// Keeps virtual time in step with the wall clock: a host calls it at each
-// frame's end and it sleeps until the wall clock has caught up.
+// Keeps virtual time in step with the wall clock: a host asks it at each
+// frame's end when that moment is due, and waits until then.
 #pragma once
 
 #include <chrono>
-#include <thread>
 
 #include "platform/pc/clock.h"
 
@@ -25,8 +24,6 @@ class WallPacer {
     }
     return wall_at_zero_ + std::chrono::nanoseconds(at);
   }
-
-  void KeepPace(Nanoseconds at) { std::this_thread::sleep_until(Due(at)); }
 
  private:
   bool started_ = false;

@@ -9,12 +9,9 @@
 
 namespace platform {
 
-VideoMode video_mode = VideoMode::kText;
-
-void BiosSetVideoMode(std::uint8_t mode) {
-  if (mode != 0x13 && mode != 0x03) return;
-  TraceEvent(TraceKind::kMode, mode == 0x13 ? "13" : "03");
-  if (mode == 0x13) {
+void BiosSetVideoMode(VideoMode mode) {
+  TraceEvent(TraceKind::kMode, mode == VideoMode::kGraphics ? "13" : "03");
+  if (mode == VideoMode::kGraphics) {
     display_memory.fill(0);
     DacLoad(GraphicsDefaultPalette());
     video_mode = VideoMode::kGraphics;

@@ -5,13 +5,13 @@
 
 namespace platform {
 
+// The two modes of this PC, by their BIOS numbers.
 enum class VideoMode : std::uint8_t { kText = 0x03, kGraphics = 0x13 };
 
-extern VideoMode video_mode;
+extern VideoMode& video_mode;  // the machine's (machine.h)
 
 // 13h: display memory all 0, the default 256-colour palette. 03h: the text
-// screen cleared, the cursor top-left, the text colours. Other modes are not
-// part of this PC and leave everything as it is.
-void BiosSetVideoMode(std::uint8_t mode);
+// screen cleared, the cursor top-left, the text colours.
+void BiosSetVideoMode(VideoMode mode);
 
 }  // namespace platform

@@ -16,7 +16,8 @@ struct VirtualClock {
   Nanoseconds deadline = std::numeric_limits<Nanoseconds>::max();
 };
 
-extern VirtualClock virtual_clock;
+// The machine's clock (machine.h).
+extern VirtualClock& virtual_clock;
 
 // Composes the rows the beam has passed, finishes frames and paces the host.
 void ServeDeadline();

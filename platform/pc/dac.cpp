@@ -2,8 +2,6 @@
 
 namespace platform {
 
-Dac dac;
-
 void DacSetWriteIndex(std::uint8_t index) {
   dac.write_index = index;
   dac.component = 0;

@@ -20,7 +20,7 @@ struct Dac {
   int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
 };
 
-extern Dac dac;
+extern Dac& dac;  // the machine's (machine.h)
 
 void DacSetWriteIndex(std::uint8_t index);
 // The DAC keeps the low 6 bits; after blue the index moves on (255 wraps to 0).

@@ -13,7 +13,9 @@ namespace platform {
 inline constexpr std::uint32_t kDisplayMemorySize = 65536;
 inline constexpr std::uint32_t kVisibleBytes = 64000;
 
-extern std::array<std::uint8_t, kDisplayMemorySize> display_memory;
+using DisplayMemory = std::array<std::uint8_t, kDisplayMemorySize>;
+
+extern DisplayMemory& display_memory;  // the machine's (machine.h)
 
 inline std::uint8_t ReadDisplay(std::uint16_t offset) {
   Spend(kDisplayAccessNs);

@@ -8,9 +8,9 @@ namespace platform {
 class HeadlessHost : public Host {
  public:
   bool WantsPictures() const override { return false; }
-  void OnFrame(const Picture&, std::int64_t, Nanoseconds) override {}
-  void OnFrameEnd(Nanoseconds) override {}
-  int Finish(const Picture&, int exit_code) override { return exit_code; }
+  void OnFrame(const Screen&, std::int64_t, Nanoseconds) override {}
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 };
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 
 namespace platform {
 
-Keyboard keyboard;
-
 void KeyDown(std::uint8_t scan_code) { keyboard.last_scan_code = scan_code & 0x7f; }
 
 void KeyUp(std::uint8_t scan_code) { keyboard.last_scan_code = scan_code | kScanReleased; }

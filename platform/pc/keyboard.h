@@ -17,7 +17,7 @@ struct Keyboard {
   std::uint64_t esc_from_read = 0;  // 0: off; else this read and later see Esc
 };
 
-extern Keyboard keyboard;
+extern Keyboard& keyboard;  // the machine's (machine.h)
 
 void KeyDown(std::uint8_t scan_code);
 void KeyUp(std::uint8_t scan_code);

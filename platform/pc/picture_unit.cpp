@@ -14,6 +14,7 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/pcx_decoder.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/runtime.h"
@@ -25,8 +26,8 @@ constexpr int kDiskReadError = 100;  // the runtime's code for a failed read
 constexpr std::size_t kNameLimit = 79;
 constexpr std::size_t kReadBufferBytes = 4096;
 
-std::array<std::uint8_t, 768> target_palette{};
-PictureError last_error = PictureError::kNone;
+std::array<std::uint8_t, 768>& target_palette = machine.picture_unit.target_palette;
+PictureError& last_error = machine.picture_unit.last_error;
 
 void WaitForRetraceStart() {
   while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) != 0) {

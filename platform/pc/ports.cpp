@@ -4,25 +4,18 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/trace.h"
 #include "platform/pc/vga_timing.h"
 
 namespace platform {
 namespace {
 
-// Before the first read the retrace counts as set, so a program that starts
-// in the middle of a retrace does not see it begin.
-bool retrace_at_last_read = true;
-
 std::uint8_t InputStatus() {
-  using namespace vga_timing;
   const Nanoseconds now = virtual_clock.now;
-  const std::int64_t line = LineAt(now) % kLinesPerFrame;
   std::uint8_t status = 0;
-  if (line >= kRetraceStartLine && line < kRetraceEndLine) status |= kStatusVerticalRetrace;
-  // Horizontal blanking takes the last 160 of the 800 dots of every line.
-  const Nanoseconds into_line = now - LineStart(LineAt(now));
-  if (line >= kVisibleLines || into_line * 5 >= LineStart(1) * 4) status |= kStatusDisplayDisabled;
+  if (vga_timing::InVerticalRetrace(now)) status |= kStatusVerticalRetrace;
+  if (vga_timing::InBlanking(now)) status |= kStatusDisplayDisabled;
   return status;
 }
 
@@ -34,6 +27,7 @@ std::uint8_t InPort(std::uint16_t port) {
     case kInputStatusPort: {
       const std::uint8_t status = InputStatus();
       const bool retrace = (status & kStatusVerticalRetrace) != 0;
+      bool& retrace_at_last_read = machine.port_latches.retrace_at_last_read;
       if (retrace && !retrace_at_last_read) TraceEvent(TraceKind::kRetrace);
       retrace_at_last_read = retrace;
       return status;
@@ -55,7 +49,5 @@ void OutPort(std::uint16_t port, std::uint8_t value) {
     default: break;
   }
 }
-
-void ResetPorts() { retrace_at_last_read = true; }
 
 }  // namespace platform

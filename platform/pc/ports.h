@@ -17,6 +17,11 @@ inline constexpr std::uint8_t kStatusVerticalRetrace = 0x08;
 std::uint8_t InPort(std::uint16_t port);
 void OutPort(std::uint16_t port, std::uint8_t value);
 
-void ResetPorts();
+// What the port logic remembers between accesses.
+struct PortLatches {
+  // Before the first read the retrace counts as set, so a program that
+  // starts in the middle of a retrace does not see it begin.
+  bool retrace_at_last_read = true;
+};
 
 }  // namespace platform

@@ -1,11 +1,10 @@
 #include "platform/pc/runtime.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
 
@@ -14,10 +13,7 @@ namespace {
 
 constexpr int kHeapOverflow = 203;
 
-std::uint32_t random_seed = 0;
-std::uint32_t heap_capacity = kDefaultHeapCapacity;
-std::uint32_t heap_in_use = 0;
-std::unordered_map<std::uint8_t*, std::unique_ptr<std::uint8_t[]>> heap_blocks;
+Runtime& runtime = machine.runtime;
 
 }  // namespace
 
@@ -27,25 +23,25 @@ void Delay(std::uint16_t ms) {
 }
 
 std::uint8_t* GetMem(std::uint32_t size) {
-  if (size > heap_capacity - heap_in_use) RuntimeError(kHeapOverflow);
+  if (size > runtime.heap_capacity - runtime.heap_in_use) RuntimeError(kHeapOverflow);
   auto block = std::make_unique<std::uint8_t[]>(size);
   std::uint8_t* address = block.get();
-  heap_blocks.emplace(address, std::move(block));
-  heap_in_use += size;
+  runtime.heap_blocks.emplace(address, std::move(block));
+  runtime.heap_in_use += size;
   return address;
 }
 
 void FreeMem(std::uint8_t* block, std::uint32_t size) {
-  if (heap_blocks.erase(block) == 1) heap_in_use -= size;
+  if (runtime.heap_blocks.erase(block) == 1) runtime.heap_in_use -= size;
 }
 
-std::uint32_t HeapBytesInUse() { return heap_in_use; }
+std::uint32_t HeapBytesInUse() { return runtime.heap_in_use; }
 
-void SetHeapCapacity(std::uint32_t bytes) { heap_capacity = bytes; }
+void SetHeapCapacity(std::uint32_t bytes) { runtime.heap_capacity = bytes; }
 
 std::uint32_t NextRandomSeed() {
-  random_seed = random_seed * 134775813u + 1u;
-  return random_seed;
+  runtime.random_seed = runtime.random_seed * 134775813u + 1u;
+  return runtime.random_seed;
 }
 
 int RandomModulo(int n) { return static_cast<int>((NextRandomSeed() >> 16) % static_cast<std::uint32_t>(n)); }
@@ -54,7 +50,7 @@ int RandomScaled(int n) {
   return static_cast<int>((std::uint64_t{NextRandomSeed()} * static_cast<std::uint32_t>(n)) >> 32);
 }
 
-void SetRandomSeed(std::uint32_t seed) { random_seed = seed; }
+void SetRandomSeed(std::uint32_t seed) { runtime.random_seed = seed; }
 
 void ClearScreen() { ClearTextScreen(); }
 
@@ -70,13 +66,6 @@ void Halt(int exit_code) { throw ProgramEnd{exit_code}; }
 void RuntimeError(int code) {
   std::fprintf(stderr, "Runtime error %d\n", code);
   Halt(code);
-}
-
-void ResetRuntime() {
-  random_seed = 0;
-  heap_capacity = kDefaultHeapCapacity;
-  heap_in_use = 0;
-  heap_blocks.clear();
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -42,6 +44,12 @@ void WriteLine();
 // Prints "Runtime error N" on stderr and ends the program with code N.
 [[noreturn]] void RuntimeError(int code);
 
-void ResetRuntime();
+// The runtime's own memory: the random seed and the heap's blocks.
+struct Runtime {
+  std::uint32_t random_seed = 0;
+  std::uint32_t heap_capacity = kDefaultHeapCapacity;
+  std::uint32_t heap_in_use = 0;
+  std::unordered_map<std::uint8_t*, std::unique_ptr<std::uint8_t[]>> heap_blocks;
+};
 
 }  // namespace platform

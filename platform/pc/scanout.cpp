@@ -8,6 +8,8 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/runtime.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"
@@ -20,25 +22,11 @@ using namespace vga_timing;
 // The cursor blinks with a period of 16 frames, on for the first 8.
 constexpr std::int64_t kCursorBlinkFrames = 16;
 
-std::int64_t frame = 0;
-int next_row = 0;
-Picture graphics_picture;
-Picture text_picture;
-
-// What the text picture was drawn from: a screen that has not changed (most
-// frames) is not drawn again.
-struct TextSource {
-  TextScreen screen;
-  std::array<DacColour, 64> colours;  // the DAC entries text colours use
-  bool cursor_visible;
-  bool operator==(const TextSource& other) const {
-    return screen.characters == other.screen.characters && screen.attributes == other.screen.attributes &&
-           screen.cursor_row == other.screen.cursor_row &&
-           screen.cursor_column == other.screen.cursor_column && colours == other.colours &&
-           cursor_visible == other.cursor_visible;
-  }
-};
-std::optional<TextSource> drawn_text;
+std::int64_t& frame = machine.scanout.frame;
+int& next_row = machine.scanout.next_row;
+Picture& graphics_picture = machine.scanout.graphics_picture;
+Picture& text_picture = machine.scanout.text_picture;
+std::optional<TextSource>& drawn_text = machine.scanout.drawn_text;
 
 void ComposeGraphicsRow(int row) {
   std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
@@ -71,13 +59,6 @@ const Picture& FinishPicture() {
 
 }  // namespace
 
-void ResetScanout() {
-  frame = 0;
-  next_row = 0;
-  graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight);
-  drawn_text.reset();
-}
-
 void ScanoutCatchUp(Nanoseconds now) {
   const bool composing = Composing();
   for (;;) {
@@ -87,8 +68,10 @@ void ScanoutCatchUp(Nanoseconds now) {
     const Nanoseconds end = VisibleEnd();
     if (now < end) return;
     if (Host* host = CurrentHost()) {
-      if (composing) host->OnFrame(FinishPicture(), frame, end);
-      host->OnFrameEnd(end);
+      if (composing) host->OnFrame(ScreenShowing(FinishPicture()), frame, end);
+      FrameInput input;
+      host->OnFrameEnd(end, input);
+      if (const auto exit_code = input.end_request()) Halt(*exit_code);
     }
     ++frame;
     next_row = 0;
@@ -100,6 +83,11 @@ Nanoseconds ScanoutNextDeadline() {
     return RowStart(next_row);
   }
   return VisibleEnd();
+}
+
+Screen ScreenShowing(const Picture& picture) {
+  if (video_mode == VideoMode::kGraphics) return Screen{picture};
+  return Screen{picture, &text_screen, CurrentTextColours()};
 }
 
 Picture ComposeScreen() {

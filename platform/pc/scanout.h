@@ -4,12 +4,43 @@
 // whole at the end of the visible lines.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/host.h"
 #include "platform/pc/picture.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
-void ResetScanout();
+// What the text picture was drawn from: a screen that has not changed (most
+// frames) is not drawn again.
+struct TextSource {
+  TextScreen screen;
+  std::array<DacColour, 64> colours;  // the DAC entries text colours use
+  bool cursor_visible;
+  bool operator==(const TextSource& other) const {
+    return screen.characters == other.screen.characters && screen.attributes == other.screen.attributes &&
+           screen.cursor_row == other.screen.cursor_row &&
+           screen.cursor_column == other.screen.cursor_column && colours == other.colours &&
+           cursor_visible == other.cursor_visible;
+  }
+};
+
+// Where the beam is and what it has drawn of the frame.
+struct Scanout {
+  Scanout() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+
+  std::int64_t frame = 0;
+  int next_row = 0;  // the next row of mode 13h to compose
+  Picture graphics_picture;
+  Picture text_picture;
+  std::optional<TextSource> drawn_text;
+};
+
 // Composes the rows the beam has reached by `now` and finishes every frame
 // whose visible lines have ended, handing it to the host.
 void ScanoutCatchUp(Nanoseconds now);
@@ -17,5 +48,8 @@ Nanoseconds ScanoutNextDeadline();
 
 // The whole screen as the current state shows it.
 Picture ComposeScreen();
+
+// `picture` with what is behind it in the current mode, for a host.
+Screen ScreenShowing(const Picture& picture);
 
 }  // namespace platform

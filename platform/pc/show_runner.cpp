@@ -19,13 +19,14 @@ int PlayOn(Show show, Host& host) {
   }
   TraceEvent(TraceKind::kExit, std::to_string(exit_code));
   CloseTrace();
-  const int process_exit_code = host.Finish(ComposeScreen(), exit_code);
+  const Picture last_screen = ComposeScreen();
+  const int process_exit_code = host.Finish(ScreenShowing(last_screen), virtual_clock.now, exit_code);
   SetHost(nullptr);
   return process_exit_code;
 }
 
 int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
-  ResetMachine(ticks_at_start);
+  PowerOn(ticks_at_start);
   return PlayOn(show, host);
 }
 

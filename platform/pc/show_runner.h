@@ -23,7 +23,7 @@ inline constexpr TimeOfDay kReproducibleStartTime{12, 0, 0, 0};
 // answer is returned.
 int PlayOn(Show show, Host& host);
 
-// Resets the machine with the clock at `ticks_at_start`, then PlayOn.
+// Powers a new machine on with the clock at `ticks_at_start`, then PlayOn.
 int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start);
 
 }  // namespace platform

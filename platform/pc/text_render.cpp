@@ -21,10 +21,15 @@ bool IsLineDrawing(std::uint8_t character) { return character >= 0xc0 && charact
 
 }  // namespace
 
+TextColours CurrentTextColours() {
+  TextColours colours;
+  for (int i = 0; i < 16; ++i) colours[i] = ToRgb(dac.entries[kColourToDacEntry[i]]);
+  return colours;
+}
+
 void RenderTextScreen(Picture& picture, bool cursor_visible) {
   picture.Resize(kTextWidth, kTextHeight);
-  std::uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = ToRgb(dac.entries[kColourToDacEntry[i]]);
+  const TextColours colours = CurrentTextColours();
 
   for (int row = 0; row < TextScreen::kRows; ++row) {
     for (int column = 0; column < TextScreen::kColumns; ++column) {

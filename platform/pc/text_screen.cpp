@@ -7,13 +7,6 @@
 
 namespace platform {
 
-TextScreen text_screen = [] {
-  TextScreen screen;
-  screen.characters.fill(TextScreen::kBlank);
-  screen.attributes.fill(TextScreen::kNormalAttribute);
-  return screen;
-}();
-
 namespace {
 
 void ScrollUp() {

@@ -14,13 +14,21 @@ struct TextScreen {
   static constexpr std::uint8_t kBlank = ' ';
   static constexpr std::uint8_t kNormalAttribute = 0x07;  // light grey on black
 
-  std::array<std::uint8_t, kColumns * kRows> characters;
-  std::array<std::uint8_t, kColumns * kRows> attributes;
+  using Cells = std::array<std::uint8_t, kColumns * kRows>;
+
+  Cells characters = Filled(kBlank);
+  Cells attributes = Filled(kNormalAttribute);
   int cursor_row = 0;
   int cursor_column = 0;
+
+  static constexpr Cells Filled(std::uint8_t value) {
+    Cells cells{};
+    cells.fill(value);
+    return cells;
+  }
 };
 
-extern TextScreen text_screen;
+extern TextScreen& text_screen;  // the machine's (machine.h)
 
 // Blanks every cell and puts the cursor at the top-left corner.
 void ClearTextScreen();

@@ -1,6 +1,9 @@
 #include "platform/pc/time_of_day.h"
 
+#include <ctime>
+
 #include "platform/pc/costs.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/trace.h"
 
 namespace platform {
@@ -10,11 +13,16 @@ constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kTimerDivisor = 65536;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-std::uint32_t ticks_at_start = 0;
-
 }  // namespace
 
-void SetTicksAtStart(std::uint32_t ticks) { ticks_at_start = ticks % kTicksPerDay; }
+std::uint32_t LocalTicksNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return TicksFromTimeOfDay({static_cast<std::uint8_t>(local.tm_hour),
+                             static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
+                             0});
+}
 
 Nanoseconds TickStart(std::int64_t tick) {
   const __int128 scaled = static_cast<__int128>(tick) * kTimerDivisor * kNsPerSecond;
@@ -23,7 +31,7 @@ Nanoseconds TickStart(std::int64_t tick) {
 
 std::uint32_t TicksAt(Nanoseconds moment) {
   const __int128 elapsed = static_cast<__int128>(moment) * kTimerHz / (kTimerDivisor * kNsPerSecond);
-  return static_cast<std::uint32_t>((ticks_at_start + elapsed) % kTicksPerDay);
+  return static_cast<std::uint32_t>((machine.timer.ticks_at_start + elapsed) % kTicksPerDay);
 }
 
 TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks) {

@@ -17,8 +17,14 @@ struct TimeOfDay {
 
 inline constexpr std::uint32_t kTicksPerDay = 0x1800b0;
 
-// Ticks since midnight at virtual time 0.
-void SetTicksAtStart(std::uint32_t ticks);
+// The BIOS timer: its tick count since midnight at virtual time 0.
+struct SystemTimer {
+  std::uint32_t ticks_at_start = 0;
+};
+
+// The tick count of the host's local time of day now, to the second: a PC
+// shown to a person starts at the time on their own clock.
+std::uint32_t LocalTicksNow();
 std::uint32_t TicksAt(Nanoseconds moment);
 TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks);
 std::uint32_t TicksFromTimeOfDay(TimeOfDay time);

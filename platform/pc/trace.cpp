@@ -4,19 +4,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/text_screen.h"
 
 namespace platform {
 namespace {
 
-std::FILE* trace_file = nullptr;
-std::optional<TimeOfDay> last_reading;
+TraceOutput& trace = machine.trace;
 
 const char* KindName(TraceKind kind) {
   switch (kind) {
@@ -33,23 +32,18 @@ const char* KindName(TraceKind kind) {
 }  // namespace
 
 bool OpenTrace(const std::string& path, std::string_view program, std::string* error) {
-  trace_file = std::fopen(path.c_str(), "w");
-  if (trace_file == nullptr) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
     *error = "cannot write trace file '" + path + "': " + std::strerror(errno);
     return false;
   }
-  static char buffer[1 << 16];
-  std::setvbuf(trace_file, buffer, _IOFBF, sizeof buffer);
-  std::fprintf(trace_file, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
+  trace.open = std::make_unique<TraceFile>(file);
+  std::setvbuf(file, trace.open->buffer, _IOFBF, sizeof trace.open->buffer);
+  std::fprintf(file, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
   return true;
 }
 
-void CloseTrace() {
-  if (trace_file != nullptr) std::fclose(trace_file);
-  trace_file = nullptr;
-}
-
-bool TraceOpen() { return trace_file != nullptr; }
+void CloseTrace() { trace.open.reset(); }
 
 std::uint32_t ScreenStateCrc() {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -69,7 +63,8 @@ std::uint32_t ScreenStateCrc() {
 }
 
 void TraceEvent(TraceKind kind, std::string_view arg) {
-  if (trace_file == nullptr) return;
+  if (trace.open == nullptr) return;
+  std::FILE* trace_file = trace.open->file;
   std::fputs(KindName(kind), trace_file);
   if (!arg.empty()) std::fprintf(trace_file, " %.*s", static_cast<int>(arg.size()), arg.data());
   std::fprintf(trace_file, " %08x t=%lld\n", ScreenStateCrc(),
@@ -77,10 +72,8 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
 }
 
 void TraceClockReading(const TimeOfDay& time) {
-  if (last_reading != time) TraceEvent(TraceKind::kClock);
-  last_reading = time;
+  if (trace.last_reading != time) TraceEvent(TraceKind::kClock);
+  trace.last_reading = time;
 }
-
-void ResetTraceState() { last_reading.reset(); }
 
 }  // namespace platform

@@ -11,12 +11,8 @@ bool OpenTrace(const std::string&, std::string_view, std::string* error) {
 
 void CloseTrace() {}
 
-bool TraceOpen() { return false; }
-
 void TraceEvent(TraceKind, std::string_view) {}
 
 void TraceClockReading(const TimeOfDay&) {}
-
-void ResetTraceState() {}
 
 }  // namespace platform

@@ -36,4 +36,11 @@ constexpr bool InVerticalRetrace(Nanoseconds moment) {
   return line >= kRetraceStartLine && line < kRetraceEndLine;
 }
 
+// Blanking, either kind: the lines below the visible ones, and the last 160
+// of the 800 dots of every line.
+constexpr bool InBlanking(Nanoseconds moment) {
+  const std::int64_t line = LineAt(moment);
+  return line % kLinesPerFrame >= kVisibleLines || (moment - LineStart(line)) * 5 >= LineStart(1) * 4;
+}
+
 }  // namespace platform::vga_timing

@@ -6,7 +6,6 @@
 #include "platform/host_support/end_signals.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/runtime.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
@@ -68,34 +67,34 @@ Recorder::Recorder(std::unique_ptr<FrameSink> sink, std::unique_ptr<Host> shown_
 
 Recorder::~Recorder() = default;
 
-void Recorder::OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) {
+void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   State& s = *state_;
   if (s.error.empty()) {
-    DrawNearest(picture, s.target, s.frame);
+    DrawNearest(screen.picture, s.target, s.frame);
     s.sink->Write(s.frame, frame, &s.error);
   }
   s.next_index = frame + 1;
   s.progress.Update(at);
-  s.shown_on->OnFrame(picture, frame, at);
+  s.shown_on->OnFrame(screen, frame, at);
 }
 
-void Recorder::OnFrameEnd(Nanoseconds at) {
+void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   if (state_->stop_signals) {
-    if (const int signal = EndSignals::Caught()) Halt(EndSignals::ExitCode(signal));
+    if (const int signal = EndSignals::Caught()) input.RequestEnd(EndSignals::ExitCode(signal));
   }
-  state_->shown_on->OnFrameEnd(at);
+  state_->shown_on->OnFrameEnd(at, input);
 }
 
-int Recorder::Finish(const Picture& last_screen, int exit_code) {
+int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   State& s = *state_;
   if (s.error.empty()) {
-    DrawNearest(last_screen, s.target, s.frame);
+    DrawNearest(last_screen.picture, s.target, s.frame);
     if (s.sink->Write(s.frame, s.next_index, &s.error)) s.sink->Close(&s.error);
   }
-  s.progress.Update(virtual_clock.now);
+  s.progress.Update(at);
   s.progress.Finish();
   if (!s.error.empty()) std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
-  const int code = s.shown_on->Finish(last_screen, exit_code);
+  const int code = s.shown_on->Finish(last_screen, at, exit_code);
   // A recording that failed is never reported as a success.
   return s.error.empty() || code != 0 ? code : 1;
 }

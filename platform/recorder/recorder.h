@@ -34,11 +34,11 @@ class Recorder : public Host {
   ~Recorder() override;
 
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) override;
-  void OnFrameEnd(Nanoseconds at) override;
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   // Adds the last screen as a final frame and completes the file, then lets
   // the host it wraps finish.
-  int Finish(const Picture& last_screen, int exit_code) override;
+  int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:
   struct State;

@@ -10,10 +10,8 @@
 #include <thread>
 
 #include "platform/host_support/wall_pacer.h"
-#include "platform/pc/bios_video.h"
 #include "platform/pc/cp437_unicode.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/runtime.h"
 #include "platform/pc/text_screen.h"
 #include "platform/terminal/cell_differ.h"
 #include "platform/terminal/terminal_keys.h"
@@ -60,7 +58,7 @@ class TerminalHost : public Host {
 
   bool WantsPictures() const override { return true; }
 
-  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override {
+  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
     const auto now = Clock::now();
     // Half a frame early still counts as on time, so that a cap of half the
     // frame rate takes every other frame.
@@ -68,28 +66,28 @@ class TerminalHost : public Host {
     // The terminal has not yet taken the last picture: this one is dropped.
     if (!output_.Drain()) return;
     next_picture_at_ = std::max(next_picture_at_, now - interval_) + interval_;
-    Draw(picture);
+    Draw(screen);
   }
 
-  void OnFrameEnd(Nanoseconds at) override {
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
     // The wait for the wall clock is spent sending what the terminal has yet
     // to take.
     const auto due = pacer_.Due(at);
     output_.DrainUntil(due);
     std::this_thread::sleep_until(due);
     if (TerminalState::TakeResized()) Refit();
-    ReadKeys(at);
+    ReadKeys(at, input);
     if (esc_held_ && at >= esc_release_at_) {
-      KeyUp(kScanEsc);
+      input.Release(kScanEsc);
       esc_held_ = false;
     }
     // SIGINT too, which is what Ctrl+C sends when there is no keyboard to read
     // it from, gives the shell's code for a process a signal ended.
-    if (const int signal = EndSignals::Caught()) Halt(EndSignals::ExitCode(signal));
-    if (interrupted_) Halt(kInterruptedExitCode);
+    if (const int signal = EndSignals::Caught()) input.RequestEnd(EndSignals::ExitCode(signal));
+    if (interrupted_) input.RequestEnd(kInterruptedExitCode);
   }
 
-  int Finish(const Picture& last_screen, int exit_code) override {
+  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
     if (const int signal = EndSignals::Caught()) {
       output_.DrainUntil(Clock::now() + kSignalOutputLimit);
       state_->Restore();
@@ -103,7 +101,7 @@ class TerminalHost : public Host {
     if (keys_from_terminal_ && !interrupted_) WaitForKey(last_screen);
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
-    if (video_mode == VideoMode::kText) LeaveTextOnScreen();
+    if (last_screen.text != nullptr) LeaveTextOnScreen(*last_screen.text);
     if (const int signal = EndSignals::Caught()) return EndSignals::ExitCode(signal);
     return exit_code;
   }
@@ -111,11 +109,11 @@ class TerminalHost : public Host {
  private:
   static constexpr auto kEarlyAllowance = std::chrono::microseconds(7'000);
 
-  void Draw(const Picture& picture) {
-    if (video_mode == VideoMode::kGraphics) {
-      DrawGraphicsPicture(picture, &grid_);
+  void Draw(const Screen& screen) {
+    if (screen.text == nullptr) {
+      DrawGraphicsPicture(screen.picture, &grid_);
     } else {
-      DrawTextScreen(&grid_);
+      DrawTextScreen(*screen.text, screen.text_colours, &grid_);
     }
     std::string bytes;
     differ_.Emit(grid_, &bytes);
@@ -130,7 +128,7 @@ class TerminalHost : public Host {
     differ_.Forget();
   }
 
-  void ReadKeys(Nanoseconds at) {
+  void ReadKeys(Nanoseconds at, FrameInput& input) {
     if (!keys_from_terminal_) return;
     const auto now = Clock::now();
     keys_.clear();
@@ -142,7 +140,7 @@ class TerminalHost : public Host {
     reader_.Tick(now, &keys_);
     for (const TerminalKey key : keys_) {
       if (key == TerminalKey::kEsc) {
-        KeyDown(kScanEsc);
+        input.Press(kScanEsc);
         esc_held_ = true;
         esc_release_at_ = at + kEscHoldNs;
       } else if (key == TerminalKey::kInterrupt) {
@@ -151,7 +149,7 @@ class TerminalHost : public Host {
     }
   }
 
-  void WaitForKey(const Picture& last_screen) {
+  void WaitForKey(const Screen& last_screen) {
     while (EndSignals::Caught() == 0) {
       pollfd keyboard_ready{STDIN_FILENO, POLLIN, 0};
       const int ready = poll(&keyboard_ready, 1, 100);
@@ -169,9 +167,9 @@ class TerminalHost : public Host {
 
   // The text screen's lines stay on the shell's screen, as they stayed above
   // the prompt when the PC returned to it.
-  void LeaveTextOnScreen() {
+  void LeaveTextOnScreen(const TextScreen& text_screen) {
     int last_row = TextScreen::kRows - 1;
-    auto blank = [](int row, int column) {
+    auto blank = [&](int row, int column) {
       return text_screen.characters[row * TextScreen::kColumns + column] == TextScreen::kBlank;
     };
     auto row_blank = [&](int row) {

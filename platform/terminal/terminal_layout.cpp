@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "platform/pc/cp437_unicode.h"
-#include "platform/pc/dac.h"
 #include "platform/pc/text_screen.h"
 
 namespace platform {
 namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
-
-// The attribute controller's default map from the 16 text colours to DAC
-// entries (the same map the text screen's dots are drawn with).
-constexpr std::uint8_t kColourToDacEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 void Blank(CellGrid* grid) {
   std::fill(grid->cells.begin(), grid->cells.end(), TerminalCell{});
@@ -53,10 +48,8 @@ void DrawGraphicsPicture(const Picture& picture, CellGrid* grid) {
   }
 }
 
-void DrawTextScreen(CellGrid* grid) {
+void DrawTextScreen(const TextScreen& text_screen, const TextColours& colours, CellGrid* grid) {
   Blank(grid);
-  std::uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = ToRgb(dac.entries[kColourToDacEntry[i]]);
   const int left = std::max(0, (grid->columns - TextScreen::kColumns) / 2);
   const int top = std::max(0, (grid->rows - TextScreen::kRows) / 2);
   const int columns = std::min(TextScreen::kColumns, grid->columns);

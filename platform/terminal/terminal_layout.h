@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/pc/picture.h"
+#include "platform/pc/text_render.h"
+#include "platform/pc/text_screen.h"
 #include "platform/terminal/cell_differ.h"
 
 namespace platform {
@@ -24,6 +26,6 @@ void DrawGraphicsPicture(const Picture& picture, CellGrid* grid);
 
 // The 80x25 text screen with its cursor as characters in their colours,
 // centred; on a smaller terminal the part from the top-left corner that fits.
-void DrawTextScreen(CellGrid* grid);
+void DrawTextScreen(const TextScreen& text_screen, const TextColours& colours, CellGrid* grid);
 
 }  // namespace platform

@@ -3,11 +3,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
+#include <chrono>
 #include <vector>
 
-#include "platform/pc/keyboard.h"
-#include "platform/web/dom_scancodes.h"
+#include "platform/host_support/wall_pacer.h"
+#include "platform/pc/pc_keys.h"
 
 namespace platform {
 namespace {
@@ -33,9 +33,6 @@ EM_JS(void, ReportEnd, (int exit_code), {
 });
 // clang-format on
 
-// A host that falls this far behind virtual time stops trying to catch up,
-// as the window does (a page in a background tab is woken only now and then).
-constexpr double kMaxLagMs = 250;
 // The test mode hands control back to the page this often, so that the page
 // and whoever drives it can look in while the show runs free.
 constexpr std::int64_t kCaptureYieldFrames = 64;
@@ -43,8 +40,8 @@ constexpr std::int64_t kCaptureYieldFrames = 64;
 class WebHost : public Host {
  public:
   explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, OnKey);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
   }
 
   ~WebHost() override {
@@ -56,53 +53,58 @@ class WebHost : public Host {
 
   // Live, only a picture that differs from the one shown is drawn, and only
   // once its time has come (OnFrameEnd).
-  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds at) override {
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     if (capture_) {
       if (!capture_->Keeps(frame)) return;
-      Draw(picture);
+      Draw(screen.picture);
       ReportCapture(static_cast<double>(frame), static_cast<double>(at));
       return;
     }
-    if (picture == shown_) return;
-    shown_ = picture;
+    if (screen.picture == shown_) return;
+    shown_ = screen.picture;
     fresh_picture_ = true;
   }
 
-  void OnFrameEnd(Nanoseconds at) override {
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
     if (capture_) {
       if (++frames_since_yield_ >= kCaptureYieldFrames) {
         frames_since_yield_ = 0;
         emscripten_sleep(0);
       }
-      return;
+    } else {
+      const auto wait = pacer_.Due(at) - WallPacer::WallClock::now();
+      // Every frame returns to the page, even when late, so that its events
+      // (keys above all) are delivered.
+      emscripten_sleep(
+          wait.count() > 0
+              ? static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())
+              : 0);
+      if (fresh_picture_) Draw(shown_);
+      fresh_picture_ = false;
     }
-    const double at_ms = static_cast<double>(at) / 1e6;
-    if (!started_) {
-      wall_ms_at_zero_ = emscripten_get_now() - at_ms;
-      started_ = true;
-    }
-    const double wait_ms = wall_ms_at_zero_ + at_ms - emscripten_get_now();
-    if (wait_ms < -kMaxLagMs) wall_ms_at_zero_ = emscripten_get_now() - at_ms;
-    // Every frame returns to the page, even when late, so that its events
-    // (keys above all) are delivered.
-    emscripten_sleep(wait_ms > 0 ? static_cast<unsigned>(std::floor(wait_ms)) : 0);
-    if (fresh_picture_) Draw(shown_);
-    fresh_picture_ = false;
+    for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
+    keys_.clear();
   }
 
   // The canvas keeps the last screen, as the PC's screen kept it above the
   // prompt; the page stays as it is.
-  int Finish(const Picture& last_screen, int exit_code) override {
-    Draw(last_screen);
+  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    Draw(last_screen.picture);
     ReportEnd(exit_code);
     return exit_code;
   }
 
  private:
-  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void*) {
-    const std::uint8_t code = PcScanCodeOfDomCode(event->code);
+  struct KeyEvent {
+    std::uint8_t scan_code;
+    bool down;
+  };
+
+  // Keys wait for the end of the frame, when the PC takes its input.
+  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void* host) {
+    const std::uint8_t code = ScanCodeOfKey(event->code);
     if (code == 0) return EM_FALSE;
-    event_type == EMSCRIPTEN_EVENT_KEYDOWN ? KeyDown(code) : KeyUp(code);
+    static_cast<WebHost*>(host)->keys_.push_back({code, event_type == EMSCRIPTEN_EVENT_KEYDOWN});
     // The browser keeps its own keys: the function keys (F11: full screen)
     // and shortcuts with Ctrl, Alt or Meta.
     const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
@@ -127,8 +129,8 @@ class WebHost : public Host {
   std::int64_t frames_since_yield_ = 0;
   Picture shown_;
   bool fresh_picture_ = false;
-  bool started_ = false;
-  double wall_ms_at_zero_ = 0;
+  WallPacer pacer_;
+  std::vector<KeyEvent> keys_;
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -1,111 +1,124 @@
 #include "platform/window/sdl_scancodes.h"
 
+#include <string_view>
+#include <utility>
+
+#include "platform/pc/pc_keys.h"
+
 namespace platform {
+namespace {
+
+// SDL's key codes, which name places on the keyboard, by the PC's names of
+// the same places.
+constexpr std::pair<SDL_Scancode, std::string_view> kKeyNames[] = {
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_1, "Digit1"},
+    {SDL_SCANCODE_2, "Digit2"},
+    {SDL_SCANCODE_3, "Digit3"},
+    {SDL_SCANCODE_4, "Digit4"},
+    {SDL_SCANCODE_5, "Digit5"},
+    {SDL_SCANCODE_6, "Digit6"},
+    {SDL_SCANCODE_7, "Digit7"},
+    {SDL_SCANCODE_8, "Digit8"},
+    {SDL_SCANCODE_9, "Digit9"},
+    {SDL_SCANCODE_0, "Digit0"},
+    {SDL_SCANCODE_MINUS, "Minus"},
+    {SDL_SCANCODE_EQUALS, "Equal"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_Q, "KeyQ"},
+    {SDL_SCANCODE_W, "KeyW"},
+    {SDL_SCANCODE_E, "KeyE"},
+    {SDL_SCANCODE_R, "KeyR"},
+    {SDL_SCANCODE_T, "KeyT"},
+    {SDL_SCANCODE_Y, "KeyY"},
+    {SDL_SCANCODE_U, "KeyU"},
+    {SDL_SCANCODE_I, "KeyI"},
+    {SDL_SCANCODE_O, "KeyO"},
+    {SDL_SCANCODE_P, "KeyP"},
+    {SDL_SCANCODE_LEFTBRACKET, "BracketLeft"},
+    {SDL_SCANCODE_RIGHTBRACKET, "BracketRight"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_LCTRL, "ControlLeft"},
+    {SDL_SCANCODE_A, "KeyA"},
+    {SDL_SCANCODE_S, "KeyS"},
+    {SDL_SCANCODE_D, "KeyD"},
+    {SDL_SCANCODE_F, "KeyF"},
+    {SDL_SCANCODE_G, "KeyG"},
+    {SDL_SCANCODE_H, "KeyH"},
+    {SDL_SCANCODE_J, "KeyJ"},
+    {SDL_SCANCODE_K, "KeyK"},
+    {SDL_SCANCODE_L, "KeyL"},
+    {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "Quote"},
+    {SDL_SCANCODE_GRAVE, "Backquote"},
+    {SDL_SCANCODE_LSHIFT, "ShiftLeft"},
+    {SDL_SCANCODE_BACKSLASH, "Backslash"},
+    {SDL_SCANCODE_Z, "KeyZ"},
+    {SDL_SCANCODE_X, "KeyX"},
+    {SDL_SCANCODE_C, "KeyC"},
+    {SDL_SCANCODE_V, "KeyV"},
+    {SDL_SCANCODE_B, "KeyB"},
+    {SDL_SCANCODE_N, "KeyN"},
+    {SDL_SCANCODE_M, "KeyM"},
+    {SDL_SCANCODE_COMMA, "Comma"},
+    {SDL_SCANCODE_PERIOD, "Period"},
+    {SDL_SCANCODE_SLASH, "Slash"},
+    {SDL_SCANCODE_RSHIFT, "ShiftRight"},
+    {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
+    {SDL_SCANCODE_LALT, "AltLeft"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_CAPSLOCK, "CapsLock"},
+    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"},
+    {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+    {SDL_SCANCODE_KP_7, "Numpad7"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_KP_8, "Numpad8"},
+    {SDL_SCANCODE_UP, "ArrowUp"},
+    {SDL_SCANCODE_KP_9, "Numpad9"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},
+    {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+    {SDL_SCANCODE_KP_4, "Numpad4"},
+    {SDL_SCANCODE_LEFT, "ArrowLeft"},
+    {SDL_SCANCODE_KP_5, "Numpad5"},
+    {SDL_SCANCODE_KP_6, "Numpad6"},
+    {SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {SDL_SCANCODE_KP_1, "Numpad1"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_KP_2, "Numpad2"},
+    {SDL_SCANCODE_DOWN, "ArrowDown"},
+    {SDL_SCANCODE_KP_3, "Numpad3"},
+    {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_KP_0, "Numpad0"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+    {SDL_SCANCODE_RCTRL, "ControlRight"},
+    {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
+    {SDL_SCANCODE_RALT, "AltRight"},
+};
+
+}  // namespace
 
 std::uint8_t PcScanCode(SDL_Scancode key) {
-  switch (key) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_1: return 0x02;
-    case SDL_SCANCODE_2: return 0x03;
-    case SDL_SCANCODE_3: return 0x04;
-    case SDL_SCANCODE_4: return 0x05;
-    case SDL_SCANCODE_5: return 0x06;
-    case SDL_SCANCODE_6: return 0x07;
-    case SDL_SCANCODE_7: return 0x08;
-    case SDL_SCANCODE_8: return 0x09;
-    case SDL_SCANCODE_9: return 0x0a;
-    case SDL_SCANCODE_0: return 0x0b;
-    case SDL_SCANCODE_MINUS: return 0x0c;
-    case SDL_SCANCODE_EQUALS: return 0x0d;
-    case SDL_SCANCODE_BACKSPACE: return 0x0e;
-    case SDL_SCANCODE_TAB: return 0x0f;
-    case SDL_SCANCODE_Q: return 0x10;
-    case SDL_SCANCODE_W: return 0x11;
-    case SDL_SCANCODE_E: return 0x12;
-    case SDL_SCANCODE_R: return 0x13;
-    case SDL_SCANCODE_T: return 0x14;
-    case SDL_SCANCODE_Y: return 0x15;
-    case SDL_SCANCODE_U: return 0x16;
-    case SDL_SCANCODE_I: return 0x17;
-    case SDL_SCANCODE_O: return 0x18;
-    case SDL_SCANCODE_P: return 0x19;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1a;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1b;
-    case SDL_SCANCODE_RETURN: return 0x1c;
-    case SDL_SCANCODE_LCTRL: return 0x1d;
-    case SDL_SCANCODE_A: return 0x1e;
-    case SDL_SCANCODE_S: return 0x1f;
-    case SDL_SCANCODE_D: return 0x20;
-    case SDL_SCANCODE_F: return 0x21;
-    case SDL_SCANCODE_G: return 0x22;
-    case SDL_SCANCODE_H: return 0x23;
-    case SDL_SCANCODE_J: return 0x24;
-    case SDL_SCANCODE_K: return 0x25;
-    case SDL_SCANCODE_L: return 0x26;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2a;
-    case SDL_SCANCODE_BACKSLASH: return 0x2b;
-    case SDL_SCANCODE_Z: return 0x2c;
-    case SDL_SCANCODE_X: return 0x2d;
-    case SDL_SCANCODE_C: return 0x2e;
-    case SDL_SCANCODE_V: return 0x2f;
-    case SDL_SCANCODE_B: return 0x30;
-    case SDL_SCANCODE_N: return 0x31;
-    case SDL_SCANCODE_M: return 0x32;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3a;
-    case SDL_SCANCODE_F1: return 0x3b;
-    case SDL_SCANCODE_F2: return 0x3c;
-    case SDL_SCANCODE_F3: return 0x3d;
-    case SDL_SCANCODE_F4: return 0x3e;
-    case SDL_SCANCODE_F5: return 0x3f;
-    case SDL_SCANCODE_F6: return 0x40;
-    case SDL_SCANCODE_F7: return 0x41;
-    case SDL_SCANCODE_F8: return 0x42;
-    case SDL_SCANCODE_F9: return 0x43;
-    case SDL_SCANCODE_F10: return 0x44;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
-    case SDL_SCANCODE_KP_7:
-    case SDL_SCANCODE_HOME: return 0x47;
-    case SDL_SCANCODE_KP_8:
-    case SDL_SCANCODE_UP: return 0x48;
-    case SDL_SCANCODE_KP_9:
-    case SDL_SCANCODE_PAGEUP: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4a;
-    case SDL_SCANCODE_KP_4:
-    case SDL_SCANCODE_LEFT: return 0x4b;
-    case SDL_SCANCODE_KP_5: return 0x4c;
-    case SDL_SCANCODE_KP_6:
-    case SDL_SCANCODE_RIGHT: return 0x4d;
-    case SDL_SCANCODE_KP_PLUS: return 0x4e;
-    case SDL_SCANCODE_KP_1:
-    case SDL_SCANCODE_END: return 0x4f;
-    case SDL_SCANCODE_KP_2:
-    case SDL_SCANCODE_DOWN: return 0x50;
-    case SDL_SCANCODE_KP_3:
-    case SDL_SCANCODE_PAGEDOWN: return 0x51;
-    case SDL_SCANCODE_KP_0:
-    case SDL_SCANCODE_INSERT: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD:
-    case SDL_SCANCODE_DELETE: return 0x53;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
-    // Extended keys send E0h first; the port keeps the code that follows.
-    case SDL_SCANCODE_KP_ENTER: return 0x1c;
-    case SDL_SCANCODE_RCTRL: return 0x1d;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-    case SDL_SCANCODE_RALT: return 0x38;
-    default: return 0;
+  for (const auto& [code, name] : kKeyNames) {
+    if (code == key) return ScanCodeOfKey(name);
   }
+  return 0;
 }
 
 }  // namespace platform

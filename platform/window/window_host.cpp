@@ -13,8 +13,6 @@
 
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/wall_pacer.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/runtime.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
@@ -107,18 +105,19 @@ class WindowHost : public Host {
 
   // Only a picture that differs from the latest one is kept for showing: a
   // still screen costs no drawing.
-  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override {
-    if (picture == latest_) return;
-    latest_ = picture;
+  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
+    if (screen.picture == latest_) return;
+    latest_ = screen.picture;
     fresh_picture_ = true;
   }
 
-  void OnFrameEnd(Nanoseconds at) override {
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
     const auto due = pacer_.Due(at);
     std::this_thread::sleep_until(due);
-    if (!PumpEvents()) {
+    if (!PumpEvents(input)) {
       closed_ = true;
-      Halt(kClosedWindowExitCode);
+      input.RequestEnd(kClosedWindowExitCode);
+      return;
     }
     if (needs_redraw_) {
       Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
@@ -128,11 +127,11 @@ class WindowHost : public Host {
     }
   }
 
-  int Finish(const Picture& last_screen, int exit_code) override {
+  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
     // A window closed during the show has no last screen to keep.
     if (closed_) return exit_code;
-    if (last_screen != latest_) {
-      latest_ = last_screen;
+    if (last_screen.picture != latest_) {
+      latest_ = last_screen.picture;
       fresh_picture_ = true;
     }
     Present(WallClock::now());
@@ -239,8 +238,8 @@ class WindowHost : public Host {
     }
   }
 
-  // Hands key events to the keyboard port; false once the window is closed.
-  bool PumpEvents() {
+  // Hands key events to the PC's keyboard; false once the window is closed.
+  bool PumpEvents(FrameInput& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
@@ -248,11 +247,11 @@ class WindowHost : public Host {
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN:
           if (HandleHostKey(event.key)) break;
-          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyDown(code);
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
           break;
         case SDL_KEYUP:
           if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
-          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) KeyUp(code);
+          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
           break;
         default: break;
       }

@@ -14,8 +14,8 @@ namespace intro {
 class GraphicsModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    platform::PowerOn(0);
+    SetVideoMode(VideoMode::kGraphics);
   }
   void TearDown() override {
     platform::SetHost(nullptr);

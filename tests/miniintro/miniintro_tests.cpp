@@ -32,7 +32,7 @@ double SecondsOf(void (*phase)()) {
 
 class MiniIntroTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::ResetMachine(0); }
+  void SetUp() override { platform::PowerOn(0); }
 };
 
 TEST_F(MiniIntroTest, PutPixelWrapsItsOffsetAt16Bits) {
@@ -49,7 +49,7 @@ TEST_F(MiniIntroTest, TitleCardsStandOnTheNinthLineAndLeaveTheScreenClear) {
 }
 
 TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   const double duration = SecondsOf(RunNoiseBurst);
   EXPECT_GE(duration, 1.0);
   EXPECT_LE(duration, 4.0);
@@ -58,11 +58,11 @@ TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
 }
 
 TEST_F(MiniIntroTest, NoisePixelsDrawXThenYThenColour) {
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   RunNoiseBurst();
   const auto burst = display_memory;
   // Replay the generator from seed 0 with the draws in their order.
-  platform::ResetMachine(0);
+  platform::PowerOn(0);
   std::array<std::uint8_t, platform::kDisplayMemorySize> expected{};
   for (int i = 0; i < 100000; ++i) {
     const int x = platform::RandomScaled(320);
@@ -92,7 +92,7 @@ TEST_F(MiniIntroTest, PatternRowsFollowTheFactorTable) {
 }
 
 TEST_F(MiniIntroTest, PatternLastsOneToFourSecondsAndColoursByPosition) {
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   const double duration = SecondsOf(RunRowPattern);
   EXPECT_GE(duration, 1.0);
   EXPECT_LE(duration, 4.0);
@@ -103,7 +103,7 @@ TEST_F(MiniIntroTest, PatternLastsOneToFourSecondsAndColoursByPosition) {
 }
 
 TEST_F(MiniIntroTest, GreetingsPageScrollsUpByTwoLines) {
-  SetVideoMode(0x03);
+  SetVideoMode(VideoMode::kText);
   WriteGreetings();
   EXPECT_EQ(Row(0), "                griits");
   EXPECT_EQ(Row(6), " to          mivo");

@@ -25,7 +25,7 @@ class DisplayTest : public GraphicsModeTest {};
 TEST_F(DisplayTest, ModeSetClearsMemoryAndLoadsTheDefaultPalette) {
   display_memory[123] = 9;
   SetDacEntry(1, 5, 5, 5);
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   EXPECT_EQ(display_memory[123], 0);
   EXPECT_EQ(platform::dac.entries[1], (platform::DacColour{0, 0, 42}));
 }
@@ -81,7 +81,7 @@ TEST_F(DisplayTest, RetraceWaitsReturnAtSuccessiveRetraceStarts) {
 
 TEST_F(DisplayTest, WaitTickReturnsOnTheNextChangeEvenWhenItIsSmaller) {
   // The clock reads 12:00:00.97; its next tick makes it 12:00:01.02.
-  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 95}));
+  platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 95}));
   const auto before = platform::GetTime();
   WaitTick();
   const auto after = platform::GetTime();
@@ -91,7 +91,7 @@ TEST_F(DisplayTest, WaitTickReturnsOnTheNextChangeEvenWhenItIsSmaller) {
 }
 
 TEST_F(DisplayTest, SevenSecondWaitsLastSixToSevenSeconds) {
-  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 59, 50}));
+  platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 59, 50}));
   for (int i = 0; i < 7; ++i) WaitSecond();
   const double seconds = virtual_clock.now / 1e9;
   EXPECT_GT(seconds, 6.0);

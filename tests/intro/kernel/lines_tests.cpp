@@ -82,15 +82,16 @@ class LineWatcher : public platform::Host {
   static constexpr std::uint32_t kBlack = 0;  // index 0 of the default palette
 
   bool WantsPictures() const override { return true; }
-  void OnFrame(const platform::Picture& picture, std::int64_t, platform::Nanoseconds) override {
+  void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
+    const platform::Picture& picture = screen.picture;
     std::set<Pixel> shown;
     for (int i = 0; i < picture.width * picture.height; ++i) {
       if (picture.pixels[i] != kBlack) shown.insert({i % picture.width, i / picture.width});
     }
     frames.push_back(shown);
   }
-  void OnFrameEnd(platform::Nanoseconds) override {}
-  int Finish(const platform::Picture&, int exit_code) override { return exit_code; }
+  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
+  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
   std::vector<std::set<Pixel>> frames;
 };
 

@@ -58,11 +58,11 @@ void ReferencePass(const SmoothInstance& s) {
 class CapturingHost : public platform::Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const platform::Picture& picture, std::int64_t frame, platform::Nanoseconds) override {
-    frames.emplace(frame, picture.pixels);
+  void OnFrame(const platform::Screen& screen, std::int64_t frame, platform::Nanoseconds) override {
+    frames.emplace(frame, screen.picture.pixels);
   }
-  void OnFrameEnd(platform::Nanoseconds) override {}
-  int Finish(const platform::Picture&, int exit_code) override { return exit_code; }
+  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
+  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
   std::map<std::int64_t, std::vector<std::uint32_t>> frames;
 };
 
@@ -185,8 +185,8 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
       std::map<std::int64_t, std::vector<std::uint32_t>> frames;
     };
     const auto run = [&](bool reference) {
-      platform::ResetMachine(0);
-      SetVideoMode(0x13);
+      platform::PowerOn(0);
+      SetVideoMode(VideoMode::kGraphics);
       CapturingHost host;
       platform::SetHost(&host);
       platform::SpendUntil(c.start);

@@ -40,7 +40,7 @@ std::vector<Angles> AnglesOfFrames(int frames) {
 class CreditsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetMachine(0);
+    platform::PowerOn(0);
     BuildTrigTables();
   }
 };
@@ -106,7 +106,7 @@ TEST_F(CreditsSceneTest, CaptionWindowsHaveStrictBounds) {
 }
 
 TEST_F(CreditsSceneTest, QuadsOneAndTwoSetOnlyTheFirstVertexPixel) {
-  platform::BiosSetVideoMode(0x13);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   for (int v = 0; v < kCreditsVertexCount; ++v) {
     vertexScreenX[v] = static_cast<std::int16_t>(100 + v);
@@ -147,7 +147,7 @@ std::vector<std::vector<int>> CaptionInk() {
 
 TEST_F(CreditsSceneTest, PlaysFourCaptionWindowsOverTheTurningLetterIn450Frames) {
   const auto ink = CaptionInk();
-  platform::BiosSetVideoMode(0x13);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   std::vector<int> shown;  // the window on screen at each beam frame, repeats left out
   FrameSampler sampler([&](platform::Nanoseconds) {
@@ -177,7 +177,7 @@ TEST_F(CreditsSceneTest, PlaysFourCaptionWindowsOverTheTurningLetterIn450Frames)
 // by the next: the beam shows them because the frame's smoothing pass keeps
 // that copy a few retraces away.
 TEST_F(CreditsSceneTest, CaptionsReachThePictureTheBeamDraws) {
-  platform::BiosSetVideoMode(0x13);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   int frames = 0;
   int frames_with_caption = 0;
@@ -193,7 +193,7 @@ TEST_F(CreditsSceneTest, CaptionsReachThePictureTheBeamDraws) {
 }
 
 TEST_F(CreditsSceneTest, EscReleasesTheBufferAndEndsInTextMode) {
-  platform::BiosSetVideoMode(0x13);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   platform::keyboard.esc_from_read = 100;
   try {

@@ -18,9 +18,9 @@ class FrameSampler : public platform::Host {
   ~FrameSampler() override { platform::SetHost(nullptr); }
 
   bool WantsPictures() const override { return false; }
-  void OnFrame(const platform::Picture&, std::int64_t, platform::Nanoseconds) override {}
-  void OnFrameEnd(platform::Nanoseconds at) override { sample_(at); }
-  int Finish(const platform::Picture&, int exit_code) override { return exit_code; }
+  void OnFrame(const platform::Screen&, std::int64_t, platform::Nanoseconds) override {}
+  void OnFrameEnd(platform::Nanoseconds at, platform::FrameInput&) override { sample_(at); }
+  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::function<void(platform::Nanoseconds)> sample_;
@@ -36,11 +36,11 @@ class PictureSampler : public platform::Host {
   ~PictureSampler() override { platform::SetHost(nullptr); }
 
   bool WantsPictures() const override { return true; }
-  void OnFrame(const platform::Picture& picture, std::int64_t, platform::Nanoseconds) override {
-    sample_(picture);
+  void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
+    sample_(screen.picture);
   }
-  void OnFrameEnd(platform::Nanoseconds) override {}
-  int Finish(const platform::Picture&, int exit_code) override { return exit_code; }
+  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
+  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::function<void(const platform::Picture&)> sample_;

@@ -191,8 +191,8 @@ TEST_F(PrismSceneTest, HidesFrames200And201ThenTrailsAndMeltsUnpaced) {
 TEST_F(PrismSceneTest, EscInAnyFrameEndsTheProgramButNotDuringTheMelt) {
   for (const std::uint64_t read : {1u, 128u, 250u, 251u}) {
     SCOPED_TRACE(read);
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    platform::PowerOn(0);
+    SetVideoMode(VideoMode::kGraphics);
     AllocOffscreen();
     platform::keyboard.esc_from_read = read;
     bool ended = false;

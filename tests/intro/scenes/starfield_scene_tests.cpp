@@ -155,8 +155,8 @@ bool SquareIs(int x, int y, const SpriteTable& sprite, int from_column = 0) {
 Timeline PlayScene() {
   // The band as each message leaves it on its own, and the red line's pixels.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> bands;
-  platform::ResetMachine(0);
-  platform::BiosSetVideoMode(0x13);
+  platform::PowerOn(0);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   for (const Message& m : kMessages) {
     ClearMessageBand();
     DrawMessage(m.x, 10, m.scheme, m.text);
@@ -170,7 +170,7 @@ Timeline PlayScene() {
     if (display_memory[i] == 200) line.push_back(i);
   }
 
-  platform::ResetMachine(0);
+  platform::PowerOn(0);
   Timeline t;
   Memory previous{};
   FrameSampler sampler([&](Nanoseconds at) {
@@ -284,8 +284,8 @@ TEST(StarfieldScene, TheDropReplacesTheLeftFigureAndLeavesItsColumnBlack) {
 }
 
 TEST(StarfieldScene, EscEndsTheProgramAtOnceInGraphicsModeKeepingTheBuffer) {
-  platform::ResetMachine(0);
-  platform::BiosSetVideoMode(0x13);
+  platform::PowerOn(0);
+  platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   platform::keyboard.esc_from_read = 1;
   try {

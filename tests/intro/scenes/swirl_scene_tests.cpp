@@ -22,7 +22,7 @@ using platform::dac;
 using platform::DacColour;
 
 TEST(SwirlGeometryTest, RadiiAndFirstPointsFromSeedZero) {
-  platform::ResetMachine(0);
+  platform::PowerOn(0);
   const auto r = MakeSwirlRadii();
   const std::int16_t first[] = {56, -14, 53, 74, 6};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r[i], first[i]) << "r(" << i + 1 << ")";
@@ -118,7 +118,7 @@ TEST_F(SwirlSceneTest, PlaysItsFramesAndLeavesBothBuffersClear) {
   EXPECT_EQ(dac.entries[255], kept[2]);
 
   // 600 draws at the start, then exactly one per point that passes the test.
-  platform::ResetMachine(0);
+  platform::PowerOn(0);
   const auto r = MakeSwirlRadii();
   std::uint64_t plotted = 0;
   for (std::int16_t theta = 1; theta <= 280; ++theta)
@@ -130,8 +130,8 @@ TEST_F(SwirlSceneTest, PlaysItsFramesAndLeavesBothBuffersClear) {
 TEST_F(SwirlSceneTest, EscInAnyFrameFreesTheBufferAndEndsInTextMode) {
   for (const std::uint64_t read : {1u, 140u, 280u}) {
     SCOPED_TRACE(read);
-    platform::ResetMachine(0);
-    SetVideoMode(0x13);
+    platform::PowerOn(0);
+    SetVideoMode(VideoMode::kGraphics);
     platform::keyboard.esc_from_read = read;
     try {
       RunSwirlScene();

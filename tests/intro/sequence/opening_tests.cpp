@@ -36,8 +36,8 @@ using platform::virtual_clock;
 double Seconds(platform::Nanoseconds ns) { return ns / 1e9; }
 
 TEST(TitleRampTest, ShowsItsSampleEntriesAndLeavesBothEndsBlack) {
-  platform::ResetMachine(0);
-  SetVideoMode(0x13);
+  platform::PowerOn(0);
+  SetVideoMode(VideoMode::kGraphics);
   SetTitleRamp();
   const struct {
     int entry;
@@ -58,8 +58,8 @@ void ReferenceMeltPass(std::array<std::uint8_t, 65536>& m) {
 }
 
 TEST(TitleMeltTest, RunsEightInPlacePassesBackToBackWithinTheTargetTime) {
-  platform::ResetMachine(0);
-  SetVideoMode(0x13);
+  platform::PowerOn(0);
+  SetVideoMode(VideoMode::kGraphics);
   DrawTitle(100, 100, 2, "from@the@makers@of");
   auto expected = display_memory;
   for (int pass = 0; pass < 8; ++pass) ReferenceMeltPass(expected);
@@ -80,7 +80,7 @@ class OpeningTest : public ::testing::Test {
     dir_ = pattern;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
-    platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
+    platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
     std::string error;
     ASSERT_TRUE(platform::OpenTrace(trace_path(), "intro", &error)) << error;
   }
@@ -133,13 +133,13 @@ TEST_F(OpeningTest, ThePictureFadesInToItsOwnPaletteAndIsHeldSixToSevenSeconds) 
 }
 
 TEST_F(OpeningTest, WithoutThePictureTheRampFadesBackOverTheMeltedTitle) {
-  SetVideoMode(0x13);
+  SetVideoMode(VideoMode::kGraphics);
   DrawTitle(100, 100, 2, "from@the@makers@of");
   MeltTitle();
   const auto melted = display_memory;
   ASSERT_NE(melted[102 * 320 + 104], 0) << "the melt leaves a smear";
 
-  platform::ResetMachine(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
+  platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
   platform::keyboard.esc_from_read = 1;  // held from the start: the opening never looks
   Play();
   EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kCannotOpen);

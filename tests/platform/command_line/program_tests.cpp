@@ -38,7 +38,7 @@ int RunProbe(std::vector<std::string> args, Show show) {
 }
 
 void ShowOfEveryEvent() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) == 0) {
   }
   InPort(kKeyboardDataPort);

@@ -9,7 +9,7 @@ namespace {
 
 class DacTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetMachine(0); }
+  void SetUp() override { PowerOn(0); }
 };
 
 TEST_F(DacTest, KeepsTheLowSixBitsOfEveryByte) {

@@ -104,8 +104,8 @@ void WriteFile(const std::string& name, const Bytes& bytes) {
 class PictureUnitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMachine(0);
-    BiosSetVideoMode(0x13);
+    PowerOn(0);
+    BiosSetVideoMode(VideoMode::kGraphics);
     InitPictureUnit();
     std::string pattern = ::testing::TempDir() + "picture_unit_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -245,9 +245,9 @@ TEST_F(PictureUnitTest, AReadErrorStopsTheProgramWithTheRuntimesReadError) {
 class CapturingHost : public Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override { frames.push_back(picture); }
-  void OnFrameEnd(Nanoseconds) override {}
-  int Finish(const Picture&, int exit_code) override { return exit_code; }
+  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { frames.push_back(screen.picture); }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
   std::vector<Picture> frames;
 };
 

@@ -14,7 +14,7 @@ using namespace vga_timing;
 
 class PortsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetMachine(0); }
+  void SetUp() override { PowerOn(0); }
 
   bool RetraceBitAt(Nanoseconds moment) {
     virtual_clock.now = moment;

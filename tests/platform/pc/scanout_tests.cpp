@@ -21,12 +21,12 @@ using namespace vga_timing;
 class CapturingHost : public Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture& picture, std::int64_t frame, Nanoseconds) override {
-    frames.push_back(picture);
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
+    frames.push_back(screen.picture);
     numbers.push_back(frame);
   }
-  void OnFrameEnd(Nanoseconds) override {}
-  int Finish(const Picture&, int exit_code) override { return exit_code; }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
   std::vector<Picture> frames;
   std::vector<std::int64_t> numbers;
 };
@@ -34,8 +34,8 @@ class CapturingHost : public Host {
 class ScanoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMachine(0);
-    BiosSetVideoMode(0x13);
+    PowerOn(0);
+    BiosSetVideoMode(VideoMode::kGraphics);
     SetHost(&host);
     SpendUntil(FrameStart(2));
     host.frames.clear();
@@ -83,7 +83,7 @@ TEST_F(ScanoutTest, TheInvisibleTailIsNeverShown) {
 }
 
 TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
-  BiosSetVideoMode(0x03);
+  BiosSetVideoMode(VideoMode::kText);
   SpendUntil(FrameStart(4));
   EXPECT_EQ(host.frames.back().width, kTextWidth);
   EXPECT_EQ(host.frames.back().height, kTextHeight);
@@ -106,7 +106,7 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
          dac.entries[7] = {63, 0, 0};
        }},
   };
-  BiosSetVideoMode(0x03);
+  BiosSetVideoMode(VideoMode::kText);
   std::int64_t frame = 5;
   for (const Change& change : changes) {
     change.apply();

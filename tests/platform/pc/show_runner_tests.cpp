@@ -13,10 +13,10 @@ namespace {
 class RecordingHost : public Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture&, std::int64_t, Nanoseconds) override { ++frames; }
-  void OnFrameEnd(Nanoseconds) override {}
-  int Finish(const Picture& last_screen, int exit_code) override {
-    last = last_screen;
+  void OnFrame(const Screen&, std::int64_t, Nanoseconds) override { ++frames; }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    last = last_screen.picture;
     return exit_code + 100;
   }
   int frames = 0;
@@ -24,7 +24,7 @@ class RecordingHost : public Host {
 };
 
 void WaitTwoRetracesThenHalt() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   for (int i = 0; i < 2; ++i) {
     while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) != 0) {
     }

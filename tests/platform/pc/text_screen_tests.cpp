@@ -18,7 +18,7 @@ std::string Padded(std::string text) { return text.append(TextScreen::kColumns -
 
 class TextScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetMachine(0); }
+  void SetUp() override { PowerOn(0); }
 };
 
 TEST_F(TextScreenTest, WritesLinesFromTheTopAndLeavesTheCursorBelow) {

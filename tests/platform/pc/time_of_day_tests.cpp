@@ -24,7 +24,7 @@ TEST(TimeOfDayTest, TicksComeAbout18Point2TimesASecond) {
 }
 
 TEST(TimeOfDayTest, AStartTimeReadsBackAtTimeZero) {
-  ResetMachine(TicksFromTimeOfDay({12, 0, 0, 0}));
+  PowerOn(TicksFromTimeOfDay({12, 0, 0, 0}));
   const TimeOfDay t = TimeOfDayFromTicks(TicksAt(0));
   EXPECT_EQ(t.hours, 12);
   EXPECT_EQ(t.minutes, 0);
@@ -33,7 +33,7 @@ TEST(TimeOfDayTest, AStartTimeReadsBackAtTimeZero) {
 }
 
 TEST(TimeOfDayTest, TheDayWrapsAtMidnight) {
-  ResetMachine(kTicksPerDay - 1);
+  PowerOn(kTicksPerDay - 1);
   EXPECT_EQ(TicksAt(TickStart(1)), 0u);
 }
 

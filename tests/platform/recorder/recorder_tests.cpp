@@ -47,7 +47,7 @@ void WaitFrames(int frames) { SpendUntil(virtual_clock.now + frames * vga_timing
 void PaletteProbe() {
   WriteLine("recording probe");
   WaitFrames(2);
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   for (std::uint32_t offset = 0; offset < 64000; ++offset) {
     WriteDisplay(static_cast<std::uint16_t>(offset), offset % 320 < 160 ? 1 : 2);
   }
@@ -62,10 +62,10 @@ void PaletteProbe() {
 class CapturingHost : public Host {
  public:
   bool WantsPictures() const override { return true; }
-  void OnFrame(const Picture& picture, std::int64_t, Nanoseconds) override { frames.push_back(picture); }
-  void OnFrameEnd(Nanoseconds) override {}
-  int Finish(const Picture& last_screen, int exit_code) override {
-    frames.push_back(last_screen);
+  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { frames.push_back(screen.picture); }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    frames.push_back(last_screen.picture);
     return exit_code;
   }
   std::vector<Picture> frames;
@@ -73,13 +73,14 @@ class CapturingHost : public Host {
 
 std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
   CapturingHost capture;
-  ResetMachine(0);
+  PowerOn(0);
   SetHost(&capture);
   try {
     show();
   } catch (const ProgramEnd&) {
   }
-  capture.Finish(ComposeScreen(), 0);
+  const Picture last_screen = ComposeScreen();
+  capture.Finish(ScreenShowing(last_screen), virtual_clock.now, 0);
   SetHost(nullptr);
   std::vector<Picture> frames;
   for (const Picture& picture : capture.frames) {
@@ -216,27 +217,27 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 void EndsWithItsOwnScreen() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   WaitFrames(2);
 }
 
 void StopsOnEsc() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   while (InPort(kKeyboardDataPort) != kScanEsc) WaitFrames(1);
   Halt(0);
 }
 
 void RunsOutOfHeap() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   WaitFrames(2);
   GetMem(1000);
 }
 
 void IsInterrupted() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   WaitFrames(2);
   std::raise(SIGTERM);

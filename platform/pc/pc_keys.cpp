@@ -1,11 +1,11 @@
-#include "platform/web/dom_scancodes.h"
+#include "platform/pc/pc_keys.h"
 
 #include <utility>
 
 namespace platform {
 namespace {
 
-constexpr std::pair<std::string_view, std::uint8_t> kScanCodes[] = {
+constexpr std::pair<std::string_view, std::uint8_t> kKeys[] = {
     {"Escape", 0x01},
     {"Digit1", 0x02},
     {"Digit2", 0x03},
@@ -110,9 +110,9 @@ constexpr std::pair<std::string_view, std::uint8_t> kScanCodes[] = {
 
 }  // namespace
 
-std::uint8_t PcScanCodeOfDomCode(std::string_view code) {
-  for (const auto& [name, scan_code] : kScanCodes) {
-    if (name == code) return scan_code;
+std::uint8_t ScanCodeOfKey(std::string_view name) {
+  for (const auto& [key, scan_code] : kKeys) {
+    if (key == name) return scan_code;
   }
   return 0;
 }
