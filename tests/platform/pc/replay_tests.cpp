@@ -1,0 +1,81 @@
+// Shows played one after another in one process, each on a machine powered
+// on afresh, against the traces of fresh processes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "intro/sequence/sequence.h"
+#include "miniintro/miniintro.h"
+#include "platform/pc/headless_host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/show_runner.h"
+#include "platform/pc/trace.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "replay_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  // The trace of `program` run headless in a process of its own.
+  std::string FreshProcessTrace(const std::string& program, const std::string& name) {
+    const std::string path = name + "-process.trace";
+    const std::string command = program + " --headless --trace " + path + " > /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << command;
+    return ReadFile(path);
+  }
+
+  // The trace of `show` played in this process, from power-on, as the
+  // headless runner plays it.
+  std::string InProcessTrace(Show show, const std::string& name, int run) {
+    const std::string path = name + "-" + std::to_string(run) + ".trace";
+    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
+    std::string error;
+    EXPECT_TRUE(OpenTrace(path, name, &error)) << error;
+    HeadlessHost host;
+    PlayOn(show, host);
+    return ReadFile(path);
+  }
+
+  fs::path dir_, old_dir_;
+};
+
+TEST_F(ReplayTest, EachShowPlayedAgainInOneProcessTracesAsAFreshProcess) {
+  const std::string miniintro = FreshProcessTrace(MINIINTRO_PROGRAM, "miniintro");
+  const std::string intro = FreshProcessTrace(INTRO_PROGRAM, "intro");
+  ASSERT_GT(miniintro.size(), 200u);
+  ASSERT_GT(intro.size(), 1000u);
+
+  EXPECT_EQ(InProcessTrace(miniintro::RunMiniIntro, "miniintro", 1), miniintro);
+  EXPECT_EQ(InProcessTrace(miniintro::RunMiniIntro, "miniintro", 2), miniintro);
+  EXPECT_EQ(InProcessTrace(intro::RunIntro, "intro", 3), intro);
+  EXPECT_EQ(InProcessTrace(intro::RunIntro, "intro", 4), intro);
+}
+
+}  // namespace
+}  // namespace platform
