@@ -84,7 +84,8 @@ void Sequential(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Pl
 }
 
 void Blocks(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& plan) {
-  const auto [a, b, c, d] = plan.offsets;
+  // Plain names, not a structured binding: the vector lambdas below use them.
+  const std::int32_t a = plan.offsets[0], b = plan.offsets[1], c = plan.offsets[2], d = plan.offsets[3];
   std::int32_t i = lo;
 #if defined(__SSE2__)
   // A block as long as the nearest neighbour behind (to 64 bytes, in whole
@@ -140,7 +141,8 @@ template <int kLag>
 void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& plan) {
   constexpr int kStep = 4 * kLag;  // bytes of one four-step stride of every chain
   static_assert(kBlock % kStep == 0);
-  const auto [p, q, r] = plan.others;
+  // Plain names, not a structured binding: the vector lambda below uses them.
+  const std::int32_t p = plan.others[0], q = plan.others[1], r = plan.others[2];
   unsigned behind[kLag];
   for (int j = 0; j < kLag; ++j) behind[j] = memory[lo - kLag + j];
   std::int32_t i = lo;
