@@ -80,7 +80,10 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   if (state_->stop_signals) {
-    if (const int signal = EndSignals::Caught()) input.RequestEnd(EndSignals::ExitCode(signal));
+    if (const int signal = EndSignals::Caught()) {
+      input.RequestEnd(EndSignals::ExitCode(signal));
+      return;
+    }
   }
   state_->shown_on->OnFrameEnd(at, input);
 }
