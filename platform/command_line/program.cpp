@@ -97,9 +97,10 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     }
   }
   if (recording != nullptr) {
-    host = std::make_unique<Recorder>(
-        std::move(recording), std::move(host),
-        RecordingRequest{options.record_path, options.record_size, expected_duration, headless, name});
+    host =
+        std::make_unique<Recorder>(std::move(recording), std::move(host),
+                                   RecordingRequest{options.record_path, options.record_size,
+                                                    expected_duration, options.record_hold, headless, name});
   }
   return PlayOn(show, *host);
 }

@@ -85,9 +85,43 @@ TEST_F(ProgramTest, BadArgumentsEndWithCode2BeforeTheShow) {
   EXPECT_EQ(RunProbe({"probe", "--press-esc", "soon"}, show), 2);
   EXPECT_EQ(RunProbe({"probe", "--headless", "--press-esc"}, show), 2);
   EXPECT_FALSE(show_ran);
-  EXPECT_EQ(RunProbe({"probe", "--headless", "--no-such-option"}, show), 0)
-      << "unknown arguments are ignored";
-  EXPECT_TRUE(show_ran);
+}
+
+// A mistyped or misplaced option must not play the show as if it were not
+// there: one line naming it, and the option meant when one is close.
+TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefused) {
+  static bool show_ran;
+  show_ran = false;
+  auto show = [] { show_ran = true; };
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--recrod", "x.mkv"}, "probe: unknown option '--recrod'; did you mean --record? (see --help)"},
+      {{"--headless", "--sise", "640x480"},
+       "probe: unknown option '--sise'; did you mean --size? (see --help)"},
+      {{"-headless"}, "probe: unknown option '-headless'; did you mean --headless? (see --help)"},
+      {{"--terminal-rat", "10"},
+       "probe: unknown option '--terminal-rat'; did you mean --terminal-rate? (see --help)"},
+      {{"--no-such-option"}, "probe: unknown option '--no-such-option' (see --help)"},
+      {{"--headless", "x.mkv"}, "probe: unexpected argument 'x.mkv' (see --help)"},
+      {{"--size", "640x480"}, "probe: --size applies to a recording: it needs --record FILE (see --help)"},
+      {{"--headless", "--hold", "1"},
+       "probe: --hold applies to a recording: it needs --record FILE (see --help)"},
+      {{"--hold", "-1", "--record", "x.mkv"},
+       "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
+      {{"--hold", "nan", "--record", "x.mkv"},
+       "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"probe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ::testing::internal::CaptureStderr();
+    const int code = RunProbe(args, show);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line + "\n") << c.args[0];
+    EXPECT_EQ(code, 2) << c.args[0];
+  }
+  EXPECT_FALSE(show_ran);
 }
 
 }  // namespace
