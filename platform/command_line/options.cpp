@@ -124,6 +124,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       std::uint32_t bytes = 0;
       if (!n || !ParseNumber(*n, &bytes)) return "--heap needs a number of bytes";
       options->heap_bytes = bytes;
+    } else if (arg == "--dir") {
+      const auto folder = value();
+      if (!folder || folder->empty()) return "--dir needs a folder";
+      options->dir = *folder;
     } else if (arg == "--record") {
       const auto path = value();
       if (!path || path->empty()) return "--record needs a file or folder name";
@@ -179,6 +183,8 @@ std::string UsageText(const char* program) {
          "                    unless --window is given)\n"
          "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"
          "  --heap BYTES      heap memory the PC has free (default 500000)\n"
+         "  --dir DIR         the PC's current folder, where intro finds kuva1.pcx\n"
+         "                    (default: this one)\n"
          "  --record FILE     record the show: .mp4 (H.264), .mkv (lossless), .gif, or\n"
          "                    a folder ending in / for one PNG per frame (headless\n"
          "                    unless --window is given)\n"

@@ -20,6 +20,7 @@ struct Options {
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
+  std::string dir;  // the host folder that is the PC's current folder ("": ours)
   // Recording: a file whose extension names the format, or a folder (ending
   // in '/') for one PNG per frame.
   std::string record_path;
