@@ -173,7 +173,9 @@ bool RunsHeadless(const Options& options) {
 std::string UsageText(const char* program) {
   return std::string("usage: ") + program +
          " [options]\n"
-         "Plays the show in a window at the VGA's 70 Hz.\n"
+         "Plays the show in a window at the VGA's 70 Hz. Esc is the PC's Esc key, which\n"
+         "stops intro early; when the show has ended, its last screen stays until a key\n"
+         "is pressed (the title, or the terminal's bottom line, says so).\n"
          "  --headless        no window; virtual time runs as fast as the host can go\n"
          "  --window          show the window even when tracing\n"
          "  --terminal        play in this terminal, graphics in coloured half blocks and\n"

@@ -84,7 +84,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   if (headless) {
     host = std::make_unique<HeadlessHost>();
   } else if (options.terminal) {
-    host = OpenTerminalHost(options.terminal_rate, &error);
+    host = OpenTerminalHost(name, options.terminal_rate, &error);
     if (host == nullptr) {
       std::fprintf(stderr, "%s: cannot play in the terminal: %s\n", name, error.c_str());
       Abandon(options, recording.get());
@@ -95,7 +95,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     if (host == nullptr && isatty(STDOUT_FILENO)) {
       std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                    error.c_str());
-      host = OpenTerminalHost(options.terminal_rate, &error);
+      host = OpenTerminalHost(name, options.terminal_rate, &error);
     }
     if (host == nullptr) {
       std::fprintf(stderr,

@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "platform/host_support/picture_fit.h"
+#include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
+#include "platform/pc/cp437_unicode.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
@@ -136,7 +138,10 @@ class WindowHost : public Host {
     }
     Present(WallClock::now());
     // The screen keeps its last picture, as the PC's did above the prompt,
-    // until a key is pressed or the window is closed.
+    // until a key is pressed or the window is closed; the title says so.
+    std::string waiting_title;
+    for (const char32_t c : WaitingForKeyWords(title_)) AppendUtf8(c, &waiting_title);
+    SDL_SetWindowTitle(window_, waiting_title.c_str());
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
       if (event.type == SDL_QUIT) break;
