@@ -1,6 +1,8 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -282,10 +284,28 @@ class WindowHost : public Host {
   std::FILE* present_log_ = nullptr;
 };
 
+// SDL probes its video drivers through libraries that write to stderr on
+// their own (Wayland's client library: "XDG_RUNTIME_DIR is invalid or not
+// set"); what matters comes back through SDL_GetError, and the one line that
+// reports it is ours.
+int InitVideoQuietly() {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  const int result = SDL_Init(SDL_INIT_VIDEO);
+  if (saved >= 0) {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoQuietly() != 0) {
     *error = SDL_GetError();
     return nullptr;
   }

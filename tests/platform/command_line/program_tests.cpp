@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -122,6 +124,25 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
     EXPECT_EQ(code, 2) << c.args[0];
   }
   EXPECT_FALSE(show_ran);
+}
+
+// With no display, the video drivers SDL probes must not add lines of their
+// own (Wayland's client library complains of XDG_RUNTIME_DIR) before ours.
+TEST_F(ProgramTest, WithoutADisplayStderrHoldsOnlyOurLine) {
+  if (isatty(STDOUT_FILENO)) GTEST_SKIP() << "standard output is a terminal, which the program would play in";
+  const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  ::testing::internal::CaptureStderr();
+  const int code = RunProbe({"probe"}, [] {});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(said.find("probe: no display to open a window on"), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace
