@@ -50,8 +50,9 @@ bool ParseSeconds(std::string_view text, Nanoseconds* duration) {
 
 // Every option ParseOptions knows, for the nearest one to a mistyped name.
 constexpr std::string_view kOptionNames[] = {
-    "--help", "--headless", "--window", "--terminal", "--terminal-rate", "--trace", "--press-esc",
-    "--heap", "--record",   "--size",   "--hold",     "--fullscreen",    "--scale", "--integer-scale",
+    "--help",  "--headless",  "--window",     "--terminal", "--terminal-rate",
+    "--trace", "--press-esc", "--heap",       "--dir",      "--record",
+    "--size",  "--hold",      "--fullscreen", "--scale",    "--integer-scale",
 };
 
 // Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/command_line/options.h"
 #include "platform/command_line/program.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/ports.h"
@@ -105,6 +107,7 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
       {{"-headless"}, "probe: unknown option '-headless'; did you mean --headless? (see --help)"},
       {{"--terminal-rat", "10"},
        "probe: unknown option '--terminal-rat'; did you mean --terminal-rate? (see --help)"},
+      {{"--dri", "."}, "probe: unknown option '--dri'; did you mean --dir? (see --help)"},
       {{"--no-such-option"}, "probe: unknown option '--no-such-option' (see --help)"},
       {{"--headless", "x.mkv"}, "probe: unexpected argument 'x.mkv' (see --help)"},
       {{"--size", "640x480"}, "probe: --size applies to a recording: it needs --record FILE (see --help)"},
@@ -124,6 +127,21 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
     EXPECT_EQ(code, 2) << c.args[0];
   }
   EXPECT_FALSE(show_ran);
+}
+
+// Every option --help lists is one a slip of the fingers is led back to.
+TEST_F(ProgramTest, EachListedOptionIsSuggestedForItsTypo) {
+  const std::string usage = UsageText("probe");
+  const std::regex listed(R"(\n  (--[a-z-]+))");
+  int options = 0;
+  for (std::sregex_iterator it(usage.begin(), usage.end(), listed), end; it != end; ++it, ++options) {
+    const std::string name = (*it)[1];
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProbe({"probe", name.substr(0, name.size() - 1)}, [] {}), 2) << name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("did you mean " + name + "?"), std::string::npos) << said;
+  }
+  EXPECT_GE(options, 10);
 }
 
 // With no display, the video drivers SDL probes must not add lines of their
