@@ -14,9 +14,10 @@ packages="
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   console-setup-linux
 "
-# GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer; a
-# virtual X display and its tools for the window tests; tmux for the terminal
-# tests; emscripten, Chromium and Node for the web page and its test.
+# GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and
+# CI's second compiler; a virtual X display and its tools for the window
+# tests; tmux for the terminal tests; emscripten, Chromium and Node for the web
+# page and its test.
 test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
