@@ -1,6 +1,6 @@
 // A headless recording of the whole of miniintro, as `miniintro --record
-// FILE` makes it, in each format: frames recorded per wall second at the
-// default 960x720. Encoders use the machine's cores; note `nproc` with the
+// FILE --hold 0` makes it, in each format: frames recorded per wall second at
+// the default 960x720. Encoders use the machine's cores; note `nproc` with the
 // figures.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -25,7 +25,8 @@ void BM_RecordMiniintro(benchmark::State& state, const char* name) {
   std::string path = folder + "/" + name;
   double frames = 0;
   for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("miniintro"), const_cast<char*>("--record"), path.data()};
+    std::vector<char*> argv = {const_cast<char*>("miniintro"), const_cast<char*>("--record"), path.data(),
+                               const_cast<char*>("--hold"), const_cast<char*>("0")};
     if (platform::RunProgram(static_cast<int>(argv.size()), argv.data(), "miniintro",
                              miniintro::RunMiniIntro) != 0) {
       state.SkipWithError("the recording failed");

@@ -1,17 +1,38 @@
 #!/bin/sh
-# Installs the Debian packages that the build, the tests and the programs need,
-# skipping those already present. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that building and playing the programs need,
+# skipping those already present; with --tests, also those the tests and the
+# benchmarks need. Runs apt-get as root, or through sudo.
+#
+#   tools/install-deps.sh [--tests]
 set -eu
 
+# Compilers and libraries of the programs, and the console font whose glyphs
+# the text screen is built from.
 packages="
-  cmake ninja-build g++ pkg-config clang
+  cmake ninja-build g++ pkg-config
   zlib1g-dev libpng-dev libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
+"
+# GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and
+# CI's second compiler; a virtual X display and its tools for the window
+# tests; tmux for the terminal tests; emscripten, Chromium and Node for the web
+# page and its test.
+test_packages="
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang
   xvfb xauth xdotool tmux
   emscripten chromium nodejs
 "
+
+case "${1-}" in
+  "") ;;
+  --tests) packages="$packages $test_packages" ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for p in $packages; do

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -116,11 +118,18 @@ int Distance(const Colour& a, const Colour& b) {
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-// Median cut into 256 boxes, then a few rounds of averaging each palette
-// entry over the pixels nearest to it.
+// The swirl that follows the picture keeps its palette entries 0 and 1 as the
+// background and the outline of its glow, so they must stay dark: 0 black and
+// 1 near black (every component at most 4).
+constexpr int kFixedEntries = 2;
+constexpr Colour kFixedColours[kFixedEntries] = {{0, 0, 0}, {3, 2, 4}};
+
+// Median cut into the 254 boxes after the fixed entries, then a few rounds of
+// averaging each of those entries over the pixels nearest to it; the fixed
+// entries serve the pixels nearest to them unchanged.
 std::vector<Colour> MakePalette(const std::vector<Colour>& pixels) {
   std::vector<std::vector<Colour>> boxes{pixels};
-  while (boxes.size() < 256) {
+  while (boxes.size() < 256 - kFixedEntries) {
     std::size_t widest = 0;
     int widest_axis = 0, widest_range = -1;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -142,7 +151,7 @@ std::vector<Colour> MakePalette(const std::vector<Colour>& pixels) {
     box.erase(middle, box.end());
     boxes.push_back(std::move(upper));
   }
-  std::vector<Colour> palette;
+  std::vector<Colour> palette(kFixedColours, kFixedColours + kFixedEntries);
   for (const auto& box : boxes) {
     Colour sum{0, 0, 0};
     for (const Colour& c : box)
@@ -160,7 +169,7 @@ std::vector<Colour> MakePalette(const std::vector<Colour>& pixels) {
       for (int k = 0; k < 3; ++k) sums[best][k] += c[k];
       ++sums[best][3];
     }
-    for (int i = 0; i < 256; ++i)
+    for (int i = kFixedEntries; i < 256; ++i)
       if (sums[i][3] > 0)
         for (int k = 0; k < 3; ++k)
           palette[i][k] = static_cast<int>((sums[i][k] + sums[i][3] / 2) / sums[i][3]);
@@ -206,7 +215,13 @@ std::vector<std::uint8_t> EncodePcx(const std::vector<std::uint8_t>& indices,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::string_view argument = argc == 2 ? argv[1] : "";
+  if (argument == "--help" || argument == "-h") {
+    std::printf("usage: %s OUTPUT.pcx\nRenders the picture intro shows and writes it to OUTPUT.pcx.\n",
+                argv[0]);
+    return 0;
+  }
+  if (argc != 2 || argument.starts_with("-")) {
     std::fprintf(stderr, "usage: %s OUTPUT.pcx\n", argv[0]);
     return 2;
   }
@@ -238,11 +253,19 @@ int main(int argc, char** argv) {
       indices[y * kWidth + x] = static_cast<std::uint8_t>(best);
     }
 
+  // Written beside the target and moved over it when complete, so that a
+  // failed run leaves the old picture as it was.
   const std::vector<std::uint8_t> file = EncodePcx(indices, palette);
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
-      std::fclose(out) != 0) {
-    std::perror(argv[1]);
+  const std::string target = argv[1], partial = target + ".partial";
+  std::FILE* out = std::fopen(partial.c_str(), "wb");
+  if (out == nullptr) {
+    std::perror(partial.c_str());
+    return 1;
+  }
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), target.c_str()) != 0) {
+    std::perror(target.c_str());
+    std::remove(partial.c_str());
     return 1;
   }
   return 0;

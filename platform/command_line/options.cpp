@@ -1,7 +1,11 @@
 #include "platform/command_line/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,9 +38,59 @@ bool ParseFrameSize(std::string_view text, FrameSize* size) {
 // More pictures than the VGA's frames would only repeat them.
 constexpr int kMaxTerminalRate = 70;
 
+// An hour of one picture is already far past any use.
+constexpr double kMaxHoldSeconds = 3600;
+
+bool ParseSeconds(std::string_view text, Nanoseconds* duration) {
+  double seconds = 0;
+  if (!ParseNumber(text, &seconds) || !(seconds >= 0 && seconds <= kMaxHoldSeconds)) return false;
+  *duration = std::llround(seconds * 1e9);
+  return true;
+}
+
+// Every option ParseOptions knows, for the nearest one to a mistyped name.
+constexpr std::string_view kOptionNames[] = {
+    "--help",  "--headless",  "--window",     "--terminal", "--terminal-rate",
+    "--trace", "--press-esc", "--heap",       "--dir",      "--record",
+    "--size",  "--hold",      "--fullscreen", "--scale",    "--integer-scale",
+};
+
+// Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.
+int EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// Two edits at most: a slip of the fingers, not another word.
+constexpr int kMaxSuggestionEdits = 2;
+
+std::string UnknownArgument(std::string_view arg) {
+  std::string_view nearest;
+  int nearest_edits = kMaxSuggestionEdits + 1;
+  for (const std::string_view name : kOptionNames) {
+    const int edits = EditDistance(arg, name);
+    if (edits < nearest_edits) nearest = name, nearest_edits = edits;
+  }
+  std::string message = arg.starts_with("-") ? "unknown option " : "unexpected argument ";
+  message += "'" + std::string(arg) + "'";
+  if (!nearest.empty()) message += "; did you mean " + std::string(nearest) + "?";
+  return message;
+}
+
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
+  bool size_given = false, hold_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -71,6 +125,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       std::uint32_t bytes = 0;
       if (!n || !ParseNumber(*n, &bytes)) return "--heap needs a number of bytes";
       options->heap_bytes = bytes;
+    } else if (arg == "--dir") {
+      const auto folder = value();
+      if (!folder || folder->empty()) return "--dir needs a folder";
+      options->dir = *folder;
     } else if (arg == "--record") {
       const auto path = value();
       if (!path || path->empty()) return "--record needs a file or folder name";
@@ -80,6 +138,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       if (!size || !ParseFrameSize(*size, &options->record_size)) {
         return "--size needs WIDTHxHEIGHT, even numbers from 16 to 7680";
       }
+      size_given = true;
+    } else if (arg == "--hold") {
+      const auto seconds = value();
+      if (!seconds || !ParseSeconds(*seconds, &options->record_hold)) {
+        return "--hold needs a number of seconds from 0 to 3600";
+      }
+      hold_given = true;
     } else if (arg == "--fullscreen") {
       options->fullscreen = true;
     } else if (arg == "--scale") {
@@ -89,7 +154,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       }
     } else if (arg == "--integer-scale") {
       options->integer_scale = true;
+    } else {
+      return UnknownArgument(arg);
     }
+  }
+  if (options->record_path.empty()) {
+    if (size_given) return "--size applies to a recording: it needs --record FILE";
+    if (hold_given) return "--hold applies to a recording: it needs --record FILE";
   }
   return std::nullopt;
 }
@@ -103,7 +174,9 @@ bool RunsHeadless(const Options& options) {
 std::string UsageText(const char* program) {
   return std::string("usage: ") + program +
          " [options]\n"
-         "Plays the show in a window at the VGA's 70 Hz.\n"
+         "Plays the show in a window at the VGA's 70 Hz. Esc is the PC's Esc key, which\n"
+         "stops intro early; when the show has ended, its last screen stays until a key\n"
+         "is pressed (the title, or the terminal's bottom line, says so).\n"
          "  --headless        no window; virtual time runs as fast as the host can go\n"
          "  --window          show the window even when tracing\n"
          "  --terminal        play in this terminal, graphics in coloured half blocks and\n"
@@ -113,11 +186,15 @@ std::string UsageText(const char* program) {
          "                    unless --window is given)\n"
          "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"
          "  --heap BYTES      heap memory the PC has free (default 500000)\n"
+         "  --dir DIR         the PC's current folder, where intro finds kuva1.pcx\n"
+         "                    (default: this one)\n"
          "  --record FILE     record the show: .mp4 (H.264), .mkv (lossless), .gif, or\n"
          "                    a folder ending in / for one PNG per frame (headless\n"
          "                    unless --window is given)\n"
          "  --size WxH        the recording's frame size (default 960x720); the 4:3\n"
          "                    picture is centred in it\n"
+         "  --hold SECONDS    the recording ends on its last screen for SECONDS\n"
+         "                    (default 3; 0 for a single frame)\n"
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles it)\n"
          "  --scale N         the first window is N times 320x240 (default 3)\n"
          "  --integer-scale   every dot of the picture a whole number of screen pixels\n"

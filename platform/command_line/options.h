@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/clock.h"
 #include "platform/recorder/frame_sink.h"
 
 namespace platform {
@@ -19,10 +20,12 @@ struct Options {
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
+  std::string dir;  // the host folder that is the PC's current folder ("": ours)
   // Recording: a file whose extension names the format, or a folder (ending
   // in '/') for one PNG per frame.
   std::string record_path;
   FrameSize record_size;
+  Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
   // The window.
   bool fullscreen = false;
   int scale = 3;  // the first window is scale x (320x240)
@@ -30,7 +33,8 @@ struct Options {
 };
 
 // Fills `options` from the arguments; returns a one-line message for a
-// malformed value. Arguments the platform does not know are ignored.
+// malformed value, an argument the platform does not know (naming the nearest
+// option, if one is close) or a recording's option without --record.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
 
 // Headless when asked, or when tracing or recording without --window or --terminal.

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/command_line/options.h"
+#include "platform/command_line/show_folder.h"
 #include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
@@ -34,7 +37,8 @@ void Abandon(const Options& options, FrameSink* recording) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration) {
+int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration,
+               const char* data_file) {
   Options options;
   if (const auto error = ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
@@ -44,6 +48,11 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     std::fputs(UsageText(name).c_str(), stdout);
     return 0;
   }
+  std::error_code not_a_folder;
+  if (!options.dir.empty() && !std::filesystem::is_directory(options.dir, not_a_folder)) {
+    std::fprintf(stderr, "%s: --dir %s is not a folder\n", name, options.dir.c_str());
+    return kUsageExitCode;
+  }
   const bool headless = RunsHeadless(options);
   if (options.terminal && !headless && !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: --terminal needs standard output to be a terminal\n", name);
@@ -52,6 +61,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
 
   PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
+  SetUpShowFolder(name, options.dir, data_file);
   keyboard.esc_from_read = options.press_esc_from_read;
 
   std::string error;
@@ -74,7 +84,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   if (headless) {
     host = std::make_unique<HeadlessHost>();
   } else if (options.terminal) {
-    host = OpenTerminalHost(options.terminal_rate, &error);
+    host = OpenTerminalHost(name, options.terminal_rate, &error);
     if (host == nullptr) {
       std::fprintf(stderr, "%s: cannot play in the terminal: %s\n", name, error.c_str());
       Abandon(options, recording.get());
@@ -85,7 +95,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     if (host == nullptr && isatty(STDOUT_FILENO)) {
       std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                    error.c_str());
-      host = OpenTerminalHost(options.terminal_rate, &error);
+      host = OpenTerminalHost(name, options.terminal_rate, &error);
     }
     if (host == nullptr) {
       std::fprintf(stderr,
@@ -97,9 +107,10 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     }
   }
   if (recording != nullptr) {
-    host = std::make_unique<Recorder>(
-        std::move(recording), std::move(host),
-        RecordingRequest{options.record_path, options.record_size, expected_duration, headless, name});
+    host =
+        std::make_unique<Recorder>(std::move(recording), std::move(host),
+                                   RecordingRequest{options.record_path, options.record_size,
+                                                    expected_duration, options.record_hold, headless, name});
   }
   return PlayOn(show, *host);
 }

@@ -8,7 +8,9 @@
 namespace platform {
 
 // `expected_duration` is the virtual time the whole show takes, for the
-// progress of a recording (0: unknown).
-int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration = 0);
+// progress of a recording (0: unknown); `data_file` is the file the show reads
+// from the PC's current folder (null: none).
+int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration = 0,
+               const char* data_file = nullptr);
 
 }  // namespace platform

@@ -8,16 +8,14 @@ void DacSetWriteIndex(std::uint8_t index) {
 }
 
 void DacWriteData(std::uint8_t value) {
-  DacColour& entry = dac.entries[dac.write_index];
   const std::uint8_t six_bits = value & 0x3f;
-  switch (dac.component) {
-    case 0: entry.red = six_bits; break;
-    case 1: entry.green = six_bits; break;
-    default: entry.blue = six_bits; break;
-  }
-  if (++dac.component == 3) {
-    dac.component = 0;
-    ++dac.write_index;
+  switch (dac.component++) {
+    case 0: dac.held_red = six_bits; break;
+    case 1: dac.held_green = six_bits; break;
+    default:
+      dac.entries[dac.write_index++] = {dac.held_red, dac.held_green, six_bits};
+      dac.component = 0;
+      break;
   }
 }
 

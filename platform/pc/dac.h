@@ -18,12 +18,17 @@ struct Dac {
   Palette entries{};
   std::uint8_t write_index = 0;
   int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
+  // Red and green wait here for blue: the three bytes load one colour
+  // register, so the beam never shows an entry half written.
+  std::uint8_t held_red = 0, held_green = 0;
 };
 
 extern Dac& dac;  // the machine's (machine.h)
 
 void DacSetWriteIndex(std::uint8_t index);
-// The DAC keeps the low 6 bits; after blue the index moves on (255 wraps to 0).
+// The DAC keeps the low 6 bits; the entry takes its new colour when blue
+// arrives, and the index moves on (255 wraps to 0). Setting the index drops
+// a colour that was half written.
 void DacWriteData(std::uint8_t value);
 void DacLoad(const Palette& palette);
 

@@ -11,6 +11,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/dos_files.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/picture_unit.h"
 #include "platform/pc/ports.h"
@@ -27,7 +28,8 @@ class Host;
 struct Machine {
   // Power-on: virtual time 0, text mode with a blank screen and the text
   // colours, display memory cleared, random seed 0, an empty heap, no trace,
-  // no host; the BIOS timer at `ticks_at_start` since midnight.
+  // no host, the process's current folder as the PC's; the BIOS timer at
+  // `ticks_at_start` since midnight.
   explicit Machine(std::uint32_t ticks_at_start = 0);
 
   VirtualClock clock;
@@ -40,6 +42,7 @@ struct Machine {
   SystemTimer timer;
   Runtime runtime;
   PictureUnit picture_unit;
+  DosFiles dos_files;
   Scanout scanout;
   TraceOutput trace;
   Host* host = nullptr;

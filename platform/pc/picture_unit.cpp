@@ -14,6 +14,7 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/dos_files.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pcx_decoder.h"
 #include "platform/pc/ports.h"
@@ -110,7 +111,7 @@ void SavePaletteAndBlackout() {
 
 void LoadPictureToScreen(std::string_view name) {
   last_error = PictureError::kNone;
-  PictureFile file(std::string(name.substr(0, kNameLimit)));
+  PictureFile file(HostPath(name.substr(0, kNameLimit)));
   if (!file.is_open()) {
     last_error = PictureError::kCannotOpen;
     return;

@@ -6,6 +6,7 @@
 #include "platform/host_support/end_signals.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/vga_timing.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
@@ -42,7 +43,9 @@ struct Recorder::State {
         shown_on(std::move(shown_on_in)),
         program_name(request.program_name),
         target(FitFourByThree(request.size.width, request.size.height)),
-        progress(request.headless ? stderr : nullptr, "recording", request.expected_duration) {
+        hold(request.hold),
+        progress(request.headless ? stderr : nullptr, "recording",
+                 request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
     // With nothing on screen, Ctrl+C or a kill ends the show at the next frame
     // and the file is completed.
@@ -55,6 +58,7 @@ struct Recorder::State {
   std::unique_ptr<Host> shown_on;
   std::string program_name;
   Rect target;
+  Nanoseconds hold;
   Picture frame;
   std::int64_t next_index = 0;
   std::string error;  // the first write that failed
@@ -92,9 +96,15 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   State& s = *state_;
   if (s.error.empty()) {
     DrawNearest(last_screen.picture, s.target, s.frame);
-    if (s.sink->Write(s.frame, s.next_index, &s.error)) s.sink->Close(&s.error);
+    // The last screen fills the frames that begin within the hold after the end.
+    for (std::int64_t held = 0; s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold);
+         ++held) {
+      s.sink->Write(s.frame, s.next_index + held, &s.error);
+      s.progress.Update(at + vga_timing::FrameStart(held));
+    }
+    if (s.error.empty()) s.sink->Close(&s.error);
   }
-  s.progress.Update(at);
+  s.progress.Update(at + s.hold);
   s.progress.Finish();
   if (!s.error.empty()) std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
   const int code = s.shown_on->Finish(last_screen, at, exit_code);

@@ -18,6 +18,9 @@ struct RecordingRequest {
   std::string path;  // a file named by its extension, or a folder ending in '/'
   FrameSize size;
   Nanoseconds expected_duration = 0;  // for the progress bar; 0: unknown
+  // How long the last screen stands at the end (one frame at least), as the
+  // window holds it until a key.
+  Nanoseconds hold = 0;
   // No window: progress is shown on a terminal, and an interrupt (SIGINT,
   // SIGTERM) ends the show at the next frame with the recording completed.
   bool headless = false;
@@ -36,8 +39,8 @@ class Recorder : public Host {
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
-  // Adds the last screen as a final frame and completes the file, then lets
-  // the host it wraps finish.
+  // Adds the last screen for the hold and completes the file, then lets the
+  // host it wraps finish.
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:

@@ -1,7 +1,7 @@
 #include "platform/terminal/terminal_colours.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <cmath>
 #include <string_view>
 
 namespace platform {
@@ -9,16 +9,58 @@ namespace {
 
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int NearestCubeStep(int value) {
-  int best = 0;
-  for (int step = 1; step < 6; ++step) {
-    if (std::abs(kCubeLevels[step] - value) < std::abs(kCubeLevels[best] - value)) best = step;
-  }
-  return best;
+// A colour in the OKLab space, where equal distances look about equally
+// different: the nearest entry by plain RGB distance can turn two neighbouring
+// shades of a sky into navy and grey.
+struct Lab {
+  double l, a, b;
+};
+
+double Linear(int component) {
+  const double c = component / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-int SquaredDistance(int r1, int g1, int b1, int r2, int g2, int b2) {
-  return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
+Lab ToLab(std::uint32_t rgb) {
+  const double r = Linear((rgb >> 16) & 0xff), g = Linear((rgb >> 8) & 0xff), b = Linear(rgb & 0xff);
+  const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+double SquaredDistance(const Lab& x, const Lab& y) {
+  return (x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
+}
+
+constexpr int kFirstCubeEntry = 16;
+constexpr int kEntries = 240;  // the cube's 216 and the ramp's 24
+
+// Entries 16..255 in OKLab.
+const std::array<Lab, kEntries>& EntryColours() {
+  static const std::array<Lab, kEntries> colours = [] {
+    std::array<Lab, kEntries> lab{};
+    for (int i = 0; i < 216; ++i) {
+      lab[i] = ToLab(std::uint32_t(kCubeLevels[i / 36]) << 16 | std::uint32_t(kCubeLevels[i / 6 % 6]) << 8 |
+                     std::uint32_t(kCubeLevels[i % 6]));
+    }
+    // The ramp runs 8, 18, ..., 238 in steps of 10.
+    for (int i = 0; i < 24; ++i) lab[216 + i] = ToLab(0x010101u * std::uint32_t(8 + 10 * i));
+    return lab;
+  }();
+  return colours;
+}
+
+std::uint8_t SearchNearest(std::uint32_t rgb) {
+  const Lab colour = ToLab(rgb);
+  const auto& entries = EntryColours();
+  int best = 0;
+  for (int i = 1; i < kEntries; ++i) {
+    if (SquaredDistance(colour, entries[i]) < SquaredDistance(colour, entries[best])) best = i;
+  }
+  return static_cast<std::uint8_t>(kFirstCubeEntry + best);
 }
 
 }  // namespace
@@ -30,15 +72,16 @@ ColourDepth ColourDepthFromEnvironment(const char* colorterm) {
 }
 
 std::uint8_t Nearest256Colour(std::uint32_t rgb) {
-  const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-  const int cr = NearestCubeStep(r), cg = NearestCubeStep(g), cb = NearestCubeStep(b);
-  const int cube_distance = SquaredDistance(r, g, b, kCubeLevels[cr], kCubeLevels[cg], kCubeLevels[cb]);
-  // The ramp runs 8, 18, ..., 238 in steps of 10.
-  const int grey_step = std::clamp(((r + g + b) / 3 - 3) / 10, 0, 23);
-  const int grey = 8 + 10 * grey_step;
-  const int grey_distance = SquaredDistance(r, g, b, grey, grey, grey);
-  if (grey_distance < cube_distance) return static_cast<std::uint8_t>(232 + grey_step);
-  return static_cast<std::uint8_t>(16 + 36 * cr + 6 * cg + cb);
+  // A picture holds at most 256 colours at a time, so nearly every lookup is
+  // one made before; a search costs 240 distances.
+  struct Remembered {
+    std::uint32_t rgb = ~0u;  // no colour: the top byte of 0xRRGGBB is 0
+    std::uint8_t entry = 0;
+  };
+  static std::array<Remembered, 4096> remembered;
+  Remembered& slot = remembered[(rgb * 2654435761u) >> 20];
+  if (slot.rgb != rgb) slot = {rgb, SearchNearest(rgb)};
+  return slot.entry;
 }
 
 void AppendColourParameters(ColourDepth depth, bool background, std::uint32_t rgb, std::string* out) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
 #include "platform/pc/cp437_unicode.h"
 #include "platform/pc/keyboard.h"
@@ -42,8 +43,10 @@ constexpr auto kSignalOutputLimit = std::chrono::milliseconds(200);
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(std::unique_ptr<TerminalState> state, int pictures_per_second, ColourDepth depth)
+  TerminalHost(std::unique_ptr<TerminalState> state, const std::string& program, int pictures_per_second,
+               ColourDepth depth)
       : state_(std::move(state)),
+        waiting_words_(WaitingForKeyWords(program)),
         output_(STDOUT_FILENO),
         differ_(depth),
         interval_(std::chrono::nanoseconds(1'000'000'000 / pictures_per_second)),
@@ -93,12 +96,13 @@ class TerminalHost : public Host {
       state_->Restore();
       return EndSignals::ExitCode(signal);
     }
+    // Like the window, the last screen stays until a key is pressed; with no
+    // keyboard to press one on, or after Ctrl+C, the program ends at once.
+    waiting_ = keys_from_terminal_ && !interrupted_;
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     Draw(last_screen);
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
-    // Like the window, the last screen stays until a key is pressed; with no
-    // keyboard to press one on, or after Ctrl+C, the program ends at once.
-    if (keys_from_terminal_ && !interrupted_) WaitForKey(last_screen);
+    if (waiting_) WaitForKey(last_screen);
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
     if (last_screen.text != nullptr) LeaveTextOnScreen(*last_screen.text);
@@ -110,14 +114,38 @@ class TerminalHost : public Host {
   static constexpr auto kEarlyAllowance = std::chrono::microseconds(7'000);
 
   void Draw(const Screen& screen) {
-    if (screen.text == nullptr) {
-      DrawGraphicsPicture(screen.picture, &grid_);
-    } else {
-      DrawTextScreen(*screen.text, screen.text_colours, &grid_);
+    if (!waiting_) {
+      DrawScreen(screen, &grid_);
+    } else if (grid_.rows > 0) {
+      // The PC's screen keeps the lines above the bottom one, which says
+      // that the show has ended.
+      above_.Resize(grid_.columns, grid_.rows - 1);
+      DrawScreen(screen, &above_);
+      std::copy(above_.cells.begin(), above_.cells.end(), grid_.cells.begin());
+      grid_.cursor_row = above_.cursor_row;
+      grid_.cursor_column = above_.cursor_column;
+      WriteBottomLine(waiting_words_);
     }
     std::string bytes;
     differ_.Emit(grid_, &bytes);
     if (!bytes.empty()) output_.Send(std::move(bytes));
+  }
+
+  static void DrawScreen(const Screen& screen, CellGrid* grid) {
+    if (screen.text == nullptr) {
+      DrawGraphicsPicture(screen.picture, grid);
+    } else {
+      DrawTextScreen(*screen.text, screen.text_colours, grid);
+    }
+  }
+
+  void WriteBottomLine(const std::u32string& glyphs) {
+    constexpr std::uint32_t kGrey = 0xaaaaaa;
+    const int row = grid_.rows - 1;
+    for (int column = 0; column < grid_.columns; ++column) {
+      const char32_t glyph = column < static_cast<int>(glyphs.size()) ? glyphs[column] : U' ';
+      grid_.at(row, column) = {glyph, kGrey, 0};
+    }
   }
 
   // A new size: the whole screen is drawn afresh with the next picture.
@@ -192,6 +220,9 @@ class TerminalHost : public Host {
   }
 
   std::unique_ptr<TerminalState> state_;
+  std::u32string waiting_words_;
+  bool waiting_ = false;  // the last screen waits for a key
+  CellGrid above_;        // the PC's screen above the bottom line while waiting
   TerminalOutput output_;
   CellDiffer differ_;
   CellGrid grid_;
@@ -208,10 +239,11 @@ class TerminalHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> OpenTerminalHost(int pictures_per_second, std::string* error) {
+std::unique_ptr<Host> OpenTerminalHost(const std::string& program, int pictures_per_second,
+                                       std::string* error) {
   auto state = TerminalState::TakeOver(STDIN_FILENO, STDOUT_FILENO, error);
   if (state == nullptr) return nullptr;
-  return std::make_unique<TerminalHost>(std::move(state), std::max(1, pictures_per_second),
+  return std::make_unique<TerminalHost>(std::move(state), program, std::max(1, pictures_per_second),
                                         ColourDepthFromEnvironment(std::getenv("COLORTERM")));
 }
 

@@ -13,7 +13,9 @@
 namespace platform {
 
 // Takes over the terminal on standard output, to send at most
-// `pictures_per_second` pictures; on failure returns null and says why.
-std::unique_ptr<Host> OpenTerminalHost(int pictures_per_second, std::string* error);
+// `pictures_per_second` pictures of the show of `program`; on failure returns
+// null and says why.
+std::unique_ptr<Host> OpenTerminalHost(const std::string& program, int pictures_per_second,
+                                       std::string* error);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +14,9 @@
 #include <thread>
 
 #include "platform/host_support/picture_fit.h"
+#include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
+#include "platform/pc/cp437_unicode.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
@@ -136,7 +140,10 @@ class WindowHost : public Host {
     }
     Present(WallClock::now());
     // The screen keeps its last picture, as the PC's did above the prompt,
-    // until a key is pressed or the window is closed.
+    // until a key is pressed or the window is closed; the title says so.
+    std::string waiting_title;
+    for (const char32_t c : WaitingForKeyWords(title_)) AppendUtf8(c, &waiting_title);
+    SDL_SetWindowTitle(window_, waiting_title.c_str());
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
       if (event.type == SDL_QUIT) break;
@@ -277,10 +284,28 @@ class WindowHost : public Host {
   std::FILE* present_log_ = nullptr;
 };
 
+// SDL probes its video drivers through libraries that write to stderr on
+// their own (Wayland's client library: "XDG_RUNTIME_DIR is invalid or not
+// set"); what matters comes back through SDL_GetError, and the one line that
+// reports it is ours.
+int InitVideoQuietly() {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  const int result = SDL_Init(SDL_INIT_VIDEO);
+  if (saved >= 0) {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoQuietly() != 0) {
     *error = SDL_GetError();
     return nullptr;
   }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "miniintro/miniintro.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
+#include "platform/pc/host.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/text_screen.h"
+#include "platform/pc/vga_timing.h"
 
 namespace miniintro {
 namespace {
@@ -55,6 +60,52 @@ TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
   EXPECT_LE(duration, 4.0);
   for (std::uint32_t i = 0; i < platform::kVisibleBytes; ++i) ASSERT_NE(display_memory[i], 255) << i;
   EXPECT_EQ(platform::dac.entries[0], (platform::DacColour{0, 0, 63}));
+}
+
+// Keeps the first pictures the beam finishes.
+class FirstFramesHost : public platform::Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
+    if (frames.size() < 8) frames.push_back(screen.picture);
+  }
+  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
+  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
+  std::vector<platform::Picture> frames;
+};
+
+// Entry 0 goes red, green, blue around every pixel; the beam, which composes
+// each row from the DAC as it stands then, must meet it only in those three
+// colours, never half written (black, magenta).
+TEST_F(MiniIntroTest, NoiseRowsShowEntryZeroOnlyRedGreenOrBlue) {
+  FirstFramesHost host;
+  platform::SetHost(&host);
+  SetVideoMode(VideoMode::kGraphics);
+  // Start the burst a line before frame 1, so that none of its rows is
+  // scanned before the first colour.
+  platform::SpendUntil(platform::vga_timing::FrameStart(1) - platform::vga_timing::LineStart(1));
+  host.frames.clear();
+  RunNoiseBurst();
+  platform::SetHost(nullptr);
+  ASSERT_EQ(host.frames.size(), 8u);
+  const std::set<std::uint32_t> allowed = {0xff0000, 0x00ff00, 0x0000ff};
+  std::set<std::uint32_t> seen;
+  for (std::size_t f = 0; f < host.frames.size(); ++f) {
+    const platform::Picture& frame = host.frames[f];
+    for (int y = 0; y < frame.height; ++y) {
+      // Few pixels are drawn yet: most of each row is entry 0.
+      std::map<std::uint32_t, int> counts;
+      for (int x = 0; x < frame.width; ++x) ++counts[frame.pixels[y * frame.width + x]];
+      auto background = counts.begin();
+      for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it->second > background->second) background = it;
+      }
+      ASSERT_TRUE(allowed.contains(background->first))
+          << "frame " << f << " row " << y << ": " << std::hex << background->first;
+      seen.insert(background->first);
+    }
+  }
+  EXPECT_EQ(seen, allowed);
 }
 
 TEST_F(MiniIntroTest, NoisePixelsDrawXThenYThenColour) {

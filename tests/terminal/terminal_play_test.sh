@@ -105,9 +105,11 @@ case $scenario in
     tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' || fail "no 24-bit colours in the picture"
     wait_for 'text_at 0 16 griits' 20 || fail "no greetings page"
     text_at 23 25 "dA enD" || fail "the greetings' last line is not on row 23"
-    # The last screen stays until a key.
+    # The last screen stays until a key, the bottom line saying so.
     sleep 4
     [ -e "$work/status" ] && fail "the program ended before a key was pressed"
+    [ "$(pane_row $(($rows - 1)) | sed 's/ *$//')" = "miniintro — ended, press a key" ] ||
+      fail "the bottom line does not say that the show ended"
     tmux_ send-keys Space
     check_given_back
     expect_status 0

@@ -13,12 +13,17 @@ start_virtual_display() {
 }
 
 # close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last
-# screen until a key is pressed; checks that it does, presses a key as a person
-# would, and that the process then ends with the expected code.
+# screen until a key is pressed, its title saying so; checks that it does,
+# presses a key as a person would, and that the process then ends with the
+# expected code.
 close_last_screen() {
   sleep 0.5
   if ! kill -0 "$1" 2>/dev/null; then
     echo "the window closed before a key was pressed"
+    return 1
+  fi
+  if ! xdotool search --name "ended, press a key\$" >/dev/null 2>&1; then
+    echo "the window's title does not say that the show ended"
     return 1
   fi
   # Press until it goes: a key sent before the window has the pointer is lost.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/command_line/options.h"
 #include "platform/command_line/program.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/ports.h"
@@ -85,9 +89,78 @@ TEST_F(ProgramTest, BadArgumentsEndWithCode2BeforeTheShow) {
   EXPECT_EQ(RunProbe({"probe", "--press-esc", "soon"}, show), 2);
   EXPECT_EQ(RunProbe({"probe", "--headless", "--press-esc"}, show), 2);
   EXPECT_FALSE(show_ran);
-  EXPECT_EQ(RunProbe({"probe", "--headless", "--no-such-option"}, show), 0)
-      << "unknown arguments are ignored";
-  EXPECT_TRUE(show_ran);
+}
+
+// A mistyped or misplaced option must not play the show as if it were not
+// there: one line naming it, and the option meant when one is close.
+TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefused) {
+  static bool show_ran;
+  show_ran = false;
+  auto show = [] { show_ran = true; };
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--recrod", "x.mkv"}, "probe: unknown option '--recrod'; did you mean --record? (see --help)"},
+      {{"--headless", "--sise", "640x480"},
+       "probe: unknown option '--sise'; did you mean --size? (see --help)"},
+      {{"-headless"}, "probe: unknown option '-headless'; did you mean --headless? (see --help)"},
+      {{"--terminal-rat", "10"},
+       "probe: unknown option '--terminal-rat'; did you mean --terminal-rate? (see --help)"},
+      {{"--dri", "."}, "probe: unknown option '--dri'; did you mean --dir? (see --help)"},
+      {{"--no-such-option"}, "probe: unknown option '--no-such-option' (see --help)"},
+      {{"--headless", "x.mkv"}, "probe: unexpected argument 'x.mkv' (see --help)"},
+      {{"--size", "640x480"}, "probe: --size applies to a recording: it needs --record FILE (see --help)"},
+      {{"--headless", "--hold", "1"},
+       "probe: --hold applies to a recording: it needs --record FILE (see --help)"},
+      {{"--hold", "-1", "--record", "x.mkv"},
+       "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
+      {{"--hold", "nan", "--record", "x.mkv"},
+       "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"probe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ::testing::internal::CaptureStderr();
+    const int code = RunProbe(args, show);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line + "\n") << c.args[0];
+    EXPECT_EQ(code, 2) << c.args[0];
+  }
+  EXPECT_FALSE(show_ran);
+}
+
+// Every option --help lists is one a slip of the fingers is led back to.
+TEST_F(ProgramTest, EachListedOptionIsSuggestedForItsTypo) {
+  const std::string usage = UsageText("probe");
+  const std::regex listed(R"(\n  (--[a-z-]+))");
+  int options = 0;
+  for (std::sregex_iterator it(usage.begin(), usage.end(), listed), end; it != end; ++it, ++options) {
+    const std::string name = (*it)[1];
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProbe({"probe", name.substr(0, name.size() - 1)}, [] {}), 2) << name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("did you mean " + name + "?"), std::string::npos) << said;
+  }
+  EXPECT_GE(options, 10);
+}
+
+// With no display, the video drivers SDL probes must not add lines of their
+// own (Wayland's client library complains of XDG_RUNTIME_DIR) before ours.
+TEST_F(ProgramTest, WithoutADisplayStderrHoldsOnlyOurLine) {
+  if (isatty(STDOUT_FILENO)) GTEST_SKIP() << "standard output is a terminal, which the program would play in";
+  const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  ::testing::internal::CaptureStderr();
+  const int code = RunProbe({"probe"}, [] {});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(said.find("probe: no display to open a window on"), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace

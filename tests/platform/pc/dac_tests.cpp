@@ -29,11 +29,29 @@ TEST_F(DacTest, IndexMovesOnAfterBlueAndWrapsAt256) {
   EXPECT_EQ(dac.entries[0], (DacColour{4, 5, 6}));
 }
 
-TEST_F(DacTest, WritingTheIndexRestartsAtRed) {
+TEST_F(DacTest, AnEntryTakesItsWholeColourWhenBlueArrives) {
+  OutPort(kDacWriteIndexPort, 4);
+  for (std::uint8_t v : {63, 0, 0}) OutPort(kDacDataPort, v);
+  ASSERT_EQ(dac.entries[4], (DacColour{63, 0, 0}));
+  // Green after red: the entry stays red until the third byte, never black
+  // (red 0 alone) or yellow (green 63 alone).
+  OutPort(kDacWriteIndexPort, 4);
+  OutPort(kDacDataPort, 0);
+  EXPECT_EQ(dac.entries[4], (DacColour{63, 0, 0})) << "after red";
+  OutPort(kDacDataPort, 63);
+  EXPECT_EQ(dac.entries[4], (DacColour{63, 0, 0})) << "after green";
+  OutPort(kDacDataPort, 0);
+  EXPECT_EQ(dac.entries[4], (DacColour{0, 63, 0})) << "after blue";
+}
+
+TEST_F(DacTest, WritingTheIndexDropsAHalfWrittenColourAndRestartsAtRed) {
+  const DacColour before = dac.entries[7];
   OutPort(kDacWriteIndexPort, 7);
   OutPort(kDacDataPort, 10);
+  OutPort(kDacDataPort, 11);
   OutPort(kDacWriteIndexPort, 9);
   for (std::uint8_t v : {20, 21, 22}) OutPort(kDacDataPort, v);
+  EXPECT_EQ(dac.entries[7], before);
   EXPECT_EQ(dac.entries[9], (DacColour{20, 21, 22}));
 }
 

@@ -166,7 +166,8 @@ TEST_P(RecordingFormatTest, HoldsEveryFrameAtTheVgaRateAndTheSameOnEveryRun) {
   const FormatCase& c = GetParam();
   const std::string path = dir_ + c.name;
   const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size}, PaletteProbe), 0);
+  // No hold: the last screen is one frame, as the beam would have drawn it.
+  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size, "--hold", "0"}, PaletteProbe), 0);
 
   std::string error;
   const DecodedVideo video = DecodeRecording(path, &error);
@@ -205,8 +206,48 @@ TEST_P(RecordingFormatTest, HoldsEveryFrameAtTheVgaRateAndTheSameOnEveryRun) {
   if (fs::is_directory(path)) {
     std::ofstream(path + "frame-" + std::to_string(1000000 + n).substr(1) + ".png") << "stale";
   }
-  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size}, PaletteProbe), 0);
+  ASSERT_EQ(RunProbe({"probe", "--record", path, "--size", size, "--hold", "0"}, PaletteProbe), 0);
   EXPECT_TRUE(RecordingBytes(path) == first) << "a second run wrote other bytes";
+}
+
+// The last screen stands for the hold after the show's last frame: every
+// frame from there on is that screen, up to the hold's end.
+TEST_P(RecordingFormatTest, HoldsTheLastScreenAtTheEnd) {
+  const FormatCase& c = GetParam();
+  const std::string path = dir_ + c.name;
+  const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+  const std::vector<Picture> expected = ExpectedFrames(PaletteProbe, c.width, c.height);
+  const double end = (expected.size() - 1) / kVgaFrameRate;  // when the last screen begins
+  const double rate = c.fiftieths ? 50 : kVgaFrameRate;
+  struct Hold {
+    std::vector<std::string> option;
+    double seconds;
+  };
+  for (const Hold& hold : {Hold{{"--hold", "0.5"}, 0.5}, Hold{{}, 3.0}}) {
+    std::vector<std::string> args = {"probe", "--record", path, "--size", size};
+    args.insert(args.end(), hold.option.begin(), hold.option.end());
+    if (fs::is_directory(path)) fs::remove_all(path);
+    ASSERT_EQ(RunProbe(args, PaletteProbe), 0);
+    std::string error;
+    const DecodedVideo video = DecodeRecording(path, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_FALSE(video.frames.empty());
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < video.frames.size(); ++k) {
+      if (video.seconds[k] + 1e-6 < end) continue;
+      ++held;
+      if (c.exact) {
+        ASSERT_EQ(video.frames[k].pixels, expected.back().pixels) << hold.seconds << " s, frame " << k;
+      } else {
+        ASSERT_LT(MeanDifference(video.frames[k], expected.back()), 6.0) << hold.seconds << " s, frame " << k;
+      }
+    }
+    // The last frame begins within a frame of the hold's end (a GIF closes
+    // with one fiftieth more).
+    EXPECT_GT(video.seconds.back() + 1 / rate, end + hold.seconds - 1 / kVgaFrameRate - 1e-6) << hold.seconds;
+    EXPECT_LT(video.seconds.back(), end + hold.seconds + (c.fiftieths ? 1 / rate : 0) + 1e-6) << hold.seconds;
+    EXPECT_NEAR(double(held), hold.seconds * rate, 2) << hold.seconds;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,

@@ -189,13 +189,27 @@ TEST(CellDifferTest, SendsPaletteColoursToA256ColourTerminal) {
   EXPECT_NE(bytes.find("\x1b[38;5;196;48;5;16m"), std::string::npos) << bytes;
 }
 
-TEST(TerminalColoursTest, PicksTheNearestCubeOrGreyEntry) {
+TEST(TerminalColoursTest, PicksTheCubeOrGreyEntryNearestToTheEye) {
   const struct {
     std::uint32_t rgb;
     int entry;
   } kCases[] = {
-      {0x000000, 16},  {0xffffff, 231}, {0xff0000, 196}, {0x00ff00, 46},  {0x0000ff, 21}, {0x5f0000, 52},
-      {0x808080, 244}, {0x080808, 232}, {0xeeeeee, 255}, {0xaa5500, 130}, {0x5555ff, 63}, {0xaaaaaa, 248},
+      {0x000000, 16},
+      {0xffffff, 231},
+      {0xff0000, 196},
+      {0x00ff00, 46},
+      {0x0000ff, 21},
+      {0x5f0000, 52},
+      {0x808080, 244},
+      {0x080808, 232},
+      {0xeeeeee, 255},
+      {0xaa5500, 130},
+      {0x5555ff, 63},
+      {0xaaaaaa, 248},
+      // Two neighbouring shades of the picture's sky: one entry, not navy
+      // and grey.
+      {0x241855, 17},
+      {0x2c1c59, 17},
   };
   for (const auto& c : kCases) EXPECT_EQ(Nearest256Colour(c.rgb), c.entry) << std::hex << c.rgb;
 }

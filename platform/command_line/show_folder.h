@@ -1,0 +1,15 @@
+// The PC's current folder for a run, and the one line that explains a file
+// the show will not find there.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Makes `folder` ("": the process's current folder) the PC's current folder.
+// When the show's `data_file` (null: it reads none) is missing there, writes
+// one line on stderr: an installed program then reads its installed copy and
+// says so; one run from the build tree says where the build put one.
+void SetUpShowFolder(const char* program, const std::string& folder, const char* data_file);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// What a host shows while the last screen waits for a key: the window in its
+// title, the terminal on its bottom line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// `program` is a plain ASCII name.
+inline std::u32string WaitingForKeyWords(std::string_view program) {
+  return std::u32string(program.begin(), program.end()) + U" \u2014 ended, press a key";
+}
+
+}  // namespace platform

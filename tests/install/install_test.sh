@@ -1,0 +1,43 @@
+#!/bin/sh
+# Installs the build into a fresh prefix and plays the installed intro from a
+# folder without the picture: it must read the installed picture and say so
+# in one line, giving the trace of a run that has the picture at hand. The
+# build tree's intro, in the same folder, says where the build put one and
+# plays without it.
+#
+#   install_test.sh CMAKE BUILD_DIR
+set -u
+cmake=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "$1"
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+for f in bin/intro bin/miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
+  share/applications/vga_demos.intro.desktop share/applications/vga_demos.miniintro.desktop; do
+  [ -f "$work/prefix/$f" ] || fail "$f was not installed"
+done
+grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/vga_demos.intro.desktop" ||
+  fail "the desktop entry does not start the installed intro"
+
+mkdir "$work/empty"
+cd "$work/empty" || exit 1
+"$work/prefix/bin/intro" --headless --trace "$work/installed.txt" 2>"$work/installed.err" ||
+  fail "the installed intro ended with exit code $?"
+"$build/intro" --headless --trace "$work/pictured.txt" --dir "$build" 2>"$work/pictured.err" ||
+  fail "intro --dir ended with exit code $?"
+"$build/intro" --headless --trace "$work/bare.txt" 2>"$work/bare.err" ||
+  fail "the build's intro ended with exit code $?"
+
+[ "$(cat "$work/installed.err")" = "intro: no kuva1.pcx in the current folder ($work/empty); using the installed one, $work/prefix/share/vga_demos/kuva1.pcx" ] ||
+  fail "the installed intro said: $(cat "$work/installed.err")"
+[ -s "$work/pictured.err" ] && fail "intro --dir said: $(cat "$work/pictured.err")"
+[ "$(cat "$work/bare.err")" = "intro: kuva1.pcx was not found in the current folder ($work/empty); the build put one in $build (start intro there, or add --dir $build)" ] ||
+  fail "the build's intro said: $(cat "$work/bare.err")"
+cmp -s "$work/installed.txt" "$work/pictured.txt" || fail "the installed intro did not show the installed picture"
+cmp -s "$work/bare.txt" "$work/pictured.txt" && fail "the build's intro found a picture it should not have"
+echo "installed: programs, picture, icon and desktop entries; the installed intro reads its own picture"

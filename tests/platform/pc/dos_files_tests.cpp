@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/pc/dos_files.h"
+#include "platform/pc/machine.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PowerOn(0);
+    std::string pattern = ::testing::TempDir() + "dos_files_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    PowerOn(0);
+    fs::remove_all(folder_);
+  }
+  std::string folder_;
+};
+
+TEST_F(DosFilesTest, BareNamesOpenInTheCurrentFolder) {
+  EXPECT_EQ(HostPath("kuva1.pcx"), "kuva1.pcx") << "the process's own folder";
+  SetCurrentFolder(folder_);
+  EXPECT_EQ(HostPath("kuva1.pcx"), folder_ + "/kuva1.pcx");
+  PowerOn(0);
+  EXPECT_EQ(HostPath("kuva1.pcx"), "kuva1.pcx") << "after power-on";
+}
+
+TEST_F(DosFilesTest, TheStandInServesOnlyItsNameAndOnlyWhenTheFolderLacksIt) {
+  SetCurrentFolder(folder_);
+  SetStandInFile("kuva1.pcx", "/installed/kuva1.pcx");
+  EXPECT_EQ(HostPath("kuva1.pcx"), "/installed/kuva1.pcx");
+  EXPECT_EQ(HostPath("other.pcx"), folder_ + "/other.pcx");
+  std::ofstream(folder_ + "/kuva1.pcx") << "a picture of the user's own";
+  EXPECT_EQ(HostPath("kuva1.pcx"), folder_ + "/kuva1.pcx");
+}
+
+}  // namespace
+}  // namespace platform
