@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pc/clock.h"
@@ -18,11 +19,14 @@ struct RecordingRequest {
   std::string path;  // a file named by its extension, or a folder ending in '/'
   FrameSize size;
   Nanoseconds expected_duration = 0;  // for the progress bar; 0: unknown
-  // No window: progress is shown on a terminal, and an interrupt (SIGINT,
-  // SIGTERM) ends the show at the next frame with the recording completed.
+  // No window: progress is shown on a terminal.
   bool headless = false;
   std::string program_name;
 };
+
+// Why the recording cannot be made, opening nothing: the name has no known
+// format, or it cannot be written without harm to what it holds.
+std::optional<std::string> CheckRecordingPath(const std::string& path);
 
 // Opens the recording; null and a one-line reason when the name has no known
 // format or cannot be written, with nothing left behind.

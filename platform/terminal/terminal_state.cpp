@@ -84,10 +84,7 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
 }
 
 TerminalState::TerminalState(int settings_fd, int output_fd, const termios& saved)
-    : settings_fd_(settings_fd),
-      output_fd_(output_fd),
-      saved_(saved),
-      end_signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {}
+    : settings_fd_(settings_fd), output_fd_(output_fd), saved_(saved), end_signals_(kEndSignals) {}
 
 TerminalState::~TerminalState() { Restore(); }
 

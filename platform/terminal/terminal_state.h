@@ -37,7 +37,7 @@ class TerminalState {
   int settings_fd_;
   int output_fd_;
   termios saved_;
-  // SIGINT, SIGTERM, SIGHUP and SIGQUIT, caught while the terminal is taken.
+  // The end signals, caught while the terminal is taken.
   EndSignals end_signals_;
   bool restored_ = false;
 };
