@@ -294,6 +294,9 @@ const SafetyCase kCases[] = {
      [](const Output&, const std::string& dir, const std::string&) { ExpectOnly(dir + "locked", {}); }},
 };
 
+void PrintTo(const SafetyCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const Output& output, std::ostream* out) { *out << output.label; }
+
 class OutputSafetyTableTest : public OutputSafetyTest,
                               public ::testing::WithParamInterface<std::tuple<SafetyCase, Output>> {};
 
