@@ -1,8 +1,9 @@
 // Takes a terminal over for the show and gives it back as it was. Taken over,
 // the terminal reads keys one by one without echo or signals, shows the
 // alternate screen with the cursor hidden and line wrap off. It is given back
-// on every way out: the destructor, exit(), and the signals that end a
-// program (EndSignals), whose handlers only note them for the main flow.
+// on every way out: the destructor, exit(), std::terminate (an exception
+// nobody catches), and the signals that end a program (EndSignals), whose
+// handlers only note them for the main flow.
 #pragma once
 
 #include <termios.h>
