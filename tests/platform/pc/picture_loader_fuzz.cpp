@@ -47,7 +47,7 @@ void WriteFile(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   WriteFile(data, size);
-  ResetMachine(0);
+  PowerOn(0);
   InitPictureUnit();
   LoadPictureToScreen(PicturePath());
   const pcx::Decoded whole = pcx::Decode(std::span(data, size));

@@ -50,7 +50,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 // Noise, new every 50 ms of virtual time, with a trace line for every
 // millisecond of it: more than a small disk holds in every format.
 void NoisyShow() {
-  BiosSetVideoMode(0x13);
+  BiosSetVideoMode(VideoMode::kGraphics);
   for (int picture = 0; picture < 25; ++picture) {
     for (std::uint32_t offset = 0; offset < 64000; ++offset) {
       WriteDisplay(static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(NextRandomSeed() >> 24));

@@ -260,7 +260,7 @@ TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
     CellGrid cells;
     cells.Resize(grid.columns, grid.rows);
     DrawGraphicsPicture(picture, &cells);
-    DrawTextScreen(&cells);
+    DrawTextScreen(text_screen, CurrentTextColours(), &cells);
     std::string bytes;
     CellDiffer(ColourDepth::kTrueColour).Emit(cells, &bytes);
     EXPECT_FALSE(bytes.empty());
