@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_support/message_text.h"
+
 namespace platform {
 namespace {
 
@@ -82,7 +84,7 @@ std::string UnknownArgument(std::string_view arg) {
     if (edits < nearest_edits) nearest = name, nearest_edits = edits;
   }
   std::string message = arg.starts_with("-") ? "unknown option " : "unexpected argument ";
-  message += "'" + std::string(arg) + "'";
+  message += Quoted(arg);
   if (!nearest.empty()) message += "; did you mean " + std::string(nearest) + "?";
   return message;
 }

@@ -11,13 +11,16 @@
 
 #include "platform/command_line/options.h"
 #include "platform/command_line/show_folder.h"
+#include "platform/command_line/trace_file.h"
+#include "platform/host_support/end_signals.h"
+#include "platform/host_support/ends_on_signal.h"
+#include "platform/host_support/output_file.h"
 #include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
-#include "platform/pc/trace.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/recorder.h"
 #include "platform/terminal/terminal_host.h"
@@ -28,11 +31,36 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
-// A run that cannot start leaves nothing of what it opened behind.
-void Abandon(const Options& options, FrameSink* recording) {
-  CloseTrace();
-  if (!options.trace_path.empty()) std::remove(options.trace_path.c_str());
-  if (recording != nullptr) recording->Discard();
+// Why the run cannot start, found before anything is opened.
+std::optional<std::string> CheckOutputs(const Options& options) {
+  if (!options.trace_path.empty() && options.trace_path == options.record_path) {
+    return "the trace and the recording need names of their own";
+  }
+  if (!options.trace_path.empty()) {
+    if (auto refusal = CheckOutputPath(options.trace_path)) return refusal;
+  }
+  if (!options.record_path.empty()) return CheckRecordingPath(options.record_path);
+  return std::nullopt;
+}
+
+std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, std::string* error) {
+  if (headless) return std::make_unique<HeadlessHost>();
+  if (options.terminal) {
+    auto host = OpenTerminalHost(name, options.terminal_rate, error);
+    if (host == nullptr) *error = "cannot play in the terminal: " + *error;
+    return host;
+  }
+  auto host = OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
+  if (host == nullptr && isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
+                 error->c_str());
+    host = OpenTerminalHost(name, options.terminal_rate, error);
+  }
+  if (host == nullptr) {
+    *error = "no display to open a window on (" + *error +
+             "); to record without one, run with --headless --record FILE.mp4";
+  }
+  return host;
 }
 
 }  // namespace
@@ -58,61 +86,51 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     std::fprintf(stderr, "%s: --terminal needs standard output to be a terminal\n", name);
     return kUsageExitCode;
   }
+  if (const auto refusal = CheckOutputs(options)) {
+    std::fprintf(stderr, "%s: %s\n", name, refusal->c_str());
+    return kUsageExitCode;
+  }
+
+  // From before the first file is made to the end: a signal ends the show at
+  // the next frame, with the trace and the recording complete.
+  const EndSignals end_signals;
+
+  std::string error;
+  std::unique_ptr<Host> host = OpenHost(options, headless, name, &error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+    return kUsageExitCode;
+  }
+  error.clear();  // a window that could not open when the terminal could
 
   PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
   SetUpShowFolder(name, options.dir, data_file);
   keyboard.esc_from_read = options.press_esc_from_read;
 
-  std::string error;
-  if (!options.trace_path.empty() && !OpenTrace(options.trace_path, name, &error)) {
-    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
-    return kUsageExitCode;
-  }
-
+  // Whatever of these was made is removed again if the next cannot be.
+  std::unique_ptr<TraceFile> trace;
   std::unique_ptr<FrameSink> recording;
-  if (!options.record_path.empty()) {
+  if (!options.trace_path.empty()) trace = TraceFile::Start(options.trace_path, name, &error);
+  if (error.empty() && !options.record_path.empty()) {
     recording = OpenFrameSink(options.record_path, options.record_size, &error);
-    if (recording == nullptr) {
-      std::fprintf(stderr, "%s: %s\n", name, error.c_str());
-      Abandon(options, nullptr);
-      return kUsageExitCode;
-    }
+  }
+  if (!error.empty()) {
+    trace.reset();
+    host.reset();  // the terminal is given back before the message
+    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+    return kOutputFailedExitCode;
   }
 
-  std::unique_ptr<Host> host;
-  if (headless) {
-    host = std::make_unique<HeadlessHost>();
-  } else if (options.terminal) {
-    host = OpenTerminalHost(name, options.terminal_rate, &error);
-    if (host == nullptr) {
-      std::fprintf(stderr, "%s: cannot play in the terminal: %s\n", name, error.c_str());
-      Abandon(options, recording.get());
-      return kUsageExitCode;
-    }
-  } else {
-    host = OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, &error);
-    if (host == nullptr && isatty(STDOUT_FILENO)) {
-      std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
-                   error.c_str());
-      host = OpenTerminalHost(name, options.terminal_rate, &error);
-    }
-    if (host == nullptr) {
-      std::fprintf(stderr,
-                   "%s: no display to open a window on (%s); to record without one, run with --headless "
-                   "--record FILE.mp4\n",
-                   name, error.c_str());
-      Abandon(options, recording.get());
-      return kUsageExitCode;
-    }
-  }
   if (recording != nullptr) {
     host =
         std::make_unique<Recorder>(std::move(recording), std::move(host),
                                    RecordingRequest{options.record_path, options.record_size,
                                                     expected_duration, options.record_hold, headless, name});
   }
-  return PlayOn(show, *host);
+  if (trace != nullptr) host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+  EndsOnSignal shown(std::move(host));
+  return PlayOn(show, shown);
 }
 
 }  // namespace platform

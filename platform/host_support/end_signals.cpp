@@ -6,13 +6,14 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+int living = 0;
 
 extern "C" void OnEndSignal(int signal) { caught = signal; }
 
 }  // namespace
 
 EndSignals::EndSignals(std::initializer_list<int> signals) {
-  caught = 0;
+  if (living++ == 0) caught = 0;
   for (const int signal : signals) {
     struct sigaction current {};
     sigaction(signal, nullptr, &current);
@@ -27,7 +28,10 @@ EndSignals::EndSignals(std::initializer_list<int> signals) {
   }
 }
 
-EndSignals::~EndSignals() { Restore(); }
+EndSignals::~EndSignals() {
+  Restore();
+  --living;
+}
 
 void EndSignals::Restore() {
   for (const Handled& handled : handled_) sigaction(handled.signal, &handled.previous, nullptr);

@@ -10,11 +10,15 @@
 
 namespace platform {
 
+// The signals that end a program from outside, handled alike by every host:
+// Ctrl+C, a closed SSH session, Ctrl+\, a kill.
+inline constexpr std::initializer_list<int> kEndSignals = {SIGINT, SIGHUP, SIGQUIT, SIGTERM};
+
 class EndSignals {
  public:
   // Catches `signals` from now on; a signal the caller chose to ignore stays
-  // ignored.
-  explicit EndSignals(std::initializer_list<int> signals);
+  // ignored. One made while another lives keeps what that one caught.
+  explicit EndSignals(std::initializer_list<int> signals = kEndSignals);
   ~EndSignals();
   EndSignals(const EndSignals&) = delete;
   EndSignals& operator=(const EndSignals&) = delete;
@@ -22,8 +26,8 @@ class EndSignals {
   // Gives the signals their earlier handlers back; later calls do nothing.
   void Restore();
 
-  // The signal caught since the last EndSignals was made, 0 if none. It stays
-  // noted after Restore.
+  // The signal caught since the outermost living EndSignals was made, 0 if
+  // none. It stays noted after Restore.
   static int Caught();
   // The shell's exit code for a process a signal ended.
   static int ExitCode(int signal) { return 128 + signal; }

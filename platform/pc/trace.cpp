@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
@@ -31,19 +30,15 @@ const char* KindName(TraceKind kind) {
 
 }  // namespace
 
-bool OpenTrace(const std::string& path, std::string_view program, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) {
-    *error = "cannot write trace file '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  trace.open = std::make_unique<TraceFile>(file);
-  std::setvbuf(file, trace.open->buffer, _IOFBF, sizeof trace.open->buffer);
-  std::fprintf(file, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
-  return true;
+void StartTrace(std::FILE* stream, std::string_view program) {
+  trace.stream = stream;
+  std::fprintf(stream, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
 }
 
-void CloseTrace() { trace.open.reset(); }
+void CloseTrace() {
+  if (trace.stream != nullptr) std::fflush(trace.stream);
+  trace.stream = nullptr;
+}
 
 std::uint32_t ScreenStateCrc() {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -63,8 +58,8 @@ std::uint32_t ScreenStateCrc() {
 }
 
 void TraceEvent(TraceKind kind, std::string_view arg) {
-  if (trace.open == nullptr) return;
-  std::FILE* trace_file = trace.open->file;
+  if (trace.stream == nullptr) return;
+  std::FILE* trace_file = trace.stream;
   std::fputs(KindName(kind), trace_file);
   if (!arg.empty()) std::fprintf(trace_file, " %.*s", static_cast<int>(arg.size()), arg.data());
   std::fprintf(trace_file, " %08x t=%lld\n", ScreenStateCrc(),

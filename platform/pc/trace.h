@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/pc/time_of_day.h"
@@ -15,26 +13,16 @@ namespace platform {
 
 enum class TraceKind { kMode, kRetrace, kClock, kKey, kDelay, kExit };
 
-// An open trace file with its output buffer; closing flushes it.
-struct TraceFile {
-  explicit TraceFile(std::FILE* opened) : file(opened) {}
-  ~TraceFile() { std::fclose(file); }
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
-
-  std::FILE* file;
-  char buffer[1 << 16];
-};
-
-// The trace being written, if any, and the last time-of-day reading traced.
+// The stream the trace goes to, if any (it stays its opener's, who closes it
+// and looks at its errors), and the last time-of-day reading traced.
 struct TraceOutput {
-  std::unique_ptr<TraceFile> open;
+  std::FILE* stream = nullptr;
   std::optional<TimeOfDay> last_reading;
 };
 
-// Opens `path` and writes the header line. On failure returns false and says
-// why in `error`.
-bool OpenTrace(const std::string& path, std::string_view program, std::string* error);
+// Traces to `stream` from now on, beginning with the header line.
+void StartTrace(std::FILE* stream, std::string_view program);
+// Flushes the stream and traces no more.
 void CloseTrace();
 
 void TraceEvent(TraceKind kind, std::string_view arg = {});

@@ -4,10 +4,7 @@
 
 namespace platform {
 
-bool OpenTrace(const std::string&, std::string_view, std::string* error) {
-  *error = "this build writes no trace";
-  return false;
-}
+void StartTrace(std::FILE*, std::string_view) {}
 
 void CloseTrace() {}
 

@@ -9,12 +9,7 @@
 
 namespace platform {
 
-bool WritePng(const std::string& path, const Picture& picture, PngOptions options, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), options.exclusive ? "wbx" : "wb");
-  if (file == nullptr) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
+bool WritePngTo(std::FILE* file, const Picture& picture, int compression) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
@@ -22,13 +17,10 @@ bool WritePng(const std::string& path, const Picture& picture, PngOptions option
   // anything that such a jump would leak.
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(path.c_str());
-    *error = path + ": cannot write the PNG";
     return false;
   }
   png_init_io(png, file);
-  png_set_compression_level(png, options.compression);
+  png_set_compression_level(png, compression);
   // Pictures of flat colour runs: filtering rows gains little and costs time.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -45,8 +37,19 @@ bool WritePng(const std::string& path, const Picture& picture, PngOptions option
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
+  return true;
+}
+
+bool WritePng(const std::string& path, const Picture& picture, PngOptions options, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
     *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = WritePngTo(file, picture, options.compression);
+  if (std::fclose(file) != 0 || !written) {
+    *error = path + ": " + (written ? std::strerror(errno) : "cannot write the PNG");
+    // The file is this call's own: "wbx" made it.
     std::remove(path.c_str());
     return false;
   }

@@ -1,6 +1,7 @@
 // Pictures as PNG files (8-bit RGB).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/pc/picture.h"
@@ -8,13 +9,16 @@
 namespace platform {
 
 struct PngOptions {
-  // Fail rather than replace a file that is already there.
-  bool exclusive = false;
   // zlib's 0..9: frames of a recording favour speed, screenshots size.
   int compression = 6;
 };
 
-// Writes `picture` to `path`; on failure says why and leaves no file behind.
+// Writes `picture` to a new file `path`, failing rather than replace a file
+// that is already there; on failure says why and leaves no file behind.
 bool WritePng(const std::string& path, const Picture& picture, PngOptions options, std::string* error);
+
+// Writes `picture` to the open `file`, which stays the caller's to close;
+// false if libpng failed (a failed write among them).
+bool WritePngTo(std::FILE* file, const Picture& picture, int compression);
 
 }  // namespace platform

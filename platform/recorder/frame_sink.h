@@ -19,9 +19,10 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool Write(const Picture& frame, std::int64_t index, std::string* error) = 0;
-  // Completes the recording so that it plays.
+  // Completes the recording so that it plays, under its name.
   virtual bool Close(std::string* error) = 0;
-  // Leaves nothing behind: the show never started.
+  // Removes what this recording wrote: the recording failed, or the show
+  // never started. What the name held before stays.
   virtual void Discard() = 0;
 };
 

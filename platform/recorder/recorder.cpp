@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/host_support/end_signals.h"
+#include "platform/host_support/message_text.h"
+#include "platform/host_support/output_file.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/vga_timing.h"
@@ -19,10 +20,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-}  // namespace
-
-std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
-  if (EndsWith(path, "/")) return OpenPngFolderSink(path, error);
+// The video format a file's name asks for.
+std::optional<VideoFormat> FormatOf(const std::string& path) {
   struct Extension {
     const char* text;
     VideoFormat format;
@@ -30,9 +29,28 @@ std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size
   for (const Extension& extension :
        {Extension{".mp4", VideoFormat::kMp4}, Extension{".mkv", VideoFormat::kMkv},
         Extension{".gif", VideoFormat::kGif}}) {
-    if (EndsWith(path, extension.text)) return OpenVideoFileSink(path, extension.format, size, error);
+    if (EndsWith(path, extension.text)) return extension.format;
   }
-  *error = path + ": unknown recording format (use .mp4, .mkv, .gif or a folder ending in /)";
+  return std::nullopt;
+}
+
+std::string UnknownFormat(const std::string& path) {
+  return "cannot record to " + Quoted(path) +
+         ": unknown format (use .mp4, .mkv, .gif or a folder ending in /)";
+}
+
+}  // namespace
+
+std::optional<std::string> CheckRecordingPath(const std::string& path) {
+  if (EndsWith(path, "/")) return CheckPngFolder(path);
+  if (!FormatOf(path)) return UnknownFormat(path);
+  return CheckOutputPath(path);
+}
+
+std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
+  if (EndsWith(path, "/")) return OpenPngFolderSink(path, error);
+  if (const auto format = FormatOf(path)) return OpenVideoFileSink(path, *format, size, error);
+  *error = UnknownFormat(path);
   return nullptr;
 }
 
@@ -47,12 +65,7 @@ struct Recorder::State {
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
-    // With nothing on screen, Ctrl+C or a kill ends the show at the next frame
-    // and the file is completed.
-    if (request.headless) stop_signals.emplace({SIGINT, SIGTERM});
   }
-
-  std::optional<EndSignals> stop_signals;
 
   std::unique_ptr<FrameSink> sink;
   std::unique_ptr<Host> shown_on;
@@ -82,15 +95,7 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
   s.shown_on->OnFrame(screen, frame, at);
 }
 
-void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) {
-  if (state_->stop_signals) {
-    if (const int signal = EndSignals::Caught()) {
-      input.RequestEnd(EndSignals::ExitCode(signal));
-      return;
-    }
-  }
-  state_->shown_on->OnFrameEnd(at, input);
-}
+void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
 
 int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   State& s = *state_;
@@ -106,10 +111,13 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   }
   s.progress.Update(at + s.hold);
   s.progress.Finish();
-  if (!s.error.empty()) std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
+  if (!s.error.empty()) {
+    s.sink->Discard();
+    std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
+  }
   const int code = s.shown_on->Finish(last_screen, at, exit_code);
   // A recording that failed is never reported as a success.
-  return s.error.empty() || code != 0 ? code : 1;
+  return s.error.empty() ? code : kOutputFailedExitCode;
 }
 
 }  // namespace platform

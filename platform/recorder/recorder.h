@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pc/clock.h"
@@ -21,11 +22,14 @@ struct RecordingRequest {
   // How long the last screen stands at the end (one frame at least), as the
   // window holds it until a key.
   Nanoseconds hold = 0;
-  // No window: progress is shown on a terminal, and an interrupt (SIGINT,
-  // SIGTERM) ends the show at the next frame with the recording completed.
+  // No window: progress is shown on a terminal.
   bool headless = false;
   std::string program_name;
 };
+
+// Why the recording cannot be made, opening nothing: the name has no known
+// format, or it cannot be written without harm to what it holds.
+std::optional<std::string> CheckRecordingPath(const std::string& path);
 
 // Opens the recording; null and a one-line reason when the name has no known
 // format or cannot be written, with nothing left behind.

@@ -8,13 +8,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/host_support/message_text.h"
+#include "platform/host_support/output_file.h"
 #include "platform/pc/vga_timing.h"
 
 namespace platform {
@@ -34,6 +40,34 @@ AVRational FrameDuration() {
 // picture on screen at each fiftieth of a second, as a 50 Hz display would,
 // which drops VGA frames evenly.
 constexpr AVRational kGifFrameDuration{1, 50};
+
+constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
+
+// The libraries' callback takes the bytes as const from version 61 on.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using AvioBytes = const std::uint8_t*;
+#else
+using AvioBytes = std::uint8_t*;
+#endif
+
+// The libraries write the file through these, so that every byte goes to the
+// file this run made and every failure is seen.
+int WriteToFile(void* file, AvioBytes bytes, int size) {
+  auto* output = static_cast<OutputFile*>(file);
+  return output->Write(bytes, static_cast<std::size_t>(size)) ? size : AVERROR(output->write_errno());
+}
+
+std::int64_t SeekInFile(void* file, std::int64_t offset, int whence) {
+  const int fd = static_cast<OutputFile*>(file)->descriptor();
+  if (whence == AVSEEK_SIZE) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
+  }
+  const off_t at = lseek(fd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+constexpr int kFileBufferBytes = 1 << 16;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -187,10 +221,25 @@ class VideoFileSink : public FrameSink {
     stream_->avg_frame_rate = encoder_->framerate;
     stream_->r_frame_rate = encoder_->framerate;
 
-    status = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) return Fail("cannot write it", status, error);
-    file_created_ = true;
-    status = avformat_write_header(output_, nullptr);
+    file_ = OutputFile::Create(path, error);
+    if (file_ == nullptr) return false;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kFileBufferBytes));
+    output_->pb = buffer != nullptr
+                      ? avio_alloc_context(buffer, kFileBufferBytes, 1, file_.get(), nullptr, WriteToFile,
+                                           file_->plain_file() ? SeekInFile : nullptr)
+                      : nullptr;
+    if (output_->pb == nullptr) {
+      av_free(buffer);
+      return Fail("out of memory", 0, error);
+    }
+    output_->pb->seekable = file_->plain_file() ? AVIO_SEEKABLE_NORMAL : 0;
+    output_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* muxer_options = nullptr;
+    // Fragments, each written as its frame is: a file cut short by a kill or
+    // a full disk still plays up to there.
+    if (format == VideoFormat::kMp4) av_dict_set(&muxer_options, "movflags", kMp4Fragments, 0);
+    status = avformat_write_header(output_, &muxer_options);
+    av_dict_free(&muxer_options);
     if (status < 0) return Fail("cannot write the header", status, error);
 
     frame_ = av_frame_alloc();
@@ -234,20 +283,27 @@ class VideoFileSink : public FrameSink {
     if (!Drain(error)) return false;
     status = av_write_trailer(output_);
     if (status < 0) return Fail("cannot finish the file", status, error);
-    status = avio_closep(&output_->pb);
-    if (status < 0) return Fail("cannot close it", status, error);
+    avio_flush(output_->pb);
+    if (output_->pb->error < 0) return Fail("cannot finish the file", output_->pb->error, error);
     Release();
-    return true;
+    const bool completed = file_->Complete(error);
+    file_.reset();
+    return completed;
   }
 
   void Discard() override {
     Release();
-    if (file_created_) std::remove(path_.c_str());
-    file_created_ = false;
+    file_.reset();
   }
 
   bool Fail(const std::string& what, int status, std::string* error) {
-    *error = path_ + ": " + what + (status < 0 ? " (" + AvError(status) + ")" : "");
+    // A failed write says what the system said.
+    if (file_ != nullptr && file_->write_errno() != 0) {
+      *error = file_->WriteError(0);
+      return false;
+    }
+    *error =
+        "cannot record to " + Quoted(path_) + ": " + what + (status < 0 ? " (" + AvError(status) + ")" : "");
     return false;
   }
 
@@ -301,7 +357,10 @@ class VideoFileSink : public FrameSink {
     av_frame_free(&frame_);
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
-      if (output_->pb != nullptr) avio_closep(&output_->pb);
+      if (output_->pb != nullptr) {
+        av_freep(&output_->pb->buffer);
+        avio_context_free(&output_->pb);
+      }
       avformat_free_context(output_);
       output_ = nullptr;
     }
@@ -309,7 +368,7 @@ class VideoFileSink : public FrameSink {
 
   std::string path_;
   VideoFormat format_ = VideoFormat::kMkv;
-  bool file_created_ = false;
+  std::unique_ptr<OutputFile> file_;  // the partial file until Close renames it
   AVFormatContext* output_ = nullptr;
   AVStream* stream_ = nullptr;
   AVCodecContext* encoder_ = nullptr;

@@ -12,8 +12,8 @@ namespace platform {
 
 enum class VideoFormat { kMp4, kMkv, kGif };
 
-// Opens (creates or truncates) `path` and writes the file's header; null and
-// a reason on failure, with no file left behind.
+// Starts a new file beside `path` (see output_file.h) and writes its header;
+// null and a reason on failure, with no file left behind.
 std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
                                              std::string* error);
 

@@ -152,7 +152,8 @@ class TerminalHost : public Host {
   void Refit() {
     int columns = kFallbackColumns, rows = kFallbackRows;
     TerminalSize(STDOUT_FILENO, &columns, &rows);
-    grid_.Resize(columns, rows);
+    const GridSize grid = GridFor(columns, rows);
+    grid_.Resize(grid.columns, grid.rows);
     differ_.Forget();
   }
 

@@ -18,6 +18,11 @@ void Blank(CellGrid* grid) {
 
 }  // namespace
 
+GridSize GridFor(int columns, int rows) {
+  constexpr int kMaxColumns = 4 * 320, kMaxRows = 4 * 240 / 2;
+  return {std::clamp(columns, 1, kMaxColumns), std::clamp(rows, 1, kMaxRows)};
+}
+
 PictureArea FitPicture(int columns, int rows) {
   PictureArea area;
   area.width = std::max(0, std::min(columns, rows * 2 * 4 / 3));

@@ -21,6 +21,14 @@ struct PictureArea {
 
 PictureArea FitPicture(int columns, int rows);
 
+// The grid drawn on a terminal of `columns` x `rows`, in its top-left corner:
+// the whole terminal up to 1280 x 480 cells, four times the picture's dots
+// each way, beyond which a bigger grid would only cost memory and bytes.
+struct GridSize {
+  int columns, rows;
+};
+GridSize GridFor(int columns, int rows);
+
 // Samples the 320x200 `picture` into the area that fits the grid's size.
 void DrawGraphicsPicture(const Picture& picture, CellGrid* grid);
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string_view>
 
 namespace platform {
@@ -28,6 +29,16 @@ void OnResize(int) { resized = 1; }
 
 void RestoreAtExit() {
   if (active != nullptr) active->Restore();
+}
+
+// An exception nobody catches ends the program through std::terminate, which
+// calls no destructor and no exit handler: the terminal is given back first.
+std::terminate_handler previous_terminate = nullptr;
+
+[[noreturn]] void RestoreThenTerminate() {
+  if (active != nullptr) active->Restore();
+  if (previous_terminate != nullptr) previous_terminate();
+  std::abort();
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -70,6 +81,7 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
   InstallResizeHandler();
   static const bool registered = std::atexit(RestoreAtExit) == 0;
   (void)registered;
+  previous_terminate = std::set_terminate(RestoreThenTerminate);
   active = state.get();
 
   termios raw = saved;
@@ -84,10 +96,7 @@ std::unique_ptr<TerminalState> TerminalState::TakeOver(int settings_fd, int outp
 }
 
 TerminalState::TerminalState(int settings_fd, int output_fd, const termios& saved)
-    : settings_fd_(settings_fd),
-      output_fd_(output_fd),
-      saved_(saved),
-      end_signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {}
+    : settings_fd_(settings_fd), output_fd_(output_fd), saved_(saved), end_signals_(kEndSignals) {}
 
 TerminalState::~TerminalState() { Restore(); }
 
@@ -99,7 +108,10 @@ void TerminalState::Restore() {
   tcsetattr(settings_fd_, TCSAFLUSH, &saved_);
   end_signals_.Restore();
   sigaction(SIGWINCH, &saved_resize_action, nullptr);
-  if (active == this) active = nullptr;
+  if (active == this) {
+    active = nullptr;
+    std::set_terminate(previous_terminate);
+  }
 }
 
 bool TerminalState::TakeResized() {

@@ -1,8 +1,9 @@
 // Takes a terminal over for the show and gives it back as it was. Taken over,
 // the terminal reads keys one by one without echo or signals, shows the
 // alternate screen with the cursor hidden and line wrap off. It is given back
-// on every way out: the destructor, exit(), and the signals that end a
-// program (EndSignals), whose handlers only note them for the main flow.
+// on every way out: the destructor, exit(), std::terminate (an exception
+// nobody catches), and the signals that end a program (EndSignals), whose
+// handlers only note them for the main flow.
 #pragma once
 
 #include <termios.h>
@@ -37,7 +38,7 @@ class TerminalState {
   int settings_fd_;
   int output_fd_;
   termios saved_;
-  // SIGINT, SIGTERM, SIGHUP and SIGQUIT, caught while the terminal is taken.
+  // The end signals, caught while the terminal is taken.
   EndSignals end_signals_;
   bool restored_ = false;
 };

@@ -32,11 +32,11 @@ std::vector<std::string> SaveScreenshots(const Picture& shown, const std::string
     std::error_code ignored;
     if (std::filesystem::exists(raw_name, ignored) || std::filesystem::exists(aspect_name, ignored)) continue;
     // Written exclusively: a shot that appeared meanwhile is never replaced.
-    if (!WritePng(raw_name, shown, {.exclusive = true}, error)) {
+    if (!WritePng(raw_name, shown, {}, error)) {
       if (errno == EEXIST) continue;
       return {};
     }
-    if (!WritePng(aspect_name, aspect, {.exclusive = true}, error)) {
+    if (!WritePng(aspect_name, aspect, {}, error)) {
       const bool taken = errno == EEXIST;
       std::remove(raw_name.c_str());
       if (taken) continue;

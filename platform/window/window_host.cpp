@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/host_support/end_signals.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
@@ -30,6 +31,8 @@ using std::chrono::nanoseconds;
 
 // The exit code when the person closes the window.
 constexpr int kClosedWindowExitCode = 0;
+// How often the last screen's wait for a key looks for a signal.
+constexpr int kSignalLookMs = 100;
 // When the display does not say its refresh rate.
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kBaseWidth = 320;
@@ -140,12 +143,14 @@ class WindowHost : public Host {
     }
     Present(WallClock::now());
     // The screen keeps its last picture, as the PC's did above the prompt,
-    // until a key is pressed or the window is closed; the title says so.
+    // until a key is pressed or the window is closed; the title says so. A
+    // signal ends the wait as closing the window does.
     std::string waiting_title;
     for (const char32_t c : WaitingForKeyWords(title_)) AppendUtf8(c, &waiting_title);
     SDL_SetWindowTitle(window_, waiting_title.c_str());
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (EndSignals::Caught() == 0) {
+      if (!SDL_WaitEventTimeout(&event, kSignalLookMs)) continue;
       if (event.type == SDL_QUIT) break;
       if (event.type == SDL_KEYDOWN && !event.key.repeat && !HandleHostKey(event.key)) break;
       if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);

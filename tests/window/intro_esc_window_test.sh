@@ -19,9 +19,12 @@ start_virtual_display "$work"
 (cd "$work" && exec "$program" --window --trace "$work/trace.txt") &
 program_pid=$!
 
-# The trace is written in large blocks, so it tells late that the third switch
-# to graphics mode, the starfield's, has come; the scene lasts long enough.
-graphics_switches() { cat "$work/trace.txt" 2>/dev/null | grep -c '^mode 13'; }
+# Until the program ends, the trace is written under a partial name beside
+# trace.txt. It is written in large blocks, so it tells late that the third
+# switch to graphics mode, the starfield's, has come; the scene lasts long
+# enough.
+trace() { cat "$work"/trace.partial-*.txt "$work/trace.txt" 2>/dev/null; }
+graphics_switches() { trace | grep -c '^mode 13'; }
 for _ in $(seq 3000); do
   [ "$(graphics_switches)" -ge 3 ] && break
   kill -0 $program_pid 2>/dev/null || break
@@ -40,19 +43,20 @@ for _ in $(seq 60); do
   xdotool mousemove 640 512 keydown Escape
   sleep 0.3
   xdotool keyup Escape
-  grep -q '^exit ' "$work/trace.txt" && break
+  trace | grep -q '^exit ' && break
   sleep 0.7
 done
-if ! grep -q '^exit 1 ' "$work/trace.txt"; then
-  echo "Esc did not end the show: $(tail -n 1 "$work/trace.txt")"
+if ! trace | grep -q '^exit 1 '; then
+  echo "Esc did not end the show: $(trace | tail -n 1)"
   kill $program_pid 2>/dev/null
   exit 1
 fi
-if [ "$(grep '^mode ' "$work/trace.txt" | tail -n 1 | cut -d' ' -f2)" != 13 ]; then
+if [ "$(trace | grep '^mode ' | tail -n 1 | cut -d' ' -f2)" != 13 ]; then
   echo "the starfield left graphics mode on Esc"
   kill $program_pid 2>/dev/null
   exit 1
 fi
 
 close_last_screen $program_pid 1 || exit 1
+[ -f "$work/trace.txt" ] || { echo "the trace was not put in place when the program ended"; exit 1; }
 echo "Esc in the starfield ended the window run with exit code 1"

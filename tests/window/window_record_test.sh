@@ -36,14 +36,15 @@ for n in 0001 0002; do
   done
 done
 
-# SDL turns SIGTERM into the same quit event as closing the window (SIGINT
-# is ignored by background jobs of a script).
+# SIGTERM ends the show as every end signal does: the recording is completed
+# and the exit code is the shell's for the signal (SIGINT is ignored by
+# background jobs of a script).
 kill -TERM $program_pid
 for _ in $(seq 50); do kill -0 $program_pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $program_pid 2>/dev/null && fail "the program kept running after its window was closed"
 wait $program_pid
 status=$?
-[ "$status" -eq 0 ] || fail "exit code $status after closing the window, expected 0"
+[ "$status" -eq 143 ] || fail "exit code $status after SIGTERM, expected 143"
 # The file ends with its index, written as the recording is completed.
 LC_ALL=C grep -q "$(printf '\034S\273k')" "$work/show.mkv" || fail "the recording was not completed"
 echo "window recording and screenshots are complete"

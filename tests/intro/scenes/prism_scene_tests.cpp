@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,11 +139,13 @@ class PrismSceneTest : public GraphicsModeTest {
     EXPECT_GE(fd, 0);
     close(fd);
     trace_ = pattern;
-    std::string error;
-    EXPECT_TRUE(platform::OpenTrace(trace_, "intro", &error)) << error;
+    std::FILE* stream = std::fopen(trace_.c_str(), "w");
+    EXPECT_NE(stream, nullptr);
+    platform::StartTrace(stream, "intro");
     start_ = platform::virtual_clock.now;
     RunPrismScene();
     platform::CloseTrace();
+    std::fclose(stream);
     return ReadTraceLines(trace_);
   }
 

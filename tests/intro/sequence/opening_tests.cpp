@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,11 +82,13 @@ class OpeningTest : public ::testing::Test {
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
-    std::string error;
-    ASSERT_TRUE(platform::OpenTrace(trace_path(), "intro", &error)) << error;
+    trace_ = std::fopen(trace_path().c_str(), "w");
+    ASSERT_NE(trace_, nullptr);
+    platform::StartTrace(trace_, "intro");
   }
   void TearDown() override {
     platform::CloseTrace();
+    if (trace_ != nullptr) std::fclose(trace_);
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
   }
@@ -96,11 +99,14 @@ class OpeningTest : public ::testing::Test {
     RunOpening();
     duration_ = Seconds(virtual_clock.now);
     platform::CloseTrace();
+    std::fclose(trace_);
+    trace_ = nullptr;
     return ReadTraceLines(trace_path());
   }
 
   fs::path dir_, old_dir_;
   double duration_ = 0;
+  std::FILE* trace_ = nullptr;
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,10 +56,12 @@ class ReplayTest : public ::testing::Test {
   std::string InProcessTrace(Show show, const std::string& name, int run) {
     const std::string path = name + "-" + std::to_string(run) + ".trace";
     PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
-    std::string error;
-    EXPECT_TRUE(OpenTrace(path, name, &error)) << error;
+    std::FILE* stream = std::fopen(path.c_str(), "w");
+    EXPECT_NE(stream, nullptr) << path;
+    StartTrace(stream, name);
     HeadlessHost host;
     PlayOn(show, host);
+    std::fclose(stream);
     return ReadFile(path);
   }
 

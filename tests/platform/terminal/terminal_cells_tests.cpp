@@ -257,6 +257,30 @@ TEST(TerminalLayoutTest, FitsThePictureAt4To3CentredInAnySize) {
   }
 }
 
+TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
+  const struct {
+    int columns, rows;
+    GridSize grid;
+  } kCases[] = {
+      {80, 24, {80, 24}},    {1280, 480, {1280, 480}}, {65535, 65535, {1280, 480}},
+      {65535, 1, {1280, 1}}, {1, 65535, {1, 480}},     {0, 0, {1, 1}},
+  };
+  Picture picture;
+  picture.Resize(320, 200);
+  for (const auto& c : kCases) {
+    const GridSize grid = GridFor(c.columns, c.rows);
+    EXPECT_EQ(grid.columns, c.grid.columns) << c.columns << "x" << c.rows;
+    EXPECT_EQ(grid.rows, c.grid.rows) << c.columns << "x" << c.rows;
+    CellGrid cells;
+    cells.Resize(grid.columns, grid.rows);
+    DrawGraphicsPicture(picture, &cells);
+    DrawTextScreen(text_screen, CurrentTextColours(), &cells);
+    std::string bytes;
+    CellDiffer(ColourDepth::kTrueColour).Emit(cells, &bytes);
+    EXPECT_FALSE(bytes.empty());
+  }
+}
+
 TEST(TerminalLayoutTest, SamplesThePictureIntoHalfBlocksWithABlackBorder) {
   Picture picture;
   picture.Resize(kGraphicsWidth, kGraphicsHeight);

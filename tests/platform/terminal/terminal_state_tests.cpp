@@ -149,6 +149,26 @@ TEST(TerminalStateTest, ExitWithoutUnwindingStillGivesTheTerminalBack) {
   EXPECT_NE(pty.Sent().find(kLeaveAlternateScreen), std::string::npos);
 }
 
+TEST(TerminalStateTest, AnExceptionNobodyCatchesStillGivesTheTerminalBack) {
+  PseudoTerminal pty;
+  const termios before = pty.Settings();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    auto state = TerminalState::TakeOver(pty.program_side, pty.program_side, &error);
+    // What std::bad_alloc out of a host would do.
+    std::terminate();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+  EXPECT_TRUE(SameSettings(pty.Settings(), before));
+  const std::string sent = pty.Sent();
+  EXPECT_NE(sent.find(kLeaveAlternateScreen), std::string::npos);
+  EXPECT_NE(sent.find(kShowCursor), std::string::npos);
+}
+
 TEST(TerminalOutputTest, APictureTheTerminalCannotTakeWaitsAndTheRestArriveInOrder) {
   PseudoTerminal pty;
   termios raw = pty.Settings();

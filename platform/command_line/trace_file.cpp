@@ -1,0 +1,52 @@
+#include "platform/command_line/trace_file.h"
+
+#include <cerrno>
+
+#include "platform/pc/trace.h"
+
+namespace platform {
+
+std::unique_ptr<TraceFile> TraceFile::Start(const std::string& path, std::string_view program,
+                                            std::string* error) {
+  auto file = OutputFile::Create(path, error);
+  if (file == nullptr) return nullptr;
+  std::FILE* stream = file->OpenStream();
+  if (stream == nullptr) {
+    *error = file->WriteError(errno);
+    return nullptr;
+  }
+  std::unique_ptr<TraceFile> trace(new TraceFile(std::move(file), stream));
+  std::setvbuf(stream, trace->buffer_, _IOFBF, sizeof trace->buffer_);
+  StartTrace(stream, program);
+  return trace;
+}
+
+TraceFile::~TraceFile() {
+  CloseTrace();
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+bool TraceFile::Complete(std::string* error) {
+  CloseTrace();
+  // A write that failed during the show left the stream's error set, and the
+  // file the reason.
+  const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+  std::fclose(stream_);
+  stream_ = nullptr;
+  if (!written) {
+    *error = file_->WriteError(EIO);
+    file_->Discard();
+    return false;
+  }
+  return file_->Complete(error);
+}
+
+int CompletesTrace::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  std::string error;
+  const bool completed = trace_->Complete(&error);
+  if (!completed) std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+  const int code = host_->Finish(last_screen, at, exit_code);
+  return completed ? code : kOutputFailedExitCode;
+}
+
+}  // namespace platform

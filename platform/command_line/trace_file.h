@@ -1,0 +1,57 @@
+// The trace's file for the command-line runner: written beside its name and
+// renamed into place when the show has ended and every line is written.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/host_support/output_file.h"
+#include "platform/pc/host.h"
+
+namespace platform {
+
+class TraceFile {
+ public:
+  // Creates the file and starts the trace in it; null and a reason on failure.
+  static std::unique_ptr<TraceFile> Start(const std::string& path, std::string_view program,
+                                          std::string* error);
+  // A trace never completed leaves nothing behind.
+  ~TraceFile();
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  // After the show: the whole trace under its name, or false and why.
+  bool Complete(std::string* error);
+
+ private:
+  TraceFile(std::unique_ptr<OutputFile> file, std::FILE* stream) : file_(std::move(file)), stream_(stream) {}
+
+  std::unique_ptr<OutputFile> file_;
+  std::FILE* stream_;
+  char buffer_[1 << 16];
+};
+
+// Puts the trace in place as soon as the show has ended, before the host it
+// wraps keeps the last screen up; a trace that could not be written is said
+// on stderr and ends the process with kOutputFailedExitCode.
+class CompletesTrace : public Host {
+ public:
+  CompletesTrace(std::unique_ptr<TraceFile> trace, std::unique_ptr<Host> host, std::string program_name)
+      : trace_(std::move(trace)), host_(std::move(host)), program_name_(std::move(program_name)) {}
+
+  bool WantsPictures() const override { return host_->WantsPictures(); }
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
+    host_->OnFrame(screen, frame, at);
+  }
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override { host_->OnFrameEnd(at, input); }
+  int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+
+ private:
+  std::unique_ptr<TraceFile> trace_;
+  std::unique_ptr<Host> host_;
+  std::string program_name_;
+};
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+// A headless recording of miniintro, run as its own process and ended from
+// outside at random moments: by SIGKILL, which nothing can catch, and by the
+// four signals that end a program, early and late.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/recorder/decoded_video.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kOld = "the recording before this run\n";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SignalEndingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "signal_ending_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // miniintro recording `name` in the test's folder, with nothing on its
+  // standard streams and no core file.
+  pid_t Start(const std::string& name) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      for (const int fd : {0, 1, 2}) dup2(null, fd);
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      const char* argv[] = {MINIINTRO_PROGRAM, "--headless", "--record", name.c_str(),
+                            "--size",          "320x240",    nullptr};
+      execv(argv[0], const_cast<char**>(argv));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+
+  // The partial file of the run `pid` for `name`.
+  std::string PartialOf(pid_t pid, const std::string& name) const {
+    const auto dot = name.rfind('.');
+    return dir_ + name.substr(0, dot) + ".partial-" + std::to_string(pid) + name.substr(dot);
+  }
+
+  // Waits until the run has written `bytes` of its recording; false if it
+  // ended first.
+  bool WaitForBytes(pid_t pid, const std::string& name, std::uintmax_t bytes) const {
+    std::error_code ignored;
+    while (fs::file_size(PartialOf(pid, name), ignored) < bytes || ignored) {
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::string dir_;
+};
+
+// What a recording holds when its trailer was written: every format's own.
+void ExpectComplete(const std::string& path) {
+  std::string error;
+  EXPECT_GE(testing::DecodeVideo(path, &error).frames.size(), 1u) << path << ": " << error;
+  const std::string bytes = ReadBytes(path);
+  if (path.ends_with(".mkv")) {
+    EXPECT_NE(bytes.find("\x1c\x53\xbb\x6b"), std::string::npos) << "no index at the end of " << path;
+  } else {
+    EXPECT_NE(bytes.find("mfra"), std::string::npos) << "no fragment index at the end of " << path;
+  }
+}
+
+class KillTest : public SignalEndingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KillTest, AtAnyMomentLeavesTheOldFileAndAPartialFileNamedSo) {
+  const std::string name = GetParam();
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> delay_ms(0, 900);
+  for (int run = 0; run < 8; ++run) {
+    std::ofstream(dir_ + name) << kOld;
+    const int delay = delay_ms(random);
+    const pid_t pid = Start(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(pid, SIGKILL);
+    const int status = Wait(pid);
+    SCOPED_TRACE("SIGKILL after " + std::to_string(delay) + " ms");
+    if (WIFEXITED(status)) {
+      // The run was over before the kill: the new recording is in place.
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      ExpectComplete(dir_ + name);
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(dir_ + name), kOld);
+    for (const std::string& left : Names()) {
+      if (left == name) continue;
+      EXPECT_EQ(dir_ + left, PartialOf(pid, name));
+      fs::remove(dir_ + left);
+    }
+  }
+}
+
+TEST_P(KillTest, LeavesAPartialFileThatPlaysUpToWhereItGot) {
+  const std::string name = GetParam();
+  const pid_t pid = Start(name);
+  ASSERT_TRUE(WaitForBytes(pid, name, 256 * 1024)) << "the run ended before it was killed";
+  kill(pid, SIGKILL);
+  Wait(pid);
+  std::string error;
+  const auto video = testing::DecodeVideo(PartialOf(pid, name), &error);
+  EXPECT_GE(video.frames.size(), 10u) << error;
+  EXPECT_FALSE(fs::exists(dir_ + name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KillTest, ::testing::Values("show.mkv", "show.mp4"), [](const auto& info) {
+  return fs::path(info.param).extension().string().substr(1);
+});
+
+struct SignalCase {
+  const char* label;
+  int signal;
+  bool early;  // within the first 60 ms, else once frames are being written
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.label; }
+
+class EndSignalTest : public SignalEndingTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(EndSignalTest, EndsTheShowWithACompleteFile) {
+  const SignalCase& c = GetParam();
+  std::mt19937 random(c.signal);
+  for (const std::string name : {"show.mkv", "show.mp4"}) {
+    std::ofstream(dir_ + name) << kOld;
+    const pid_t pid = Start(name);
+    if (c.early) {
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 60)(random)));
+    } else {
+      ASSERT_TRUE(WaitForBytes(pid, name, 64 * 1024)) << "the run ended before the signal";
+    }
+    kill(pid, c.signal);
+    const int status = Wait(pid);
+    if (WIFSIGNALED(status)) {
+      // Only before the handlers are in place, which is before any file is made.
+      EXPECT_TRUE(c.early) << name;
+      EXPECT_EQ(WTERMSIG(status), c.signal) << name;
+      EXPECT_EQ(ReadBytes(dir_ + name), kOld) << name;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << name;
+      ExpectComplete(dir_ + name);
+    }
+    EXPECT_EQ(Names().size(), 1u) << "a partial file was left beside " << name;
+    fs::remove(dir_ + name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndSignalTest,
+    ::testing::Values(SignalCase{"HupEarly", SIGHUP, true}, SignalCase{"HupLate", SIGHUP, false},
+                      SignalCase{"QuitEarly", SIGQUIT, true}, SignalCase{"QuitLate", SIGQUIT, false},
+                      SignalCase{"TermEarly", SIGTERM, true}, SignalCase{"TermLate", SIGTERM, false},
+                      SignalCase{"IntEarly", SIGINT, true}, SignalCase{"IntLate", SIGINT, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace platform
