@@ -22,10 +22,13 @@ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 cmake --build "$build_dir" -j"$jobs"
 
-# Whole stacks for every allocation: a leak in a library unloaded before the
-# report (a graphics driver) is known only by the libraries that called it.
-ASAN_OPTIONS=fast_unwind_on_malloc=0
-LSAN_OPTIONS=suppressions=$source_dir/tests/sanitizers/lsan.supp:print_suppressions=0
-UBSAN_OPTIONS=print_stacktrace=1
+# A finding ends a program with 23, a code none of ours uses: with the
+# sanitizers' usual 1, a leak in a run that ends on Esc (exit code 1) would
+# pass unseen. Whole stacks for every allocation: a leak in a library unloaded
+# before the report (a graphics driver) is known only by those that called it.
+found=exitcode=23
+ASAN_OPTIONS=$found:fast_unwind_on_malloc=0
+LSAN_OPTIONS=$found:suppressions=$source_dir/tests/sanitizers/lsan.supp:print_suppressions=0
+UBSAN_OPTIONS=$found:print_stacktrace=1
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 ctest --test-dir "$build_dir" -E '^web_page$' --output-on-failure -j"$jobs" "$@"
