@@ -173,7 +173,7 @@ class PaletteMapper {
 
 class VideoFileSink : public FrameSink {
  public:
-  ~VideoFileSink() override { Release(); }
+  ~VideoFileSink() override { Discard(); }
 
   bool Open(const std::string& path, VideoFormat format, FrameSize size, std::string* error) {
     path_ = path;
@@ -241,6 +241,7 @@ class VideoFileSink : public FrameSink {
     status = avformat_write_header(output_, &muxer_options);
     av_dict_free(&muxer_options);
     if (status < 0) return Fail("cannot write the header", status, error);
+    muxing_ = true;
 
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
@@ -281,6 +282,7 @@ class VideoFileSink : public FrameSink {
     int status = avcodec_send_frame(encoder_, nullptr);
     if (status < 0) return Fail("cannot finish encoding", status, error);
     if (!Drain(error)) return false;
+    muxing_ = false;
     status = av_write_trailer(output_);
     if (status < 0) return Fail("cannot finish the file", status, error);
     avio_flush(output_->pb);
@@ -292,6 +294,9 @@ class VideoFileSink : public FrameSink {
   }
 
   void Discard() override {
+    // The file goes first, so that what the muxer still writes as Release
+    // finishes it reaches nothing (its writes fail on the closed file).
+    if (file_ != nullptr) file_->Discard();
     Release();
     file_.reset();
   }
@@ -357,6 +362,11 @@ class VideoFileSink : public FrameSink {
     av_frame_free(&frame_);
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
+      // A muxer may hold packets until its trailer and free them only there
+      // (GIF keeps each frame back to learn its delay): a recording that
+      // failed is finished too, its bytes going nowhere.
+      if (muxing_) av_write_trailer(output_);
+      muxing_ = false;
       if (output_->pb != nullptr) {
         av_freep(&output_->pb->buffer);
         avio_context_free(&output_->pb);
@@ -375,6 +385,7 @@ class VideoFileSink : public FrameSink {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
+  bool muxing_ = false;  // the header is written and the trailer is not
   PaletteMapper palette_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;

@@ -17,7 +17,6 @@
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
-#include "platform/pc/cp437_unicode.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
@@ -145,9 +144,7 @@ class WindowHost : public Host {
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed; the title says so. A
     // signal ends the wait as closing the window does.
-    std::string waiting_title;
-    for (const char32_t c : WaitingForKeyWords(title_)) AppendUtf8(c, &waiting_title);
-    SDL_SetWindowTitle(window_, waiting_title.c_str());
+    SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
     SDL_Event event;
     while (EndSignals::Caught() == 0) {
       if (!SDL_WaitEventTimeout(&event, kSignalLookMs)) continue;

@@ -22,10 +22,16 @@ close_last_screen() {
     echo "the window closed before a key was pressed"
     return 1
   fi
-  if ! xdotool search --name "ended, press a key\$" >/dev/null 2>&1; then
-    echo "the window's title does not say that the show ended"
-    return 1
-  fi
+  # In both of its names: the older one, which search --name matches, and
+  # the one window managers show, which getwindowname reads.
+  window=$(xdotool search --name "ended, press a key\$" 2>/dev/null | head -n 1)
+  case $(xdotool getwindowname "$window" 2>/dev/null) in
+    *"ended, press a key") ;;
+    *)
+      echo "the window's title does not say that the show ended"
+      return 1
+      ;;
+  esac
   # Press until it goes: a key sent before the window has the pointer is lost.
   for _ in $(seq 20); do
     xdotool mousemove 640 512 key space

@@ -126,7 +126,9 @@ TEST_P(KillTest, AtAnyMomentLeavesTheOldFileAndAPartialFileNamedSo) {
       ExpectComplete(dir_ + name);
       continue;
     }
-    EXPECT_EQ(ReadBytes(dir_ + name), kOld);
+    // Killed: the name holds the old file, or the whole new one when the kill
+    // came after the recording was moved into place, as the run was ending.
+    if (ReadBytes(dir_ + name) != kOld) ExpectComplete(dir_ + name);
     for (const std::string& left : Names()) {
       if (left == name) continue;
       EXPECT_EQ(dir_ + left, PartialOf(pid, name));

@@ -138,8 +138,11 @@ TEST(TerminalStateTest, ExitWithoutUnwindingStillGivesTheTerminalBack) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::string error;
-    // Never destroyed: only the exit path can give the terminal back.
-    TerminalState::TakeOver(pty.program_side, pty.program_side, &error).release();
+    // Never destroyed, only held (a leak checker would rightly count a state
+    // let go of): the exit path alone can give the terminal back.
+    static TerminalState* const held =
+        TerminalState::TakeOver(pty.program_side, pty.program_side, &error).release();
+    (void)held;
     std::exit(3);
   }
   int status = 0;
