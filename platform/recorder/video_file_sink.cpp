@@ -1,5 +1,7 @@
 #include "platform/recorder/video_file_sink.h"
 
+#include "platform/recorder/video_file_sink_module.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,6 +17,7 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -392,17 +395,19 @@ class VideoFileSink : public FrameSink {
 };
 
 }  // namespace
+}  // namespace platform
 
-std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
-                                             std::string* error) {
+extern "C" __attribute__((visibility("default"))) platform::FrameSink* OpenVideoFileSinkInModule(
+    const std::string& path, platform::VideoFormat format, platform::FrameSize size, std::string* error) {
   // The libraries' own chatter (encoder statistics) is not ours to print.
   av_log_set_level(AV_LOG_ERROR);
-  auto sink = std::make_unique<VideoFileSink>();
+  auto sink = std::make_unique<platform::VideoFileSink>();
   if (!sink->Open(path, format, size, error)) {
     sink->Discard();
     return nullptr;
   }
-  return sink;
+  return sink.release();
 }
 
-}  // namespace platform
+// The entry point keeps the type the loader calls it by.
+static_assert(std::is_same_v<decltype(&OpenVideoFileSinkInModule), platform::OpenVideoFileSinkEntry>);
