@@ -88,8 +88,9 @@ Outcome Observe(const Start& start, Wait wait) {
   // Tests run side by side, each with a trace file of its own.
   const std::string path =
       ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
-  std::string error;
-  EXPECT_TRUE(OpenTrace(path, "polling", &error)) << error;
+  std::FILE* stream = std::fopen(path.c_str(), "w");
+  EXPECT_NE(stream, nullptr);
+  StartTrace(stream, "polling");
   LoggingHost host(start.wants_pictures, start.end_at_frame);
   SpendUntil(start.now);
   machine.port_latches.retrace_at_last_read = start.latch;
@@ -102,6 +103,7 @@ Outcome Observe(const Start& start, Wait wait) {
   }
   SetHost(nullptr);
   CloseTrace();
+  std::fclose(stream);
   outcome.now = virtual_clock.now;
   outcome.latch = machine.port_latches.retrace_at_last_read;
   std::ifstream in(path);
