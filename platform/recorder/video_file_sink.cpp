@@ -255,9 +255,7 @@ class VideoFileSink : public FrameSink {
     status = av_frame_get_buffer(frame_, 0);
     if (status < 0) return Fail("out of memory", status, error);
     if (format == VideoFormat::kMp4) {
-      to_yuv_ = sws_getContext(size.width, size.height, AV_PIX_FMT_0RGB32, size.width, size.height,
-                               AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-      if (to_yuv_ == nullptr) return Fail("cannot convert colours", 0, error);
+      if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
     }
     format_ = format;
     return true;
@@ -316,6 +314,28 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
+  // H.264 takes the colours as luma and chroma: the conversion of a large
+  // frame would hold up the encoder's threads, so it runs in bands side by
+  // side, each exactly as the whole frame would be converted.
+  bool StartColourConversion(FrameSize size) {
+    constexpr int kConversionThreads = 4;
+    to_yuv_ = sws_alloc_context();
+    source_ = av_frame_alloc();
+    if (to_yuv_ == nullptr || source_ == nullptr) return false;
+    source_->format = AV_PIX_FMT_0RGB32;
+    source_->width = size.width;
+    source_->height = size.height;
+    av_opt_set_int(to_yuv_, "srcw", size.width, 0);
+    av_opt_set_int(to_yuv_, "srch", size.height, 0);
+    av_opt_set_int(to_yuv_, "src_format", AV_PIX_FMT_0RGB32, 0);
+    av_opt_set_int(to_yuv_, "dstw", size.width, 0);
+    av_opt_set_int(to_yuv_, "dsth", size.height, 0);
+    av_opt_set_int(to_yuv_, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(to_yuv_, "sws_flags", SWS_POINT, 0);
+    av_opt_set_int(to_yuv_, "threads", kConversionThreads, 0);
+    return sws_init_context(to_yuv_, nullptr, nullptr) >= 0;
+  }
+
   // The first fiftieth of a second at or after the start of VGA frame `index`.
   static std::int64_t FirstGifSlot(std::int64_t index) {
     const AVRational slots_per_frame = av_div_q(FrameDuration(), kGifFrameDuration);
@@ -327,9 +347,10 @@ class VideoFileSink : public FrameSink {
     if (status < 0) return Fail("out of memory", status, error);
     switch (format_) {
       case VideoFormat::kMp4: {
-        const std::uint8_t* planes[] = {reinterpret_cast<const std::uint8_t*>(frame.pixels.data())};
-        const int strides[] = {frame.width * 4};
-        sws_scale(to_yuv_, planes, strides, 0, frame.height, frame_->data, frame_->linesize);
+        source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+        source_->linesize[0] = frame.width * 4;
+        status = sws_scale_frame(to_yuv_, frame_, source_);
+        if (status < 0) return Fail("cannot convert colours", status, error);
         break;
       }
       case VideoFormat::kMkv:
@@ -361,6 +382,7 @@ class VideoFileSink : public FrameSink {
   void Release() {
     sws_freeContext(to_yuv_);
     to_yuv_ = nullptr;
+    av_frame_free(&source_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&encoder_);
@@ -389,6 +411,7 @@ class VideoFileSink : public FrameSink {
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
   bool muxing_ = false;  // the header is written and the trailer is not
+  AVFrame* source_ = nullptr;  // the picture being converted, as a frame
   PaletteMapper palette_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;
