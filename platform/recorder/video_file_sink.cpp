@@ -102,11 +102,18 @@ class PaletteMapper {
     if (!Fits(frame)) {
       colours_.clear();
       index_.clear();
+      last_valid_ = false;  // its index was into the palette just dropped
     }
     auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
     for (int y = 0; y < frame.height; ++y) {
-      const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
       std::uint8_t* row = out->data[0] + static_cast<std::ptrdiff_t>(y) * out->linesize[0];
+      // A row like the one above (most are, in a picture scaled up) maps to
+      // the same indices: it holds no colour the row above did not add.
+      if (y > 0 && SameAsRowAbove(frame, y)) {
+        std::memcpy(row, row - out->linesize[0], frame.width);
+        continue;
+      }
+      const std::uint32_t* in = Row(frame, y);
       for (int x = 0; x < frame.width; ++x) row[x] = IndexOf(in[x]);
     }
     for (std::size_t i = 0; i < kEntries; ++i) {
@@ -117,13 +124,26 @@ class PaletteMapper {
  private:
   static constexpr std::size_t kEntries = 256;
 
+  static const std::uint32_t* Row(const Picture& frame, int y) {
+    return &frame.pixels[static_cast<std::size_t>(y) * frame.width];
+  }
+
+  static bool SameAsRowAbove(const Picture& frame, int y) {
+    return std::memcmp(Row(frame, y), Row(frame, y - 1), frame.width * sizeof(std::uint32_t)) == 0;
+  }
+
   bool Fits(const Picture& frame) {
     std::size_t added = 0;
     std::uint32_t last = ~0u;
-    for (const std::uint32_t colour : frame.pixels) {
-      if (colour == last) continue;
-      last = colour;
-      if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
+    for (int y = 0; y < frame.height; ++y) {
+      if (y > 0 && SameAsRowAbove(frame, y)) continue;
+      const std::uint32_t* in = Row(frame, y);
+      for (int x = 0; x < frame.width; ++x) {
+        const std::uint32_t colour = in[x];
+        if (colour == last) continue;
+        last = colour;
+        if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
+      }
     }
     seen_.clear();
     return colours_.size() + added <= kEntries;
