@@ -39,8 +39,12 @@ Nanoseconds RowStart(int row) { return LineStart(frame * kLinesPerFrame + 2 * ro
 Nanoseconds VisibleEnd() { return LineStart(frame * kLinesPerFrame + kVisibleLines); }
 
 bool Composing() {
-  const Host* host = CurrentHost();
-  return host != nullptr && host->WantsPictures();
+  std::optional<bool>& wants = machine.scanout.wants_pictures;
+  if (!wants) {
+    const Host* host = CurrentHost();
+    wants = host != nullptr && host->WantsPictures();
+  }
+  return *wants;
 }
 
 const Picture& FinishPicture() {
@@ -60,8 +64,8 @@ const Picture& FinishPicture() {
 }  // namespace
 
 void ScanoutCatchUp(Nanoseconds now) {
-  const bool composing = Composing();
   for (;;) {
+    const bool composing = Composing();  // asked anew for each frame
     if (composing && video_mode == VideoMode::kGraphics) {
       while (next_row < kGraphicsHeight && RowStart(next_row) <= now) ComposeGraphicsRow(next_row++);
     }
@@ -75,6 +79,7 @@ void ScanoutCatchUp(Nanoseconds now) {
     }
     ++frame;
     next_row = 0;
+    machine.scanout.wants_pictures.reset();
   }
 }
 

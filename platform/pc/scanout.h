@@ -39,6 +39,10 @@ struct Scanout {
   Picture graphics_picture;
   Picture text_picture;
   std::optional<TextSource> drawn_text;
+  // The host's answer to WantsPictures for this frame, asked once as the
+  // frame begins (or the host changes) so that a picture is composed whole or
+  // not at all.
+  std::optional<bool> wants_pictures;
 };
 
 // Composes the rows the beam has reached by `now` and finishes every frame
