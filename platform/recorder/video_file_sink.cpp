@@ -44,6 +44,8 @@ AVRational FrameDuration() {
 // which drops VGA frames evenly.
 constexpr AVRational kGifFrameDuration{1, 50};
 
+constexpr int kFfv1Slices = 16;
+
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
 // The libraries' callback takes the bytes as const from version 61 on.
@@ -232,6 +234,9 @@ class VideoFileSink : public FrameSink {
         break;
       case VideoFormat::kMkv:
         encoder_->level = 3;  // FFV1 version 3: slices coded in parallel
+        // Sixteen of them keep most cores busy; the file does not depend on
+        // how many the machine has.
+        encoder_->slices = kFfv1Slices;
         encoder_->thread_count = 0;
         break;
       case VideoFormat::kGif: break;
