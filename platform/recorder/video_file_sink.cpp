@@ -372,10 +372,15 @@ class VideoFileSink : public FrameSink {
     if (status < 0) return Fail("out of memory", status, error);
     switch (format_) {
       case VideoFormat::kMp4: {
+        // Half the frames of a show are the one before again: its planes are
+        // still in frame_ (kept by av_frame_make_writable even when the
+        // encoder holds on to them).
+        if (frame == converted_) break;
         source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
         source_->linesize[0] = frame.width * 4;
         status = sws_scale_frame(to_yuv_, frame_, source_);
         if (status < 0) return Fail("cannot convert colours", status, error);
+        converted_ = frame;
         break;
       }
       case VideoFormat::kMkv:
@@ -437,6 +442,7 @@ class VideoFileSink : public FrameSink {
   SwsContext* to_yuv_ = nullptr;
   bool muxing_ = false;  // the header is written and the trailer is not
   AVFrame* source_ = nullptr;  // the picture being converted, as a frame
+  Picture converted_;          // what frame_ holds, converted
   PaletteMapper palette_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;
