@@ -17,6 +17,8 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -281,6 +283,13 @@ class VideoFileSink : public FrameSink {
     if (status < 0) return Fail("out of memory", status, error);
     if (format == VideoFormat::kMp4) {
       if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
+      second_frame_ = av_frame_alloc();
+      if (second_frame_ == nullptr) return Fail("out of memory", 0, error);
+      second_frame_->format = encoder_->pix_fmt;
+      second_frame_->width = size.width;
+      second_frame_->height = size.height;
+      status = av_frame_get_buffer(second_frame_, 0);
+      if (status < 0) return Fail("out of memory", status, error);
     }
     format_ = format;
     return true;
@@ -305,6 +314,7 @@ class VideoFileSink : public FrameSink {
 
   bool Close(std::string* error) override {
     if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
+    if (!SendConverted(error)) return false;
     int status = avcodec_send_frame(encoder_, nullptr);
     if (status < 0) return Fail("cannot finish encoding", status, error);
     if (!Drain(error)) return false;
@@ -367,22 +377,52 @@ class VideoFileSink : public FrameSink {
     return av_rescale_rnd(index, slots_per_frame.num, slots_per_frame.den, AV_ROUND_UP);
   }
 
+  // H.264: each frame's colours are converted on a thread of their own while
+  // the encoder takes the frame before, so the encoder is kept waiting by
+  // neither. Half the frames of a show are the one before again: those are
+  // not converted, the planes of the one before are sent again.
+  bool EncodeMp4(const Picture& frame, std::int64_t pts, std::string* error) {
+    if (frame == converted_ && converted_frame_ != nullptr) {
+      if (!SendConverted(error)) return false;
+      unsent_pts_ = pts;
+      return true;
+    }
+    AVFrame* target = converted_frame_ == frame_ ? second_frame_ : frame_;
+    int status = av_frame_make_writable(target);
+    if (status < 0) return Fail("out of memory", status, error);
+    source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+    source_->linesize[0] = frame.width * 4;
+    std::thread conversion([&] { status = sws_scale_frame(to_yuv_, target, source_); });
+    std::string send_error;
+    const bool sent = SendConverted(&send_error);
+    conversion.join();
+    if (!sent) {
+      *error = send_error;
+      return false;
+    }
+    if (status < 0) return Fail("cannot convert colours", status, error);
+    converted_ = frame;
+    converted_frame_ = target;
+    unsent_pts_ = pts;
+    return true;
+  }
+
+  // The last frame converted, if it has not been sent yet.
+  bool SendConverted(std::string* error) {
+    if (!unsent_pts_) return true;
+    converted_frame_->pts = *unsent_pts_;
+    unsent_pts_.reset();
+    const int status = avcodec_send_frame(encoder_, converted_frame_);
+    if (status < 0) return Fail("cannot encode a frame", status, error);
+    return Drain(error);
+  }
+
   bool Encode(const Picture& frame, std::int64_t pts, std::string* error) {
+    if (format_ == VideoFormat::kMp4) return EncodeMp4(frame, pts, error);
     int status = av_frame_make_writable(frame_);
     if (status < 0) return Fail("out of memory", status, error);
     switch (format_) {
-      case VideoFormat::kMp4: {
-        // Half the frames of a show are the one before again: its planes are
-        // still in frame_ (kept by av_frame_make_writable even when the
-        // encoder holds on to them).
-        if (frame == converted_) break;
-        source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
-        source_->linesize[0] = frame.width * 4;
-        status = sws_scale_frame(to_yuv_, frame_, source_);
-        if (status < 0) return Fail("cannot convert colours", status, error);
-        converted_ = frame;
-        break;
-      }
+      case VideoFormat::kMp4: break;
       case VideoFormat::kMkv:
         for (int y = 0; y < frame.height; ++y) {
           std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
@@ -415,6 +455,9 @@ class VideoFileSink : public FrameSink {
     av_frame_free(&source_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
+    av_frame_free(&second_frame_);
+    converted_frame_ = nullptr;
+    unsent_pts_.reset();
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
       // A muxer may hold packets until its trailer and free them only there
@@ -440,9 +483,12 @@ class VideoFileSink : public FrameSink {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
-  bool muxing_ = false;  // the header is written and the trailer is not
-  AVFrame* source_ = nullptr;  // the picture being converted, as a frame
-  Picture converted_;          // what frame_ holds, converted
+  bool muxing_ = false;                     // the header is written and the trailer is not
+  AVFrame* source_ = nullptr;               // the picture being converted, as a frame
+  AVFrame* second_frame_ = nullptr;         // H.264: converted into in turn with frame_
+  AVFrame* converted_frame_ = nullptr;      // which of them holds converted_
+  Picture converted_;                       // the last picture converted
+  std::optional<std::int64_t> unsent_pts_;  // converted_frame_ is still to be sent
   PaletteMapper palette_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;
