@@ -19,7 +19,7 @@ packages="
 # tests; tmux for the terminal tests; emscripten, Chromium and Node for the web
 # page and its test.
 test_packages="
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   clang
   xvfb xauth xdotool tmux
   emscripten chromium nodejs

@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint32_t kFrameWords = kFrameBytes / 2;
 constexpr std::uint16_t kMessageBandBytes = 7000;  // rows 0..20 and 280 pixels of row 21
 
-bool InRetrace() {
-  return (platform::InPort(platform::kInputStatusPort) & platform::kStatusVerticalRetrace) != 0;
-}
-
 void StoreWord(Buffer target, std::uint16_t offset, std::uint16_t word) {
   if (target == Buffer::kDisplayMemory) {
     platform::WriteDisplayWord(offset, word);
@@ -73,10 +69,8 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 // Interrupts would be off for the wait on the PC; nothing in this machine
 // interrupts, so there is no flag to clear.
 void WaitRetrace() {
-  while (InRetrace()) {
-  }
-  while (!InRetrace()) {
-  }
+  platform::ReadStatusWhileRetraceIs(true);   // a retrace under way ends
+  platform::ReadStatusWhileRetraceIs(false);  // the next one begins
 }
 
 void ClearMessageBand() {
@@ -85,14 +79,12 @@ void ClearMessageBand() {
 
 void WaitTick() {
   const std::uint8_t start = platform::GetTime().hundredths;
-  while (platform::GetTime().hundredths == start) {
-  }
+  platform::GetTimeWhile(&platform::TimeOfDay::hundredths, start);
 }
 
 void WaitSecond() {
   const std::uint8_t start = platform::GetTime().seconds;
-  while (platform::GetTime().seconds == start) {
-  }
+  platform::GetTimeWhile(&platform::TimeOfDay::seconds, start);
 }
 
 bool EscPressed() { return platform::InPort(platform::kKeyboardDataPort) == 1; }

@@ -26,8 +26,20 @@ Rect FitWholeDots(int width, int height, int picture_width, int picture_height) 
 }
 
 void DrawNearest(const Picture& source, Rect target, Picture& frame) {
-  std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
-  if (source.width == 0 || source.height == 0) return;
+  if (source.width == 0 || source.height == 0 || target.width <= 0 || target.height <= 0) {
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
+    return;
+  }
+  // Black around the target only: a large frame is mostly the picture.
+  const auto row_start = [&](int y) {
+    return frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
+  };
+  std::fill(row_start(0), row_start(target.y), 0u);
+  std::fill(row_start(target.y + target.height), frame.pixels.end(), 0u);
+  for (int y = target.y; y < target.y + target.height; ++y) {
+    std::fill(row_start(y), row_start(y) + target.x, 0u);
+    std::fill(row_start(y) + target.x + target.width, row_start(y + 1), 0u);
+  }
   std::vector<int> column(target.width);
   for (int x = 0; x < target.width; ++x)
     column[x] = static_cast<int>(std::int64_t{x} * source.width / target.width);

@@ -30,4 +30,15 @@ inline void Spend(Nanoseconds duration) {
 // Lets time pass up to `moment`, serving every deadline on the way in order.
 void SpendUntil(Nanoseconds moment);
 
+// A polling loop whose reads each cost `read_cost` and see what the last read
+// saw until `change`: every read that comes before `change` and before the
+// next deadline only moves the clock on, so those reads are spent in one step.
+// The read after them is the loop's own, exactly as if it had made them all.
+inline void SpendUnchangedReads(Nanoseconds read_cost, Nanoseconds change) {
+  const Nanoseconds limit = change < virtual_clock.deadline ? change : virtual_clock.deadline;
+  if (limit - virtual_clock.now > read_cost) {
+    virtual_clock.now += (limit - 1 - virtual_clock.now) / read_cost * read_cost;
+  }
+}
+
 }  // namespace platform

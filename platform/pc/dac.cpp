@@ -25,10 +25,4 @@ void DacLoad(const Palette& palette) {
   dac.component = 0;
 }
 
-std::uint32_t ToRgb(DacColour c) {
-  // 6 to 8 bits by repeating the top bits: 0 stays 0 and 63 becomes 255.
-  auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
-  return widen(c.red) << 16 | widen(c.green) << 8 | widen(c.blue);
-}
-
 }  // namespace platform

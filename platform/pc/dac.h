@@ -32,7 +32,12 @@ void DacSetWriteIndex(std::uint8_t index);
 void DacWriteData(std::uint8_t value);
 void DacLoad(const Palette& palette);
 
-// The palette of 6-bit components as 0xRRGGBB, each component widened to 8 bits.
-std::uint32_t ToRgb(DacColour colour);
+// The palette of 6-bit components as 0xRRGGBB, each component widened to 8
+// bits by repeating its top bits: 0 stays 0 and 63 becomes 255. Inline: the
+// beam converts every dot it draws.
+inline std::uint32_t ToRgb(DacColour colour) {
+  auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
+  return widen(colour.red) << 16 | widen(colour.green) << 8 | widen(colour.blue);
+}
 
 }  // namespace platform

@@ -56,7 +56,8 @@ class Host {
   virtual ~Host() = default;
 
   // Whether OnFrame wants composed pictures; without them the scanout skips
-  // composing altogether.
+  // composing altogether. Asked as each frame begins, after the OnFrameEnd
+  // before it: a host that will not show a frame's picture can decline it.
   virtual bool WantsPictures() const = 0;
 
   // The beam has finished the visible part of frame `frame` (counted from 0)

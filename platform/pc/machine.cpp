@@ -29,6 +29,7 @@ void PowerOn(std::uint32_t ticks_at_start) { machine = Machine(ticks_at_start); 
 
 void SetHost(Host* host) {
   machine.host = host;
+  machine.scanout.wants_pictures.reset();
   virtual_clock.deadline = ScanoutNextDeadline();
 }
 

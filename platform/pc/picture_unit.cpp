@@ -31,10 +31,8 @@ std::array<std::uint8_t, 768>& target_palette = machine.picture_unit.target_pale
 PictureError& last_error = machine.picture_unit.last_error;
 
 void WaitForRetraceStart() {
-  while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) != 0) {
-  }
-  while ((InPort(kInputStatusPort) & kStatusVerticalRetrace) == 0) {
-  }
+  ReadStatusWhileRetraceIs(true);
+  ReadStatusWhileRetraceIs(false);
 }
 
 // All 256 entries from index 0 on, red, green and blue each.

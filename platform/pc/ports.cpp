@@ -41,6 +41,16 @@ std::uint8_t InPort(std::uint16_t port) {
   }
 }
 
+std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
+  for (;;) {
+    const std::uint8_t status = InPort(kInputStatusPort);
+    if (((status & kStatusVerticalRetrace) != 0) != in_retrace) return status;
+    // The read has set the latch to the bit, so reads that see the same bit
+    // trace nothing and change nothing.
+    SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(virtual_clock.now));
+  }
+}
+
 void OutPort(std::uint16_t port, std::uint8_t value) {
   Spend(kPortAccessNs);
   switch (port) {

@@ -17,6 +17,12 @@ inline constexpr std::uint8_t kStatusVerticalRetrace = 0x08;
 std::uint8_t InPort(std::uint16_t port);
 void OutPort(std::uint16_t port, std::uint8_t value);
 
+// Reads the input status port over and over while its retrace bit is
+// `in_retrace`, as a polling loop does, and returns the first status whose bit
+// is not. The reads between the bit's changes are spent in one step: the
+// clock, the trace and the host see what the loop's reads would make them see.
+std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace);
+
 // What the port logic remembers between accesses.
 struct PortLatches {
   // Before the first read the retrace counts as set, so a program that

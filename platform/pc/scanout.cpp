@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "platform/pc/bios_video.h"
@@ -28,10 +29,23 @@ Picture& graphics_picture = machine.scanout.graphics_picture;
 Picture& text_picture = machine.scanout.text_picture;
 std::optional<TextSource>& drawn_text = machine.scanout.drawn_text;
 
+const std::array<std::uint32_t, 256>& RgbPalette() {
+  Scanout& scanout = machine.scanout;
+  static_assert(sizeof(Palette) == 768, "entries compared as bytes");
+  if (!scanout.rgb_palette_valid ||
+      std::memcmp(&scanout.rgb_palette_source, &dac.entries, sizeof(Palette)) != 0) {
+    for (int i = 0; i < 256; ++i) scanout.rgb_palette[i] = ToRgb(dac.entries[i]);
+    scanout.rgb_palette_source = dac.entries;
+    scanout.rgb_palette_valid = true;
+  }
+  return scanout.rgb_palette;
+}
+
 void ComposeGraphicsRow(int row) {
+  const std::array<std::uint32_t, 256>& rgb = RgbPalette();
   std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
   const std::uint8_t* in = &display_memory[row * kGraphicsWidth];
-  for (int x = 0; x < kGraphicsWidth; ++x) out[x] = ToRgb(dac.entries[in[x]]);
+  for (int x = 0; x < kGraphicsWidth; ++x) out[x] = rgb[in[x]];
 }
 
 Nanoseconds RowStart(int row) { return LineStart(frame * kLinesPerFrame + 2 * row); }
@@ -39,8 +53,12 @@ Nanoseconds RowStart(int row) { return LineStart(frame * kLinesPerFrame + 2 * ro
 Nanoseconds VisibleEnd() { return LineStart(frame * kLinesPerFrame + kVisibleLines); }
 
 bool Composing() {
-  const Host* host = CurrentHost();
-  return host != nullptr && host->WantsPictures();
+  std::optional<bool>& wants = machine.scanout.wants_pictures;
+  if (!wants) {
+    const Host* host = CurrentHost();
+    wants = host != nullptr && host->WantsPictures();
+  }
+  return *wants;
 }
 
 const Picture& FinishPicture() {
@@ -60,8 +78,8 @@ const Picture& FinishPicture() {
 }  // namespace
 
 void ScanoutCatchUp(Nanoseconds now) {
-  const bool composing = Composing();
   for (;;) {
+    const bool composing = Composing();  // asked anew for each frame
     if (composing && video_mode == VideoMode::kGraphics) {
       while (next_row < kGraphicsHeight && RowStart(next_row) <= now) ComposeGraphicsRow(next_row++);
     }
@@ -75,6 +93,7 @@ void ScanoutCatchUp(Nanoseconds now) {
     }
     ++frame;
     next_row = 0;
+    machine.scanout.wants_pictures.reset();
   }
 }
 

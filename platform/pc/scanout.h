@@ -39,6 +39,15 @@ struct Scanout {
   Picture graphics_picture;
   Picture text_picture;
   std::optional<TextSource> drawn_text;
+  // The DAC's colours as 0xRRGGBB and the entries they were converted from:
+  // converted again only when the DAC has changed since.
+  std::array<std::uint32_t, 256> rgb_palette{};
+  Palette rgb_palette_source{};
+  bool rgb_palette_valid = false;
+  // The host's answer to WantsPictures for this frame, asked once as the
+  // frame begins (or the host changes) so that a picture is composed whole or
+  // not at all.
+  std::optional<bool> wants_pictures;
 };
 
 // Composes the rows the beam has reached by `now` and finishes every frame

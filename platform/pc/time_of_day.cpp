@@ -13,6 +13,11 @@ constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kTimerDivisor = 65536;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
+// Timer ticks from time 0 to `moment`.
+std::int64_t TicksSinceStart(Nanoseconds moment) {
+  return static_cast<std::int64_t>(static_cast<__int128>(moment) * kTimerHz / (kTimerDivisor * kNsPerSecond));
+}
+
 }  // namespace
 
 std::uint32_t LocalTicksNow() {
@@ -30,8 +35,7 @@ Nanoseconds TickStart(std::int64_t tick) {
 }
 
 std::uint32_t TicksAt(Nanoseconds moment) {
-  const __int128 elapsed = static_cast<__int128>(moment) * kTimerHz / (kTimerDivisor * kNsPerSecond);
-  return static_cast<std::uint32_t>((machine.timer.ticks_at_start + elapsed) % kTicksPerDay);
+  return static_cast<std::uint32_t>((machine.timer.ticks_at_start + TicksSinceStart(moment)) % kTicksPerDay);
 }
 
 TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks) {
@@ -57,6 +61,16 @@ TimeOfDay GetTime() {
   const TimeOfDay time = TimeOfDayFromTicks(TicksAt(virtual_clock.now));
   TraceClockReading(time);
   return time;
+}
+
+TimeOfDay GetTimeWhile(std::uint8_t TimeOfDay::*field, std::uint8_t value) {
+  for (;;) {
+    const TimeOfDay time = GetTime();
+    if (time.*field != value) return time;
+    // The reading is the last one traced; until the next tick every call reads
+    // it again and traces nothing.
+    SpendUnchangedReads(kTimeOfDayCallNs, TickStart(TicksSinceStart(virtual_clock.now) + 1));
+  }
 }
 
 }  // namespace platform

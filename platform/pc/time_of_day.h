@@ -34,4 +34,10 @@ Nanoseconds TickStart(std::int64_t tick);
 // Interrupt 21h, function 2Ch. Costs a DOS call's time; traced.
 TimeOfDay GetTime();
 
+// Calls GetTime over and over while the reading's `field` is `value`, as a
+// polling loop does, and returns the first reading whose field is not. The
+// calls between two timer ticks are spent in one step: the clock, the trace
+// and the host see what the loop's calls would make them see.
+TimeOfDay GetTimeWhile(std::uint8_t TimeOfDay::*field, std::uint8_t value);
+
 }  // namespace platform

@@ -28,6 +28,26 @@ const char* KindName(TraceKind kind) {
   return "?";
 }
 
+// ScreenStateCrc, hashing again only when what it covers has changed since
+// the last time.
+std::uint32_t TracedScreenCrc(HashedScreen& last) {
+  const bool same = last.valid && last.mode == video_mode &&
+                    (video_mode == VideoMode::kGraphics
+                         ? last.display_memory == display_memory && last.palette == dac.entries
+                         : last.characters == text_screen.characters);
+  if (same) return last.crc;
+  last.valid = true;
+  last.mode = video_mode;
+  if (video_mode == VideoMode::kGraphics) {
+    last.display_memory = display_memory;
+    last.palette = dac.entries;
+  } else {
+    last.characters = text_screen.characters;
+  }
+  last.crc = ScreenStateCrc();
+  return last.crc;
+}
+
 }  // namespace
 
 void StartTrace(std::FILE* stream, std::string_view program) {
@@ -62,7 +82,7 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
   std::FILE* trace_file = trace.stream;
   std::fputs(KindName(kind), trace_file);
   if (!arg.empty()) std::fprintf(trace_file, " %.*s", static_cast<int>(arg.size()), arg.data());
-  std::fprintf(trace_file, " %08x t=%lld\n", ScreenStateCrc(),
+  std::fprintf(trace_file, " %08x t=%lld\n", TracedScreenCrc(trace.hashed),
                static_cast<long long>(virtual_clock.now / 1000));
 }
 

@@ -7,17 +7,35 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/pc/bios_video.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/text_screen.h"
 #include "platform/pc/time_of_day.h"
 
 namespace platform {
 
 enum class TraceKind { kMode, kRetrace, kClock, kKey, kDelay, kExit };
 
+// What the last screen hash covered and its value: most events come while
+// nothing on the screen has changed since the one before, and comparing costs
+// a fraction of hashing again.
+struct HashedScreen {
+  bool valid = false;
+  VideoMode mode = VideoMode::kText;
+  DisplayMemory display_memory{};
+  Palette palette{};
+  TextScreen::Cells characters{};
+  std::uint32_t crc = 0;
+};
+
 // The stream the trace goes to, if any (it stays its opener's, who closes it
-// and looks at its errors), and the last time-of-day reading traced.
+// and looks at its errors), the last time-of-day reading traced and the last
+// screen hashed.
 struct TraceOutput {
   std::FILE* stream = nullptr;
   std::optional<TimeOfDay> last_reading;
+  HashedScreen hashed;
 };
 
 // Traces to `stream` from now on, beginning with the header line.

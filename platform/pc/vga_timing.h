@@ -36,6 +36,17 @@ constexpr bool InVerticalRetrace(Nanoseconds moment) {
   return line >= kRetraceStartLine && line < kRetraceEndLine;
 }
 
+// The first moment after `moment` at which the retrace bit reads otherwise
+// than at `moment`.
+constexpr Nanoseconds NextRetraceChange(Nanoseconds moment) {
+  const std::int64_t line = LineAt(moment);
+  const std::int64_t frame_line = line % kLinesPerFrame;
+  const std::int64_t first_line = line - frame_line;
+  if (frame_line < kRetraceStartLine) return LineStart(first_line + kRetraceStartLine);
+  if (frame_line < kRetraceEndLine) return LineStart(first_line + kRetraceEndLine);
+  return LineStart(first_line + kLinesPerFrame + kRetraceStartLine);
+}
+
 // Blanking, either kind: the lines below the visible ones, and the last 160
 // of the 800 dots of every line.
 constexpr bool InBlanking(Nanoseconds moment) {

@@ -19,6 +19,9 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool Write(const Picture& frame, std::int64_t index, std::string* error) = 0;
+  // How many frames Write may be given at once, each from a thread of its
+  // own: a sink that writes each frame to a file of its own can take several.
+  virtual int ConcurrentWrites() const { return 1; }
   // Completes the recording so that it plays, under its name.
   virtual bool Close(std::string* error) = 0;
   // Removes what this recording wrote: the recording failed, or the show

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
@@ -89,8 +92,16 @@ class PngFolderSink : public FrameSink {
       return false;
     }
     if (!file->Complete(error)) return false;
-    if (index >= written_) written_ = index + 1;
+    // Frames are written side by side: the count only ever grows.
+    for (std::int64_t count = written_;
+         count < index + 1 && !written_.compare_exchange_weak(count, index + 1);) {
+    }
     return true;
+  }
+
+  // Each frame is a file of its own: compressing them is spread over the cores.
+  int ConcurrentWrites() const override {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
 
   // Frames an earlier, longer recording left after ours would play on as if
@@ -115,7 +126,7 @@ class PngFolderSink : public FrameSink {
   std::string folder_;  // ends in '/'
   bool created_;
   bool closed_ = false;
-  std::int64_t written_ = 0;
+  std::atomic<std::int64_t> written_ = 0;  // frames 0 to written_ - 1
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/recorder/frame_sink.h"
+#include "platform/recorder/pipelined_sink.h"
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
 #include "platform/recorder/video_file_sink.h"
@@ -48,10 +49,15 @@ std::optional<std::string> CheckRecordingPath(const std::string& path) {
 }
 
 std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
-  if (EndsWith(path, "/")) return OpenPngFolderSink(path, error);
-  if (const auto format = FormatOf(path)) return OpenVideoFileSink(path, *format, size, error);
-  *error = UnknownFormat(path);
-  return nullptr;
+  std::unique_ptr<FrameSink> sink;
+  if (EndsWith(path, "/")) {
+    sink = OpenPngFolderSink(path, error);
+  } else if (const auto format = FormatOf(path)) {
+    sink = OpenVideoFileSink(path, *format, size, error);
+  } else {
+    *error = UnknownFormat(path);
+  }
+  return sink ? Pipelined(std::move(sink)) : nullptr;
 }
 
 struct Recorder::State {

@@ -1,5 +1,7 @@
 #include "platform/recorder/video_file_sink.h"
 
+#include "platform/recorder/video_file_sink_module.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,6 +17,9 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +45,8 @@ AVRational FrameDuration() {
 // picture on screen at each fiftieth of a second, as a 50 Hz display would,
 // which drops VGA frames evenly.
 constexpr AVRational kGifFrameDuration{1, 50};
+
+constexpr int kFfv1Slices = 16;
 
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
@@ -99,11 +106,18 @@ class PaletteMapper {
     if (!Fits(frame)) {
       colours_.clear();
       index_.clear();
+      last_valid_ = false;  // its index was into the palette just dropped
     }
     auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
     for (int y = 0; y < frame.height; ++y) {
-      const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
       std::uint8_t* row = out->data[0] + static_cast<std::ptrdiff_t>(y) * out->linesize[0];
+      // A row like the one above (most are, in a picture scaled up) maps to
+      // the same indices: it holds no colour the row above did not add.
+      if (y > 0 && SameAsRowAbove(frame, y)) {
+        std::memcpy(row, row - out->linesize[0], frame.width);
+        continue;
+      }
+      const std::uint32_t* in = Row(frame, y);
       for (int x = 0; x < frame.width; ++x) row[x] = IndexOf(in[x]);
     }
     for (std::size_t i = 0; i < kEntries; ++i) {
@@ -114,13 +128,26 @@ class PaletteMapper {
  private:
   static constexpr std::size_t kEntries = 256;
 
+  static const std::uint32_t* Row(const Picture& frame, int y) {
+    return &frame.pixels[static_cast<std::size_t>(y) * frame.width];
+  }
+
+  static bool SameAsRowAbove(const Picture& frame, int y) {
+    return std::memcmp(Row(frame, y), Row(frame, y - 1), frame.width * sizeof(std::uint32_t)) == 0;
+  }
+
   bool Fits(const Picture& frame) {
     std::size_t added = 0;
     std::uint32_t last = ~0u;
-    for (const std::uint32_t colour : frame.pixels) {
-      if (colour == last) continue;
-      last = colour;
-      if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
+    for (int y = 0; y < frame.height; ++y) {
+      if (y > 0 && SameAsRowAbove(frame, y)) continue;
+      const std::uint32_t* in = Row(frame, y);
+      for (int x = 0; x < frame.width; ++x) {
+        const std::uint32_t colour = in[x];
+        if (colour == last) continue;
+        last = colour;
+        if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
+      }
     }
     seen_.clear();
     return colours_.size() + added <= kEntries;
@@ -209,6 +236,9 @@ class VideoFileSink : public FrameSink {
         break;
       case VideoFormat::kMkv:
         encoder_->level = 3;  // FFV1 version 3: slices coded in parallel
+        // Sixteen of them keep most cores busy; the file does not depend on
+        // how many the machine has.
+        encoder_->slices = kFfv1Slices;
         encoder_->thread_count = 0;
         break;
       case VideoFormat::kGif: break;
@@ -252,9 +282,14 @@ class VideoFileSink : public FrameSink {
     status = av_frame_get_buffer(frame_, 0);
     if (status < 0) return Fail("out of memory", status, error);
     if (format == VideoFormat::kMp4) {
-      to_yuv_ = sws_getContext(size.width, size.height, AV_PIX_FMT_0RGB32, size.width, size.height,
-                               AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-      if (to_yuv_ == nullptr) return Fail("cannot convert colours", 0, error);
+      if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
+      second_frame_ = av_frame_alloc();
+      if (second_frame_ == nullptr) return Fail("out of memory", 0, error);
+      second_frame_->format = encoder_->pix_fmt;
+      second_frame_->width = size.width;
+      second_frame_->height = size.height;
+      status = av_frame_get_buffer(second_frame_, 0);
+      if (status < 0) return Fail("out of memory", status, error);
     }
     format_ = format;
     return true;
@@ -279,6 +314,7 @@ class VideoFileSink : public FrameSink {
 
   bool Close(std::string* error) override {
     if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
+    if (!SendConverted(error)) return false;
     int status = avcodec_send_frame(encoder_, nullptr);
     if (status < 0) return Fail("cannot finish encoding", status, error);
     if (!Drain(error)) return false;
@@ -313,22 +349,80 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
+  // H.264 takes the colours as luma and chroma: the conversion of a large
+  // frame would hold up the encoder's threads, so it runs in bands side by
+  // side, each exactly as the whole frame would be converted.
+  bool StartColourConversion(FrameSize size) {
+    constexpr int kConversionThreads = 4;
+    to_yuv_ = sws_alloc_context();
+    source_ = av_frame_alloc();
+    if (to_yuv_ == nullptr || source_ == nullptr) return false;
+    source_->format = AV_PIX_FMT_0RGB32;
+    source_->width = size.width;
+    source_->height = size.height;
+    av_opt_set_int(to_yuv_, "srcw", size.width, 0);
+    av_opt_set_int(to_yuv_, "srch", size.height, 0);
+    av_opt_set_int(to_yuv_, "src_format", AV_PIX_FMT_0RGB32, 0);
+    av_opt_set_int(to_yuv_, "dstw", size.width, 0);
+    av_opt_set_int(to_yuv_, "dsth", size.height, 0);
+    av_opt_set_int(to_yuv_, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(to_yuv_, "sws_flags", SWS_POINT, 0);
+    av_opt_set_int(to_yuv_, "threads", kConversionThreads, 0);
+    return sws_init_context(to_yuv_, nullptr, nullptr) >= 0;
+  }
+
   // The first fiftieth of a second at or after the start of VGA frame `index`.
   static std::int64_t FirstGifSlot(std::int64_t index) {
     const AVRational slots_per_frame = av_div_q(FrameDuration(), kGifFrameDuration);
     return av_rescale_rnd(index, slots_per_frame.num, slots_per_frame.den, AV_ROUND_UP);
   }
 
+  // H.264: each frame's colours are converted on a thread of their own while
+  // the encoder takes the frame before, so the encoder is kept waiting by
+  // neither. Half the frames of a show are the one before again: those are
+  // not converted, the planes of the one before are sent again.
+  bool EncodeMp4(const Picture& frame, std::int64_t pts, std::string* error) {
+    if (frame == converted_ && converted_frame_ != nullptr) {
+      if (!SendConverted(error)) return false;
+      unsent_pts_ = pts;
+      return true;
+    }
+    AVFrame* target = converted_frame_ == frame_ ? second_frame_ : frame_;
+    int status = av_frame_make_writable(target);
+    if (status < 0) return Fail("out of memory", status, error);
+    source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+    source_->linesize[0] = frame.width * 4;
+    std::thread conversion([&] { status = sws_scale_frame(to_yuv_, target, source_); });
+    std::string send_error;
+    const bool sent = SendConverted(&send_error);
+    conversion.join();
+    if (!sent) {
+      *error = send_error;
+      return false;
+    }
+    if (status < 0) return Fail("cannot convert colours", status, error);
+    converted_ = frame;
+    converted_frame_ = target;
+    unsent_pts_ = pts;
+    return true;
+  }
+
+  // The last frame converted, if it has not been sent yet.
+  bool SendConverted(std::string* error) {
+    if (!unsent_pts_) return true;
+    converted_frame_->pts = *unsent_pts_;
+    unsent_pts_.reset();
+    const int status = avcodec_send_frame(encoder_, converted_frame_);
+    if (status < 0) return Fail("cannot encode a frame", status, error);
+    return Drain(error);
+  }
+
   bool Encode(const Picture& frame, std::int64_t pts, std::string* error) {
+    if (format_ == VideoFormat::kMp4) return EncodeMp4(frame, pts, error);
     int status = av_frame_make_writable(frame_);
     if (status < 0) return Fail("out of memory", status, error);
     switch (format_) {
-      case VideoFormat::kMp4: {
-        const std::uint8_t* planes[] = {reinterpret_cast<const std::uint8_t*>(frame.pixels.data())};
-        const int strides[] = {frame.width * 4};
-        sws_scale(to_yuv_, planes, strides, 0, frame.height, frame_->data, frame_->linesize);
-        break;
-      }
+      case VideoFormat::kMp4: break;
       case VideoFormat::kMkv:
         for (int y = 0; y < frame.height; ++y) {
           std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
@@ -358,8 +452,12 @@ class VideoFileSink : public FrameSink {
   void Release() {
     sws_freeContext(to_yuv_);
     to_yuv_ = nullptr;
+    av_frame_free(&source_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
+    av_frame_free(&second_frame_);
+    converted_frame_ = nullptr;
+    unsent_pts_.reset();
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
       // A muxer may hold packets until its trailer and free them only there
@@ -385,24 +483,31 @@ class VideoFileSink : public FrameSink {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
-  bool muxing_ = false;  // the header is written and the trailer is not
+  bool muxing_ = false;                     // the header is written and the trailer is not
+  AVFrame* source_ = nullptr;               // the picture being converted, as a frame
+  AVFrame* second_frame_ = nullptr;         // H.264: converted into in turn with frame_
+  AVFrame* converted_frame_ = nullptr;      // which of them holds converted_
+  Picture converted_;                       // the last picture converted
+  std::optional<std::int64_t> unsent_pts_;  // converted_frame_ is still to be sent
   PaletteMapper palette_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;
 };
 
 }  // namespace
+}  // namespace platform
 
-std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
-                                             std::string* error) {
+extern "C" __attribute__((visibility("default"))) platform::FrameSink* OpenVideoFileSinkInModule(
+    const std::string& path, platform::VideoFormat format, platform::FrameSize size, std::string* error) {
   // The libraries' own chatter (encoder statistics) is not ours to print.
   av_log_set_level(AV_LOG_ERROR);
-  auto sink = std::make_unique<VideoFileSink>();
+  auto sink = std::make_unique<platform::VideoFileSink>();
   if (!sink->Open(path, format, size, error)) {
     sink->Discard();
     return nullptr;
   }
-  return sink;
+  return sink.release();
 }
 
-}  // namespace platform
+// The entry point keeps the type the loader calls it by.
+static_assert(std::is_same_v<decltype(&OpenVideoFileSinkInModule), platform::OpenVideoFileSinkEntry>);

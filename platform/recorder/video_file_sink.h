@@ -13,7 +13,8 @@ namespace platform {
 enum class VideoFormat { kMp4, kMkv, kGif };
 
 // Starts a new file beside `path` (see output_file.h) and writes its header;
-// null and a reason on failure, with no file left behind.
+// null and a reason on failure, with no file left behind. The first call
+// loads the encoder module (video_file_sink_module.h).
 std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
                                              std::string* error);
 

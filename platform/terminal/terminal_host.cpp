@@ -59,13 +59,14 @@ class TerminalHost : public Host {
     state_->Restore();
   }
 
-  bool WantsPictures() const override { return true; }
+  // Asked as a frame begins: its picture comes as soon as the show has run
+  // through the frame, well within the allowance, so one that would come too
+  // early is not even composed.
+  bool WantsPictures() const override { return !TooEarly(Clock::now()); }
 
   void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
     const auto now = Clock::now();
-    // Half a frame early still counts as on time, so that a cap of half the
-    // frame rate takes every other frame.
-    if (now + kEarlyAllowance < next_picture_at_) return;
+    if (TooEarly(now)) return;
     // The terminal has not yet taken the last picture: this one is dropped.
     if (!output_.Drain()) return;
     next_picture_at_ = std::max(next_picture_at_, now - interval_) + interval_;
@@ -112,6 +113,10 @@ class TerminalHost : public Host {
 
  private:
   static constexpr auto kEarlyAllowance = std::chrono::microseconds(7'000);
+
+  // Half a frame early still counts as on time, so that a cap of half the
+  // frame rate takes every other frame.
+  bool TooEarly(Clock::time_point now) const { return now + kEarlyAllowance < next_picture_at_; }
 
   void Draw(const Screen& screen) {
     if (!waiting_) {

@@ -121,5 +121,50 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
   }
 }
 
+// Takes the pictures of every other frame only, and counts the questions.
+class EveryOtherFrameHost : public CapturingHost {
+ public:
+  bool WantsPictures() const override {
+    ++asked;
+    return frames_ended % 2 == 0;
+  }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override { ++frames_ended; }
+  mutable int asked = 0;
+  int frames_ended = 0;
+};
+
+// A palette write in the middle of each frame, so that a picture composed at
+// the wrong moment shows it above the beam too.
+void PlayFramesWithMidFrameWrites(int first_frame, int frames) {
+  for (int f = first_frame; f < first_frame + frames; ++f) {
+    SpendUntil(LineStart(std::int64_t{f} * kLinesPerFrame + 200));
+    OutPort(kDacWriteIndexPort, 0);
+    for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, static_cast<std::uint8_t>(f % 64));
+  }
+  SpendUntil(FrameStart(first_frame + frames));
+}
+
+TEST_F(ScanoutTest, AHostDecliningAFrameGetsTheOthersAsTheBeamDrewThem) {
+  PlayFramesWithMidFrameWrites(2, 6);
+  const std::vector<Picture> every_frame = host.frames;
+  ASSERT_EQ(every_frame.size(), 6u);
+
+  PowerOn(0);
+  BiosSetVideoMode(VideoMode::kGraphics);
+  EveryOtherFrameHost picky;
+  SetHost(&picky);
+  SpendUntil(FrameStart(2));
+  picky.frames.clear();
+  picky.numbers.clear();
+  picky.asked = 0;
+  PlayFramesWithMidFrameWrites(2, 6);
+  ASSERT_EQ(picky.numbers.size(), 3u);
+  for (std::size_t i = 0; i < picky.numbers.size(); ++i) {
+    EXPECT_EQ(picky.frames[i], every_frame[picky.numbers[i] - 2]) << "frame " << picky.numbers[i];
+  }
+  EXPECT_LE(picky.asked, 7) << "once as each frame begins";
+  SetHost(&host);
+}
+
 }  // namespace
 }  // namespace platform

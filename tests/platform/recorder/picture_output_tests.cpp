@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,32 @@ TEST(PictureFitTest, KeepsTheShapeInAnyWindow) {
     EXPECT_EQ(whole.height, c.whole.height);
     EXPECT_EQ(whole.x, c.whole.x);
     EXPECT_EQ(whole.y, c.whole.y);
+  }
+}
+
+// Drawn into a frame that still holds something else: outside the target it
+// is black, inside each pixel is the dot it falls on.
+TEST(PictureFitTest, DrawsNearestDotsInTheTargetAndBlackAroundIt) {
+  Picture source;
+  source.Resize(4, 2);
+  for (std::uint32_t i = 0; i < 8; ++i) source.pixels[i] = 0x100 + i;
+  for (const Rect target : {Rect{0, 0, 12, 6}, Rect{2, 0, 8, 6}, Rect{0, 1, 12, 4}, Rect{3, 2, 5, 3}}) {
+    Picture frame;
+    frame.Resize(12, 6);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 0xabcdefu);
+    DrawNearest(source, target, frame);
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const bool inside =
+            x >= target.x && x < target.x + target.width && y >= target.y && y < target.y + target.height;
+        const std::uint32_t expected =
+            inside ? source.pixels[(y - target.y) * 2 / target.height * 4 + (x - target.x) * 4 / target.width]
+                   : 0u;
+        ASSERT_EQ(frame.pixels[y * frame.width + x], expected)
+            << x << "," << y << " in " << target.width << "x" << target.height << "+" << target.x << "+"
+            << target.y;
+      }
+    }
   }
 }
 

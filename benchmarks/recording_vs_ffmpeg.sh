@@ -1,0 +1,72 @@
+#!/bin/bash
+# Recordings of the whole of intro against FFmpeg's own command-line tool
+# encoding the same frames with the same settings and threads, in one run:
+# for each format, our recording at 960x720 and the tool given the show's
+# frames (raw 320x200 pictures, scaled to 960x720 by nearest dot as ours are),
+# run in turns; then each format at 1920x1440 against the show's own length.
+#
+#   benchmarks/recording_vs_ffmpeg.sh BUILD_DIR [ROUNDS] [FORMATS]
+#
+# BUILD_DIR holds intro, kuva1.pcx and rooms/benchmarks/dump_show_frames.
+# ROUNDS (default 1) paired runs per format, the best of each side counted.
+# FORMATS (default "mp4 mkv gif png") any of those. Prints one table.
+set -eu
+build=$(cd "$1" && pwd)
+rounds=${2:-1}
+formats=${3:-mp4 mkv gif png}
+command -v ffmpeg >/dev/null || { echo "needs ffmpeg (tools/install-deps.sh)"; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$build/rooms/benchmarks/dump_show_frames" intro "$work/frames.raw" >/dev/null
+# The VGA's frame rate as an exact fraction, and the show's length.
+rate=125875/1796
+frames=$(($(stat -c %s "$work/frames.raw") / (320 * 200 * 4)))
+show_s=$(awk -v n="$frames" 'BEGIN { printf "%.2f", (n - 1) * 1796 / 125875 }')
+input=(-f rawvideo -pix_fmt bgr0 -s 320x200 -framerate "$rate" -i "$work/frames.raw")
+scale=scale=960:720:flags=neighbor
+
+# The tool's settings for each format: ours, as video_file_sink.cpp and
+# png_folder_sink.cpp set them.
+ffmpeg_args() {
+  case $1 in
+    mp4) echo "-vf $scale -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -threads 0 $work/cli.mp4" ;;
+    mkv) echo "-vf $scale -c:v ffv1 -level 3 -slices 16 -pix_fmt bgr0 -threads 0 $work/cli.mkv" ;;
+    gif) echo "-vf fps=50,$scale,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1:dither=none -c:v gif $work/cli.gif" ;;
+    png) echo "-vf $scale -c:v png -compression_level 1 -pred none -threads 0 $work/cli/frame-%06d.png" ;;
+  esac
+}
+ours_target() {
+  case $1 in
+    png) echo "$work/ours/" ;;
+    *) echo "$work/ours.$1" ;;
+  esac
+}
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt"; exit 1; }
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
+}
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+
+cd "$build"
+echo "intro, $frames frames ($show_s s of show), nproc $(nproc), best of $rounds"
+printf "%-6s %10s %12s %8s %14s %10s\n" format "ours 960" "ffmpeg 960" ratio "ours 1920x1440" "x realtime"
+for format in $formats; do
+  ours="" cli=""
+  for _ in $(seq "$rounds"); do
+    rm -rf "$work/ours" "$work/ours.$format" "$work/cli" "$work"/cli.*
+    mkdir -p "$work/cli"
+    ours=$(best "$ours" "$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)")
+    # shellcheck disable=SC2046
+    cli=$(best "$cli" "$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))")
+  done
+  rm -rf "$work/ours" "$work/ours.$format"
+  large=$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440)
+  rm -rf "$work/ours" "$work/ours.$format"
+  printf "%-6s %9ss %11ss %8.2f %13ss %10.2f\n" "$format" "$ours" "$cli" "$(awk -v a="$ours" -v b="$cli" 'BEGIN { print a / b }')" \
+    "$large" "$(awk -v a="$show_s" -v b="$large" 'BEGIN { print a / b }')"
+done

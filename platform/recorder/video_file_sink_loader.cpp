@@ -1,0 +1,54 @@
+// OpenVideoFileSink for the programs: loads the encoder module on first use,
+// from beside the program or else from where the build put it.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/recorder/video_file_sink.h"
+#include "platform/recorder/video_file_sink_module.h"
+
+namespace platform {
+namespace {
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/') + 1);
+}
+
+struct LoadedModule {
+  OpenVideoFileSinkEntry open = nullptr;
+  std::string error;  // why it could not be loaded
+};
+
+LoadedModule LoadModule() {
+  void* module = nullptr;
+  for (const std::string& candidate :
+       {ProgramFolder() + VIDEO_ENCODER_MODULE_NAME, std::string(VIDEO_ENCODER_MODULE)}) {
+    module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module != nullptr) break;
+  }
+  if (module == nullptr) return {nullptr, std::string("cannot load the video encoder: ") + dlerror()};
+  // The module stays loaded: the sinks it makes run its code until the end.
+  auto open = reinterpret_cast<OpenVideoFileSinkEntry>(dlsym(module, kOpenVideoFileSinkEntryName));
+  if (open == nullptr) return {nullptr, std::string("the video encoder module is incomplete: ") + dlerror()};
+  return {open, {}};
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
+                                             std::string* error) {
+  static const LoadedModule module = LoadModule();
+  if (module.open == nullptr) {
+    *error = path + ": " + module.error;
+    return nullptr;
+  }
+  return std::unique_ptr<FrameSink>(module.open(path, format, size, error));
+}
+
+}  // namespace platform
