@@ -15,6 +15,10 @@ struct ProgramEnd {
   int exit_code;
 };
 
+// Thrown, once a host has asked for it, to unwind the show so that the runner
+// plays it again from power-on.
+struct ProgramReplay {};
+
 // Busy-waits `ms` milliseconds of virtual time. Traced.
 void Delay(std::uint16_t ms);
 
