@@ -31,6 +31,7 @@ void PowerOnAgain() {
   Machine again(machine.timer.ticks_at_start);
   again.runtime.heap_capacity = machine.runtime.heap_capacity;
   again.keyboard.esc_from_read = machine.keyboard.esc_from_read;
+  again.dos_files = machine.dos_files;
   machine = std::move(again);
 }
 

@@ -21,14 +21,15 @@ int PlayOn(Show show, Host& host) {
       PowerOnAgain();
       continue;
     }
+    // The trace ends with the run it covers, before the last screen is held.
+    TraceEvent(TraceKind::kExit, std::to_string(exit_code));
+    CloseTrace();
     const Picture last_screen = ComposeScreen();
     const Screen screen = ScreenShowing(last_screen);
     if (host.PlayAgain(screen, virtual_clock.now, exit_code)) {
       PowerOnAgain();
       continue;
     }
-    TraceEvent(TraceKind::kExit, std::to_string(exit_code));
-    CloseTrace();
     const int process_exit_code = host.Finish(screen, virtual_clock.now, exit_code);
     SetHost(nullptr);
     return process_exit_code;

@@ -1,6 +1,5 @@
 #include "platform/player/play_time.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,24 +8,36 @@
 namespace platform {
 namespace {
 
-// Times past a day are no moment of either show, and would overflow.
-constexpr double kLongestSeconds = 86'400;
+// Times past a day are no moment of either show.
+constexpr Nanoseconds kLongest = 86'400'000'000'000;
+constexpr Nanoseconds kSecond = 1'000'000'000;
 
-std::optional<double> ParseSeconds(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !(value >= 0) || value > kLongestSeconds) {
-    return std::nullopt;
+// Whole digits, at most `most` of them (none: not a number).
+std::optional<std::int64_t> Digits(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
   }
   return value;
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+// "40", "40.5": seconds, to the nanosecond.
+std::optional<Nanoseconds> Seconds(std::string_view text) {
+  const auto point = text.find('.');
+  const auto whole = Digits(text.substr(0, point), 6);
+  if (!whole) return std::nullopt;
+  Nanoseconds at = *whole * kSecond;
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    const auto digits = Digits(fraction, 9);
+    if (!digits) return std::nullopt;
+    Nanoseconds scale = kSecond;
+    for (std::size_t i = 0; i < fraction.size(); ++i) scale /= 10;
+    at += *digits * scale;
   }
-  return true;
+  return at;
 }
 
 }  // namespace
@@ -38,26 +49,22 @@ Nanoseconds FrameTime(std::int64_t frame) { return vga_timing::FrameStart(frame)
 std::int64_t FramesIn(double seconds) { return std::llround(seconds * vga_timing::kFramesPerSecond); }
 
 std::optional<Nanoseconds> ParseClockTime(std::string_view text) {
-  // Digits first: from_chars would also take "inf", "nan" and hexadecimal.
   const auto colon = text.find(':');
-  const std::string_view whole = colon == std::string_view::npos ? text : text.substr(colon + 1);
-  if (whole.empty() || whole[0] < '0' || whole[0] > '9') return std::nullopt;
-  for (const char c : whole) {
-    if ((c < '0' || c > '9') && c != '.') return std::nullopt;
+  std::optional<Nanoseconds> at;
+  if (colon == std::string_view::npos) {
+    at = Seconds(text);
+  } else {
+    // m:ss: whole minutes, and seconds below 60 with two digits.
+    const auto minutes = Digits(text.substr(0, colon), 4);
+    const std::string_view seconds = text.substr(colon + 1);
+    const auto within = Seconds(seconds);
+    if (!minutes || !within || seconds.substr(0, seconds.find('.')).size() != 2 || *within >= 60 * kSecond) {
+      return std::nullopt;
+    }
+    at = *minutes * 60 * kSecond + *within;
   }
-  std::optional<double> seconds = ParseSeconds(whole);
-  if (!seconds) return std::nullopt;
-  if (colon != std::string_view::npos) {
-    // m:ss: whole minutes, and seconds below 60 written with two digits.
-    const std::string_view minutes = text.substr(0, colon);
-    const std::string_view second_digits = whole.substr(0, whole.find('.'));
-    if (!AllDigits(minutes) || second_digits.size() != 2 || *seconds >= 60) return std::nullopt;
-    const auto minute_count = ParseSeconds(minutes);
-    if (!minute_count) return std::nullopt;
-    *seconds += 60 * *minute_count;
-    if (*seconds > kLongestSeconds) return std::nullopt;
-  }
-  return static_cast<Nanoseconds>(std::llround(*seconds * 1e9));
+  if (!at || *at > kLongest) return std::nullopt;
+  return at;
 }
 
 std::optional<std::int64_t> FrameNamed(std::string_view text, const ShowMap& map, bool end) {
