@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,8 @@ TEST_F(SpanOptionTest, NothingIsLeftBehindByARefusedSpan) {
   for (const char* args : {"--record clip.mkv --from nowhere", "--trace show.trace --from 1",
                            "--trace show.trace --to noise", "--record frames/ --from 4 --to 3"}) {
     EXPECT_EQ(Run(args), 2) << args;
-    EXPECT_EQ(std::count(Err().begin(), Err().end(), '\n'), 1) << Err();
+    const std::string said = Err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "out.txt" || name == "err.txt") << args << " left " << name;
