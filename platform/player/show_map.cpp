@@ -61,6 +61,7 @@ std::string ShowMap::Names() const {
 ShowMap MapShow(Show show) {
   ShowMap map;
   MappingHost host(&map);
+  machine.runtime.reports_errors = false;
   PlayOn(show, host);
   PowerOnAgain();
   return map;

@@ -34,7 +34,7 @@ struct ShowMap {
 };
 
 // Plays `show` headless on the machine as it stands, then powers the machine
-// on again as it was. Nothing is shown or traced.
+// on again as it was. Nothing is shown, traced or said.
 ShowMap MapShow(Show show);
 
 }  // namespace platform

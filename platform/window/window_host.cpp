@@ -24,6 +24,7 @@
 #include "platform/player/overlay_picture.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/sdl_player_keys.h"
 #include "platform/window/sdl_scancodes.h"
 
 namespace platform {
@@ -91,37 +92,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   }
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   return renderer;
-}
-
-// The player's keys, by where they are (Space, arrows, pages, F1) or by what
-// they mean on the keyboard's layout (. [ ] ?).
-std::optional<PlayerKey> PlayerKeyOf(const SDL_Keysym& key) {
-  switch (key.scancode) {
-    case SDL_SCANCODE_SPACE: return PlayerKey::kPause;
-    case SDL_SCANCODE_RIGHT: return PlayerKey::kForward;
-    case SDL_SCANCODE_LEFT: return PlayerKey::kBack;
-    case SDL_SCANCODE_HOME: return PlayerKey::kRestart;
-    case SDL_SCANCODE_PAGEDOWN: return PlayerKey::kNextChapter;
-    case SDL_SCANCODE_PAGEUP: return PlayerKey::kPreviousChapter;
-    case SDL_SCANCODE_F1: return PlayerKey::kHelp;
-    default: break;
-  }
-  switch (key.sym) {
-    case SDLK_PERIOD: return PlayerKey::kStep;
-    case SDLK_LEFTBRACKET: return PlayerKey::kSlower;
-    case SDLK_RIGHTBRACKET: return PlayerKey::kFaster;
-    case SDLK_QUESTION: return PlayerKey::kHelp;
-    case SDLK_SLASH:
-      if (key.mod & KMOD_SHIFT) return PlayerKey::kHelp;
-      break;
-    default: break;
-  }
-  return std::nullopt;
-}
-
-// Holding a key down does it again only where that means something.
-bool RepeatsWhenHeld(PlayerKey key) {
-  return key != PlayerKey::kPause && key != PlayerKey::kRestart && key != PlayerKey::kHelp;
 }
 
 class WindowHost : public ViewerHost {

@@ -55,7 +55,7 @@ class ScriptedViewer : public ViewerHost {
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   int shown_now = 0;
-  int repaced = 0;
+  std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::optional<int> finished_with;
 
@@ -86,7 +86,7 @@ class ScriptedViewer : public ViewerHost {
     Do(when_waited_on.front(), input);
     when_waited_on.pop_front();
   }
-  void Repace(double) override { ++repaced; }
+  void Repace(double speed) override { speeds.push_back(speed); }
   void ShowOverlay(const std::vector<std::string>& lines) override { overlay = lines; }
   void ShowNow(const Screen&) override { ++shown_now; }
 
@@ -298,6 +298,19 @@ TEST_F(PlayerTest, WithSeekingOffTheKeysSaySoAndThePlayGoesOn) {
   EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
   EXPECT_EQ(viewer.shown_now, 1);
   EXPECT_EQ(viewer.overlay, std::vector<std::string>{"seeking is off while recording"});
+}
+
+TEST_F(PlayerTest, SpeedDoublesAndHalvesFromAnEighthToEightTimes) {
+  ScriptedViewer viewer;
+  viewer.at_frame[10] = std::vector<Action>(4, Key(PlayerKey::kFaster));
+  viewer.at_frame[11] = std::vector<Action>(7, Key(PlayerKey::kSlower));
+  viewer.at_frame[12] = {Key(PlayerKey::kFaster)};
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  EXPECT_EQ(viewer.speeds, (std::vector<double>{2, 4, 8, 8, 4, 2, 1, 0.5, 0.25, 0.125, 0.125, 0.25}));
+  EXPECT_EQ(viewer.overlay, std::vector<std::string>{"speed 1/4x"});
+  // The speed is the wall clock's business: every frame still comes, once.
+  EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
 }
 
 }  // namespace
