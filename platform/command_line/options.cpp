@@ -56,6 +56,7 @@ constexpr std::string_view kOptionNames[] = {
     "--help",  "--headless",  "--window",     "--terminal", "--terminal-rate",
     "--trace", "--press-esc", "--heap",       "--dir",      "--record",
     "--size",  "--hold",      "--fullscreen", "--scale",    "--integer-scale",
+    "--from",  "--to",
 };
 
 // Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.

@@ -170,8 +170,8 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   }
 
   if (recording != nullptr) {
-    RecordingRequest request{options.record_path, options.record_size, expected_duration, options.record_hold,
-                             headless, name};
+    RecordingRequest request{
+        options.record_path, options.record_size, expected_duration, options.record_hold, headless, name};
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);

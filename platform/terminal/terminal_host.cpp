@@ -195,7 +195,8 @@ class TerminalHost : public ViewerHost {
   // above the bottom one, which says that the show has ended.
   void Redraw() {
     const int rows = waiting_ ? std::max(0, grid_.rows - 1) : grid_.rows;
-    if (screen_grid_.columns != grid_.columns || screen_grid_.rows != rows) screen_grid_.Resize(grid_.columns, rows);
+    if (screen_grid_.columns != grid_.columns || screen_grid_.rows != rows)
+      screen_grid_.Resize(grid_.columns, rows);
     if (drawn_.text) {
       DrawTextScreen(*drawn_.text, drawn_.colours, &screen_grid_);
     } else if (drawn_.picture.width > 0) {

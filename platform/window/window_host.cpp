@@ -361,7 +361,7 @@ class WindowHost : public ViewerHost {
   RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
   bool vsync_;  // presenting waits for the refresh
   bool closed_ = false;
-  bool waiting_ = false;  // the last screen is held, and the title says so
+  bool waiting_ = false;                   // the last screen is held, and the title says so
   std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's
   std::vector<PlayerKey> player_keys_;
   Picture overlay_;

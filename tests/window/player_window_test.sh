@@ -100,8 +100,9 @@ sleep 1
 mkdir ref-0b && "$capture" intro 1,1 ref-0b >/dev/null
 $pictures same "$(printf 'intro-%04d.png' $shots)" ref-0b/frame-0.ppm && fail "playing did not go on after Space"
 
+# A signal ends the show at the next frame, with the shell's code for it.
 kill -TERM $program_pid
 wait $program_pid
 status=$?
-[ "$status" -eq 0 ] || fail "exit code $status after closing the window, expected 0"
+[ "$status" -eq 143 ] || fail "exit code $status after SIGTERM, expected 143"
 echo "the player's keys work in the window"

@@ -30,9 +30,11 @@ class ClipTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Records miniintro headless, small and lossless, with `span` options.
+  // Records miniintro headless, small and lossless, the last screen a single
+  // frame, with `span` options.
   testing::DecodedVideo Record(const std::string& name, std::vector<std::string> span) {
-    std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name, "--size", "320x240"};
+    std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name,
+                                     "--size",    "320x240",    "--hold",   "0"};
     args.insert(args.end(), span.begin(), span.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
