@@ -29,7 +29,7 @@ Player::Player(Host& shown, Viewer* viewer, PlayerOptions options)
   arriving_ = target_ > 0;
 }
 
-double Player::speed() const { return std::ldexp(1.0, speed_exponent_); }
+double Player::Speed() const { return std::ldexp(1.0, speed_exponent_); }
 
 bool Player::WantsPictures() const { return frame_ >= target_ && shown_.WantsPictures(); }
 
@@ -125,7 +125,7 @@ void Player::HandleKeys(FrameInput& input) {
     switch (key) {
       case PlayerKey::kPause:
         paused_ = !paused_;
-        if (!paused_) viewer_->Repace(speed());
+        if (!paused_) viewer_->Repace(Speed());
         Say({paused_ ? "paused  " + Where(at) : "playing  " + Where(at)}, paused_);
         break;
       case PlayerKey::kStep:
@@ -189,13 +189,13 @@ void Player::Seek(std::int64_t frame, FrameInput& input) {
 void Player::Arrive() {
   arriving_ = false;
   if (viewer_ == nullptr) return;
-  viewer_->Repace(speed());
+  viewer_->Repace(Speed());
   Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
 }
 
 void Player::ChangeSpeed(int step) {
   speed_exponent_ = std::clamp(speed_exponent_ + step, kSlowestExponent, kFastestExponent);
-  viewer_->Repace(speed());
+  viewer_->Repace(Speed());
   Say({SpeedText(speed_exponent_)}, false);
 }
 

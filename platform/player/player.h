@@ -42,10 +42,9 @@ class Player : public Host {
   bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
-  double speed() const;
-  bool paused() const { return paused_; }
-
  private:
+  // Virtual time against the wall clock: 2^speed_exponent_.
+  double Speed() const;
   // The frame the person sees, or is about to after a seek.
   std::int64_t Position() const;
   std::int64_t LastFrame() const;
@@ -67,7 +66,7 @@ class Player : public Host {
   bool arriving_ = false;    // playing unseen towards target_
   bool paused_ = false;
   bool step_ = false;
-  int speed_exponent_ = 0;  // speed 2^exponent
+  int speed_exponent_ = 0;
   bool help_ = false;
   bool ended_by_request_ = false;
   std::optional<Viewer::WallClock::time_point> overlay_until_;
