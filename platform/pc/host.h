@@ -86,7 +86,7 @@ class Host {
 
   // The program has ended at virtual time `at` with `exit_code`, showing
   // `last_screen`. True: play the show again from power-on instead of
-  // finishing.
+  // finishing. A host that wraps another passes it on.
   virtual bool PlayAgain(const Screen& /*last_screen*/, Nanoseconds /*at*/, int /*exit_code*/) {
     return false;
   }

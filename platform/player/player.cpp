@@ -66,7 +66,14 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   HideOverlayWhenDue();
 }
 
-bool Player::PlayAgain(const Screen& last_screen, Nanoseconds, int) {
+bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  // The hosts inside learn first that the show has ended (a trace is put in
+  // place there); one that has it played again has it from the start.
+  if (shown_.PlayAgain(last_screen, at, exit_code)) {
+    frame_ = target_ = 0;
+    arriving_ = false;
+    return true;
+  }
   if (viewer_ == nullptr || !viewer_->TakesKeys() || ended_by_request_) return false;
   // The last screen stays until a key that is not one of the seeking keys.
   viewer_->ShowNow(last_screen);

@@ -47,6 +47,7 @@ class Recorder : public Host {
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
+  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   // Adds the last screen for the hold and completes the file, then lets the
   // host it wraps finish.
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
