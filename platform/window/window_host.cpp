@@ -207,9 +207,7 @@ class WindowHost : public ViewerHost {
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed; the title says so.
     if (!waiting_) {
-      std::string waiting_title;
-      for (const char32_t c : WaitingForKeyWords(title_)) AppendUtf8(c, &waiting_title);
-      SDL_SetWindowTitle(window_, waiting_title.c_str());
+      SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
       waiting_ = true;
     }
   }
