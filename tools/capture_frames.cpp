@@ -6,7 +6,8 @@
 //
 // PROGRAM is intro or miniintro. Writes DIR/frame-N.ppm for every frame the
 // schedule keeps and the show reaches, DIR/last.ppm for the screen at the end,
-// and prints "exit CODE frames COUNT".
+// and prints "chapter NAME FRAME" for each chapter as the show begins it, then
+// "exit CODE frames COUNT".
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ class CapturingHost : public platform::Host {
   }
 
   void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
+
+  void OnChapter(std::string_view name, std::int64_t frame, platform::Nanoseconds) override {
+    std::printf("chapter %.*s %lld\n", static_cast<int>(name.size()), name.data(),
+                static_cast<long long>(frame));
+  }
 
   int Finish(const platform::Screen& last_screen, platform::Nanoseconds, int exit_code) override {
     Write("last.ppm", last_screen.picture);

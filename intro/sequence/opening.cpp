@@ -5,6 +5,7 @@
 #include "intro/kernel/smoothing.h"
 #include "intro/kernel/trig.h"
 #include "intro/sequence/sequence.h"
+#include "platform/pc/chapters.h"
 #include "platform/pc/picture_unit.h"
 #include "platform/pc/runtime.h"
 
@@ -30,6 +31,7 @@ void MeltTitle() {
 }
 
 void RunOpening() {
+  platform::BeginChapter("title");
   platform::InitPictureUnit();
   BuildTrigTables();
   SetVideoMode(VideoMode::kGraphics);
@@ -38,6 +40,7 @@ void RunOpening() {
   for (int i = 0; i < 8; ++i) WaitRetrace();
   platform::Delay(9000);
   MeltTitle();
+  platform::BeginChapter("picture");
   platform::SavePaletteAndBlackout();
   platform::LoadPictureToScreen("kuva1.pcx");
   platform::FadeInPalette(115);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host_support/message_text.h"
+#include "platform/player/player_keys.h"
 
 namespace platform {
 namespace {
@@ -55,6 +56,7 @@ constexpr std::string_view kOptionNames[] = {
     "--help",  "--headless",  "--window",     "--terminal", "--terminal-rate",
     "--trace", "--press-esc", "--heap",       "--dir",      "--record",
     "--size",  "--hold",      "--fullscreen", "--scale",    "--integer-scale",
+    "--from",  "--to",
 };
 
 // Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.
@@ -156,9 +158,16 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       }
     } else if (arg == "--integer-scale") {
       options->integer_scale = true;
+    } else if (arg == "--from" || arg == "--to") {
+      const auto time = value();
+      if (!time || time->empty()) return std::string(arg) + " needs a time (40, 40.5, 1:05) or a chapter";
+      (arg == "--from" ? options->from : options->to) = *time;
     } else {
       return UnknownArgument(arg);
     }
+  }
+  if (!options->trace_path.empty() && (!options->from.empty() || !options->to.empty())) {
+    return "--trace covers one whole run from power-on: it takes no --from or --to";
   }
   if (options->record_path.empty()) {
     if (size_given) return "--size applies to a recording: it needs --record FILE";
@@ -173,7 +182,9 @@ bool RunsHeadless(const Options& options) {
          !options.terminal;
 }
 
-std::string UsageText(const char* program) {
+std::string UsageText(const char* program, const std::string& chapters) {
+  std::string keys;
+  for (const std::string& line : PlayerKeyHelp()) keys += "  " + line + "\n";
   return std::string("usage: ") + program +
          " [options]\n"
          "Plays the show in a window at the VGA's 70 Hz. Esc is the PC's Esc key, which\n"
@@ -200,8 +211,15 @@ std::string UsageText(const char* program) {
          "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles it)\n"
          "  --scale N         the first window is N times 320x240 (default 3)\n"
          "  --integer-scale   every dot of the picture a whole number of screen pixels\n"
-         "  F12 in the window saves screenshots as PNG files\n"
-         "  --help            this text\n";
+         "  --from TIME       start there: seconds (40, 40.5), m:ss (1:05) or a chapter;\n"
+         "                    a recording records from there\n"
+         "  --to TIME         stop there (a chapter: at its end); past the end is the end\n"
+         "  --help            this text\n"
+         "Keys in the window and the terminal:\n" +
+         keys +
+         "  F12        screenshots as PNG files (window)\n"
+         "Chapters: " +
+         chapters + "\n";
 }
 
 }  // namespace platform

@@ -30,6 +30,10 @@ struct Options {
   bool fullscreen = false;
   int scale = 3;  // the first window is scale x (320x240)
   bool integer_scale = false;
+  // The span of the show to play or record: a time or a chapter, resolved
+  // once the show's chapters are known (empty: from the start, to the end).
+  std::string from;
+  std::string to;
 };
 
 // Fills `options` from the arguments; returns a one-line message for a
@@ -40,6 +44,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
 // Headless when asked, or when tracing or recording without --window or --terminal.
 bool RunsHeadless(const Options& options);
 
-std::string UsageText(const char* program);
+// The options, the player's keys and the show's chapters (`chapters`).
+std::string UsageText(const char* program, const std::string& chapters);
 
 }  // namespace platform

@@ -21,6 +21,9 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/player/play_time.h"
+#include "platform/player/player.h"
+#include "platform/player/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/recorder.h"
 #include "platform/terminal/terminal_host.h"
@@ -43,14 +46,40 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   return std::nullopt;
 }
 
-std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, std::string* error) {
+// The span --from and --to name, in frames; a one-line reason when they name
+// none.
+std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& map, PlayerOptions* player) {
+  const std::string chapters = " (chapters: " + map.Names() + ")";
+  if (!options.from.empty()) {
+    const auto from = FrameNamed(options.from, map, false);
+    if (!from) return "--from " + options.from + " is neither a time nor a chapter" + chapters;
+    if (*from >= map.frames) {
+      return "--from " + options.from + " is past the end, at " + ClockText(map.length) + chapters;
+    }
+    player->from = *from;
+  }
+  if (!options.to.empty()) {
+    const auto to = FrameNamed(options.to, map, true);
+    if (!to) return "--to " + options.to + " is neither a time nor a chapter" + chapters;
+    if (*to <= player->from) return "--to " + options.to + " is not after --from " + options.from + chapters;
+    // Past the end is the end: the show ends by itself.
+    if (*to < map.frames) player->to = *to;
+  }
+  return std::nullopt;
+}
+
+// The host a person watches (the window, the terminal) is a viewer too.
+std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, Viewer** viewer,
+                               std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
     auto host = OpenTerminalHost(name, options.terminal_rate, error);
     if (host == nullptr) *error = "cannot play in the terminal: " + *error;
+    *viewer = host.get();
     return host;
   }
-  auto host = OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
+  std::unique_ptr<ViewerHost> host =
+      OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
   if (host == nullptr && isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                  error->c_str());
@@ -60,6 +89,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     *error = "no display to open a window on (" + *error +
              "); to record without one, run with --headless --record FILE.mp4";
   }
+  *viewer = host.get();
   return host;
 }
 
@@ -73,7 +103,8 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     return kUsageExitCode;
   }
   if (options.help) {
-    std::fputs(UsageText(name).c_str(), stdout);
+    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
+    std::fputs(UsageText(name, MapShow(show).Names()).c_str(), stdout);
     return 0;
   }
   std::error_code not_a_folder;
@@ -82,6 +113,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
     return kUsageExitCode;
   }
   const bool headless = RunsHeadless(options);
+  const bool spanned = !options.from.empty() || !options.to.empty();
   if (options.terminal && !headless && !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: --terminal needs standard output to be a terminal\n", name);
     return kUsageExitCode;
@@ -95,18 +127,33 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   // the next frame, with the trace and the recording complete.
   const EndSignals end_signals;
 
+  PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
+  if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
+  SetUpShowFolder(name, options.dir, data_file);
+  keyboard.esc_from_read = options.press_esc_from_read;
+
+  // A person watching, or a span to find: the player, which needs to know
+  // the show's chapters and end first.
+  const bool played = !headless || spanned;
+  PlayerOptions player_options;
+  if (played) {
+    player_options.map = MapShow(show);
+    if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
+      std::fprintf(stderr, "%s: %s\n", name, error->c_str());
+      return kUsageExitCode;
+    }
+    if (!options.trace_path.empty()) player_options.no_seeking = "no seeking while tracing";
+    if (!options.record_path.empty()) player_options.no_seeking = "no seeking while recording";
+  }
+
   std::string error;
-  std::unique_ptr<Host> host = OpenHost(options, headless, name, &error);
+  Viewer* viewer = nullptr;
+  std::unique_ptr<Host> host = OpenHost(options, headless, name, &viewer, &error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kUsageExitCode;
   }
   error.clear();  // a window that could not open when the terminal could
-
-  PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
-  if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
-  SetUpShowFolder(name, options.dir, data_file);
-  keyboard.esc_from_read = options.press_esc_from_read;
 
   // Whatever of these was made is removed again if the next cannot be.
   std::unique_ptr<TraceFile> trace;
@@ -123,14 +170,21 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   }
 
   if (recording != nullptr) {
-    host =
-        std::make_unique<Recorder>(std::move(recording), std::move(host),
-                                   RecordingRequest{options.record_path, options.record_size,
-                                                    expected_duration, options.record_hold, headless, name});
+    RecordingRequest request{
+        options.record_path, options.record_size, expected_duration, options.record_hold, headless, name};
+    if (spanned) {
+      const std::int64_t end = player_options.to.value_or(player_options.map.frames);
+      request.expected_duration = FrameTime(end) - FrameTime(player_options.from);
+      // Cut before the show's end: the clip's frames and nothing after.
+      if (player_options.to) request.frames = *player_options.to - player_options.from;
+    }
+    host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
   EndsOnSignal shown(std::move(host));
-  return PlayOn(show, shown);
+  if (!played) return PlayOn(show, shown);
+  Player player(shown, viewer, std::move(player_options));
+  return PlayOn(show, player);
 }
 
 }  // namespace platform

@@ -41,10 +41,22 @@ bool TraceFile::Complete(std::string* error) {
   return file_->Complete(error);
 }
 
+bool CompletesTrace::Complete() {
+  if (!completed_) {
+    std::string error;
+    completed_ = trace_->Complete(&error);
+    if (!*completed_) std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+  }
+  return *completed_;
+}
+
+bool CompletesTrace::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  Complete();
+  return host_->PlayAgain(last_screen, at, exit_code);
+}
+
 int CompletesTrace::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
-  std::string error;
-  const bool completed = trace_->Complete(&error);
-  if (!completed) std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
+  const bool completed = Complete();
   const int code = host_->Finish(last_screen, at, exit_code);
   return completed ? code : kOutputFailedExitCode;
 }

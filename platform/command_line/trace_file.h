@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,10 +47,17 @@ class CompletesTrace : public Host {
     host_->OnFrame(screen, frame, at);
   }
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override { host_->OnFrameEnd(at, input); }
+  // The show has ended: the trace is put in place before a player holds the
+  // last screen up.
+  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:
+  // Once; true when the trace is in place.
+  bool Complete();
+
   std::unique_ptr<TraceFile> trace_;
+  std::optional<bool> completed_;
   std::unique_ptr<Host> host_;
   std::string program_name_;
 };

@@ -10,13 +10,20 @@
 //   - In OnFrameEnd, and only there, a host hands the PC its input: keys
 //     pressed and released on the PC's keyboard, and a request to end the
 //     program (window closed, Ctrl+C, a signal, a recorder that must stop).
-//     The runner ends the program once the host has returned.
-//   - When the program has ended, however it ended, Finish is called once
-//     with the last screen; its answer is the process's exit code.
+//     The runner ends the program once the host has returned. It may ask
+//     instead for the show to be played again from power-on (a player seeking
+//     back): the runner unwinds the show and powers the machine on again as
+//     it was powered on first.
+//   - The show names its parts (chapters) as it reaches them: OnChapter.
+//   - When the program has ended, PlayAgain may have it played again from
+//     power-on (a person seeking back from the last screen). Otherwise, and
+//     however it ended, Finish is called once with the last screen; its
+//     answer is the process's exit code.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
@@ -47,8 +54,13 @@ class FrameInput {
   }
   std::optional<int> end_request() const { return end_request_; }
 
+  // The show is to start again from power-on. An end request wins.
+  void RequestReplay() { replay_request_ = true; }
+  bool replay_request() const { return replay_request_; }
+
  private:
   std::optional<int> end_request_;
+  bool replay_request_ = false;
 };
 
 class Host {
@@ -68,8 +80,19 @@ class Host {
   // PC what the person did.
   virtual void OnFrameEnd(Nanoseconds at, FrameInput& input) = 0;
 
-  // The program has ended at virtual time `at` with `exit_code`; `last_screen`
-  // is what the screen shows. Returns the process exit code.
+  // The show has begun its part `name` during frame `frame`, at virtual time
+  // `at`. Not traced: chapters are for finding one's way in the show.
+  virtual void OnChapter(std::string_view /*name*/, std::int64_t /*frame*/, Nanoseconds /*at*/) {}
+
+  // The program has ended at virtual time `at` with `exit_code`, showing
+  // `last_screen`. True: play the show again from power-on instead of
+  // finishing. A host that wraps another passes it on.
+  virtual bool PlayAgain(const Screen& /*last_screen*/, Nanoseconds /*at*/, int /*exit_code*/) {
+    return false;
+  }
+
+  // The program has ended for good at virtual time `at` with `exit_code`;
+  // `last_screen` is what the screen shows. Returns the process exit code.
   virtual int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) = 0;
 };
 

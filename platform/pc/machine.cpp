@@ -27,6 +27,14 @@ Keyboard& keyboard = machine.keyboard;
 
 void PowerOn(std::uint32_t ticks_at_start) { machine = Machine(ticks_at_start); }
 
+void PowerOnAgain() {
+  Machine again(machine.timer.ticks_at_start);
+  again.runtime.heap_capacity = machine.runtime.heap_capacity;
+  again.keyboard.esc_from_read = machine.keyboard.esc_from_read;
+  again.dos_files = machine.dos_files;
+  machine = std::move(again);
+}
+
 void SetHost(Host* host) {
   machine.host = host;
   machine.scanout.wants_pictures.reset();

@@ -54,4 +54,9 @@ extern Machine machine;
 // `ticks_at_start`.
 void PowerOn(std::uint32_t ticks_at_start);
 
+// Replaces the machine with one powered on as this one was: the same BIOS
+// clock at start, heap, folders and scripted Esc, and no trace (a trace
+// covers one run from power-on).
+void PowerOnAgain();
+
 }  // namespace platform

@@ -64,7 +64,7 @@ void WriteLine() { WriteLineEnd(); }
 void Halt(int exit_code) { throw ProgramEnd{exit_code}; }
 
 void RuntimeError(int code) {
-  std::fprintf(stderr, "Runtime error %d\n", code);
+  if (runtime.reports_errors) std::fprintf(stderr, "Runtime error %d\n", code);
   Halt(code);
 }
 

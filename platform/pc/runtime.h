@@ -15,6 +15,10 @@ struct ProgramEnd {
   int exit_code;
 };
 
+// Thrown, once a host has asked for it, to unwind the show so that the runner
+// plays it again from power-on.
+struct ProgramReplay {};
+
 // Busy-waits `ms` milliseconds of virtual time. Traced.
 void Delay(std::uint16_t ms);
 
@@ -50,6 +54,9 @@ struct Runtime {
   std::uint32_t heap_capacity = kDefaultHeapCapacity;
   std::uint32_t heap_in_use = 0;
   std::unordered_map<std::uint8_t*, std::unique_ptr<std::uint8_t[]>> heap_blocks;
+  // Off while a player plays the show unseen to learn its chapters: the run
+  // that is shown says it.
+  bool reports_errors = true;
 };
 
 }  // namespace platform

@@ -90,6 +90,7 @@ void ScanoutCatchUp(Nanoseconds now) {
       FrameInput input;
       host->OnFrameEnd(end, input);
       if (const auto exit_code = input.end_request()) Halt(*exit_code);
+      if (input.replay_request()) throw ProgramReplay{};
     }
     ++frame;
     next_row = 0;

@@ -68,6 +68,7 @@ struct Recorder::State {
         program_name(request.program_name),
         target(FitFourByThree(request.size.width, request.size.height)),
         hold(request.hold),
+        frame_limit(request.frames),
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
@@ -79,6 +80,9 @@ struct Recorder::State {
   Rect target;
   Nanoseconds hold;
   Picture frame;
+  std::int64_t frame_limit;
+  std::optional<std::int64_t> first_frame;  // the show's frame recorded first
+  Nanoseconds first_at = 0;
   std::int64_t next_index = 0;
   std::string error;  // the first write that failed
   ProgressBar progress;
@@ -92,30 +96,42 @@ Recorder::~Recorder() = default;
 
 void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   State& s = *state_;
+  if (!s.first_frame) {
+    s.first_frame = frame;
+    s.first_at = at;
+  }
+  const std::int64_t index = frame - *s.first_frame;
   if (s.error.empty()) {
     DrawNearest(screen.picture, s.target, s.frame);
-    s.sink->Write(s.frame, frame, &s.error);
+    s.sink->Write(s.frame, index, &s.error);
   }
-  s.next_index = frame + 1;
-  s.progress.Update(at);
+  s.next_index = index + 1;
+  s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
 }
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
 
+bool Recorder::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  return state_->shown_on->PlayAgain(last_screen, at, exit_code);
+}
+
 int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   State& s = *state_;
   if (s.error.empty()) {
+    // A clip cut short ends with its last frame: the screen after it is not
+    // part of the span, nor is a hold on it.
+    const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
     DrawNearest(last_screen.picture, s.target, s.frame);
     // The last screen fills the frames that begin within the hold after the end.
-    for (std::int64_t held = 0; s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold);
-         ++held) {
+    for (std::int64_t held = 0;
+         !clip_complete && s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold); ++held) {
       s.sink->Write(s.frame, s.next_index + held, &s.error);
-      s.progress.Update(at + vga_timing::FrameStart(held));
+      s.progress.Update(at - s.first_at + vga_timing::FrameStart(held));
     }
     if (s.error.empty()) s.sink->Close(&s.error);
   }
-  s.progress.Update(at + s.hold);
+  s.progress.Update(at - s.first_at + s.hold);
   s.progress.Finish();
   if (!s.error.empty()) {
     s.sink->Discard();

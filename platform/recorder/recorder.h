@@ -1,6 +1,7 @@
 // Records what the beam draws, frame by frame, while another host (the
 // window, or nothing) shows it. Every way the program ends goes through
-// Finish, which completes the file.
+// Finish, which completes the file. The first frame it is handed is the
+// recording's first (a clip starts where the player starts showing).
 #pragma once
 
 #include <memory>
@@ -25,6 +26,9 @@ struct RecordingRequest {
   // No window: progress is shown on a terminal.
   bool headless = false;
   std::string program_name;
+  // A clip cut before the show's end holds just this many frames, without
+  // the last screen after them (0: up to the end, the last screen last).
+  std::int64_t frames = 0;
 };
 
 // Why the recording cannot be made, opening nothing: the name has no known
@@ -43,6 +47,7 @@ class Recorder : public Host {
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
+  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   // Adds the last screen for the hold and completes the file, then lets the
   // host it wraps finish.
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;

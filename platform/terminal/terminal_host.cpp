@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
@@ -40,8 +42,33 @@ constexpr int kFallbackRows = 25;
 // back regardless.
 constexpr auto kFinalOutputLimit = std::chrono::seconds(2);
 constexpr auto kSignalOutputLimit = std::chrono::milliseconds(200);
+// While waiting for a key, the terminal looks at the time (a lone Esc, a
+// resize, a signal) this often.
+constexpr int kIdleWaitMs = 25;
 
-class TerminalHost : public Host {
+// The player's messages: light on dark grey, on the bottom lines.
+constexpr std::uint32_t kMessageInk = 0xf0f0f0;
+constexpr std::uint32_t kMessagePaper = 0x303030;
+
+std::optional<PlayerKey> PlayerKeyOf(TerminalKey key) {
+  switch (key) {
+    case TerminalKey::kSpace: return PlayerKey::kPause;
+    case TerminalKey::kPeriod: return PlayerKey::kStep;
+    case TerminalKey::kRight: return PlayerKey::kForward;
+    case TerminalKey::kLeft: return PlayerKey::kBack;
+    case TerminalKey::kHome: return PlayerKey::kRestart;
+    case TerminalKey::kPageDown: return PlayerKey::kNextChapter;
+    case TerminalKey::kPageUp: return PlayerKey::kPreviousChapter;
+    case TerminalKey::kLeftBracket: return PlayerKey::kSlower;
+    case TerminalKey::kRightBracket: return PlayerKey::kFaster;
+    case TerminalKey::kF1:
+    case TerminalKey::kQuestionMark: return PlayerKey::kHelp;
+    case TerminalKey::kOther: return PlayerKey::kOther;
+    default: return std::nullopt;
+  }
+}
+
+class TerminalHost : public ViewerHost {
  public:
   TerminalHost(std::unique_ptr<TerminalState> state, const std::string& program, int pictures_per_second,
                ColourDepth depth)
@@ -65,6 +92,8 @@ class TerminalHost : public Host {
   bool WantsPictures() const override { return !TooEarly(Clock::now()); }
 
   void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
+    // Played again from the last screen: the show is on once more.
+    waiting_ = false;
     const auto now = Clock::now();
     if (TooEarly(now)) return;
     // The terminal has not yet taken the last picture: this one is dropped.
@@ -80,15 +109,51 @@ class TerminalHost : public Host {
     output_.DrainUntil(due);
     std::this_thread::sleep_until(due);
     if (TerminalState::TakeResized()) Refit();
-    ReadKeys(at, input);
+    last_at_ = at;
+    ReadKeys(input);
     if (esc_held_ && at >= esc_release_at_) {
       input.Release(kScanEsc);
       esc_held_ = false;
     }
-    // SIGINT too, which is what Ctrl+C sends when there is no keyboard to read
-    // it from, gives the shell's code for a process a signal ended.
-    if (const int signal = EndSignals::Caught()) input.RequestEnd(EndSignals::ExitCode(signal));
-    if (interrupted_) input.RequestEnd(kInterruptedExitCode);
+    TakeEnds(input);
+  }
+
+  bool TakesKeys() const override { return keys_from_terminal_; }
+
+  std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
+
+  void WaitForInput(FrameInput& input, std::optional<Clock::time_point> until) override {
+    const std::size_t keys_before = player_keys_.size();
+    while (player_keys_.size() == keys_before && !input.end_request()) {
+      output_.DrainUntil(Clock::now() + kFinalOutputLimit);
+      int timeout_ms = kIdleWaitMs;
+      if (until) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now());
+        if (left.count() <= 0) return;
+        timeout_ms = static_cast<int>(std::min<std::int64_t>(left.count() + 1, kIdleWaitMs));
+      }
+      pollfd keyboard_ready{STDIN_FILENO, POLLIN, 0};
+      const int ready = poll(&keyboard_ready, 1, timeout_ms);
+      if (TerminalState::TakeResized()) Refit();
+      // The terminal has gone (its input closed): nobody is left to press a key.
+      if (ready > 0 && (keyboard_ready.revents & (POLLHUP | POLLERR))) interrupted_ = true;
+      ReadKeys(input);
+      TakeEnds(input);
+    }
+  }
+
+  void Repace(double speed) override { pacer_.Restart(speed); }
+
+  void ShowOverlay(const std::vector<std::string>& lines) override {
+    overlay_ = lines;
+    Compose();
+  }
+
+  // The last screen, held by the player until a key.
+  void ShowNow(const Screen& screen) override {
+    waiting_ = true;
+    Draw(screen);
+    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
   }
 
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
@@ -97,13 +162,11 @@ class TerminalHost : public Host {
       state_->Restore();
       return EndSignals::ExitCode(signal);
     }
-    // Like the window, the last screen stays until a key is pressed; with no
-    // keyboard to press one on, or after Ctrl+C, the program ends at once.
-    waiting_ = keys_from_terminal_ && !interrupted_;
+    // The player has held the last screen until a key was pressed (it is
+    // drawn already); with no keyboard to press one on, or after Ctrl+C, the
+    // program ends at once.
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
-    Draw(last_screen);
-    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
-    if (waiting_) WaitForKey(last_screen);
+    if (!waiting_) Draw(last_screen);
     output_.DrainUntil(Clock::now() + kFinalOutputLimit);
     state_->Restore();
     if (last_screen.text != nullptr) LeaveTextOnScreen(*last_screen.text);
@@ -118,30 +181,50 @@ class TerminalHost : public Host {
   // frame rate takes every other frame.
   bool TooEarly(Clock::time_point now) const { return now + kEarlyAllowance < next_picture_at_; }
 
+  // The screen as the PC shows it, kept to be drawn again with another
+  // message over it or at another size.
   void Draw(const Screen& screen) {
-    if (!waiting_) {
-      DrawScreen(screen, &grid_);
-    } else if (grid_.rows > 0) {
-      // The PC's screen keeps the lines above the bottom one, which says
-      // that the show has ended.
-      above_.Resize(grid_.columns, grid_.rows - 1);
-      DrawScreen(screen, &above_);
-      std::copy(above_.cells.begin(), above_.cells.end(), grid_.cells.begin());
-      grid_.cursor_row = above_.cursor_row;
-      grid_.cursor_column = above_.cursor_column;
-      WriteBottomLine(waiting_words_);
+    drawn_.picture = screen.picture;
+    drawn_.text.reset();
+    if (screen.text != nullptr) drawn_.text = *screen.text;
+    drawn_.colours = screen.text_colours;
+    Redraw();
+  }
+
+  // While the last screen waits for a key, the PC's screen keeps the lines
+  // above the bottom one, which says that the show has ended.
+  void Redraw() {
+    const int rows = waiting_ ? std::max(0, grid_.rows - 1) : grid_.rows;
+    if (screen_grid_.columns != grid_.columns || screen_grid_.rows != rows)
+      screen_grid_.Resize(grid_.columns, rows);
+    if (drawn_.text) {
+      DrawTextScreen(*drawn_.text, drawn_.colours, &screen_grid_);
+    } else if (drawn_.picture.width > 0) {
+      DrawGraphicsPicture(drawn_.picture, &screen_grid_);
+    }
+    Compose();
+  }
+
+  // The screen with the player's messages on the bottom lines (above the
+  // waiting line).
+  void Compose() {
+    std::copy(screen_grid_.cells.begin(), screen_grid_.cells.end(), grid_.cells.begin());
+    grid_.cursor_row = screen_grid_.cursor_row;
+    grid_.cursor_column = screen_grid_.cursor_column;
+    if (waiting_ && grid_.rows > 0) WriteBottomLine(waiting_words_);
+    const int bottom = waiting_ ? grid_.rows - 1 : grid_.rows;
+    const int first_row = bottom - static_cast<int>(overlay_.size());
+    for (int i = 0; i < static_cast<int>(overlay_.size()); ++i) {
+      if (first_row + i < 0) continue;
+      const std::string line = " " + overlay_[i] + " ";
+      for (int column = 0; column < grid_.columns && column < static_cast<int>(line.size()); ++column) {
+        grid_.at(first_row + i, column) = {static_cast<char32_t>(static_cast<unsigned char>(line[column])),
+                                           kMessageInk, kMessagePaper};
+      }
     }
     std::string bytes;
     differ_.Emit(grid_, &bytes);
     if (!bytes.empty()) output_.Send(std::move(bytes));
-  }
-
-  static void DrawScreen(const Screen& screen, CellGrid* grid) {
-    if (screen.text == nullptr) {
-      DrawGraphicsPicture(screen.picture, grid);
-    } else {
-      DrawTextScreen(*screen.text, screen.text_colours, grid);
-    }
   }
 
   void WriteBottomLine(const std::u32string& glyphs) {
@@ -153,16 +236,24 @@ class TerminalHost : public Host {
     }
   }
 
-  // A new size: the whole screen is drawn afresh with the next picture.
+  // A new size: the whole screen is drawn afresh.
   void Refit() {
     int columns = kFallbackColumns, rows = kFallbackRows;
     TerminalSize(STDOUT_FILENO, &columns, &rows);
     const GridSize grid = GridFor(columns, rows);
     grid_.Resize(grid.columns, grid.rows);
     differ_.Forget();
+    if (drawn_.picture.width > 0) Redraw();
   }
 
-  void ReadKeys(Nanoseconds at, FrameInput& input) {
+  // SIGINT too, which is what Ctrl+C sends when there is no keyboard to read
+  // it from, gives the shell's code for a process a signal ended.
+  void TakeEnds(FrameInput& input) {
+    if (const int signal = EndSignals::Caught()) input.RequestEnd(EndSignals::ExitCode(signal));
+    if (interrupted_) input.RequestEnd(kInterruptedExitCode);
+  }
+
+  void ReadKeys(FrameInput& input) {
     if (!keys_from_terminal_) return;
     const auto now = Clock::now();
     keys_.clear();
@@ -176,26 +267,13 @@ class TerminalHost : public Host {
       if (key == TerminalKey::kEsc) {
         input.Press(kScanEsc);
         esc_held_ = true;
-        esc_release_at_ = at + kEscHoldNs;
+        esc_release_at_ = last_at_ + kEscHoldNs;
+        player_keys_.push_back(PlayerKey::kOther);
       } else if (key == TerminalKey::kInterrupt) {
         interrupted_ = true;
+      } else if (const auto player_key = PlayerKeyOf(key)) {
+        player_keys_.push_back(*player_key);
       }
-    }
-  }
-
-  void WaitForKey(const Screen& last_screen) {
-    while (EndSignals::Caught() == 0) {
-      pollfd keyboard_ready{STDIN_FILENO, POLLIN, 0};
-      const int ready = poll(&keyboard_ready, 1, 100);
-      if (TerminalState::TakeResized()) {
-        Refit();
-        Draw(last_screen);
-        output_.DrainUntil(Clock::now() + kFinalOutputLimit);
-      }
-      if (ready <= 0) continue;
-      if (keyboard_ready.revents & (POLLHUP | POLLERR)) return;
-      char byte;
-      if (read(STDIN_FILENO, &byte, 1) == 1) return;
     }
   }
 
@@ -225,19 +303,29 @@ class TerminalHost : public Host {
     std::fflush(stdout);
   }
 
+  struct DrawnScreen {
+    Picture picture;
+    std::optional<TextScreen> text;
+    TextColours colours{};
+  };
+
   std::unique_ptr<TerminalState> state_;
   std::u32string waiting_words_;
   bool waiting_ = false;  // the last screen waits for a key
-  CellGrid above_;        // the PC's screen above the bottom line while waiting
   TerminalOutput output_;
   CellDiffer differ_;
-  CellGrid grid_;
+  DrawnScreen drawn_;
+  CellGrid screen_grid_;  // the PC's screen alone
+  CellGrid grid_;         // with the player's messages
+  std::vector<std::string> overlay_;
   WallPacer pacer_;
   Clock::duration interval_;
   Clock::time_point next_picture_at_{};
   bool keys_from_terminal_;
   TerminalKeyReader reader_;
   std::vector<TerminalKey> keys_;
+  std::vector<PlayerKey> player_keys_;
+  Nanoseconds last_at_ = 0;  // the last frame's end
   bool esc_held_ = false;
   Nanoseconds esc_release_at_ = 0;
   bool interrupted_ = false;
@@ -245,8 +333,8 @@ class TerminalHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> OpenTerminalHost(const std::string& program, int pictures_per_second,
-                                       std::string* error) {
+std::unique_ptr<ViewerHost> OpenTerminalHost(const std::string& program, int pictures_per_second,
+                                             std::string* error) {
   auto state = TerminalState::TakeOver(STDIN_FILENO, STDOUT_FILENO, error);
   if (state == nullptr) return nullptr;
   return std::make_unique<TerminalHost>(std::move(state), program, std::max(1, pictures_per_second),

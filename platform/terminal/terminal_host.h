@@ -1,7 +1,8 @@
 // The show in the terminal itself, for a machine without a display: graphics
 // as coloured half-block characters at the 4:3 shape, the text screen as real
 // characters, virtual time kept in step with the wall clock, Esc sent to the
-// keyboard port. The terminal is given back as it was however the program
+// keyboard port, the player's keys to the player and its messages on the
+// bottom lines. The terminal is given back as it was however the program
 // ends.
 #pragma once
 
@@ -9,13 +10,14 @@
 #include <string>
 
 #include "platform/pc/host.h"
+#include "platform/player/viewer.h"
 
 namespace platform {
 
 // Takes over the terminal on standard output, to send at most
 // `pictures_per_second` pictures of the show of `program`; on failure returns
 // null and says why.
-std::unique_ptr<Host> OpenTerminalHost(const std::string& program, int pictures_per_second,
-                                       std::string* error);
+std::unique_ptr<ViewerHost> OpenTerminalHost(const std::string& program, int pictures_per_second,
+                                             std::string* error);
 
 }  // namespace platform

@@ -8,6 +8,36 @@ constexpr char kCtrlC = 0x03;
 
 }  // namespace
 
+TerminalKey TerminalKeyReader::KeyOfByte(char byte) {
+  switch (byte) {
+    case kCtrlC: return TerminalKey::kInterrupt;
+    case ' ': return TerminalKey::kSpace;
+    case '.': return TerminalKey::kPeriod;
+    case '[': return TerminalKey::kLeftBracket;
+    case ']': return TerminalKey::kRightBracket;
+    case '?': return TerminalKey::kQuestionMark;
+    default: return TerminalKey::kOther;
+  }
+}
+
+// xterm's and the console's sequences; a modifier (";2") changes nothing.
+TerminalKey TerminalKeyReader::KeyOfSequence(const std::string& parameters, char final) {
+  const std::string first = parameters.substr(0, parameters.find(';'));
+  switch (final) {
+    case 'C': return TerminalKey::kRight;
+    case 'D': return TerminalKey::kLeft;
+    case 'H': return TerminalKey::kHome;
+    case 'P': return TerminalKey::kF1;
+    case '~':
+      if (first == "1" || first == "7") return TerminalKey::kHome;
+      if (first == "5") return TerminalKey::kPageUp;
+      if (first == "6") return TerminalKey::kPageDown;
+      if (first == "11") return TerminalKey::kF1;
+      return TerminalKey::kOther;
+    default: return TerminalKey::kOther;
+  }
+}
+
 void TerminalKeyReader::Tick(Clock::time_point now, std::vector<TerminalKey>* keys) {
   if (state_ == State::kEscape && now - esc_at_ >= kEscTimeout) {
     keys->push_back(TerminalKey::kEsc);
@@ -24,7 +54,7 @@ void TerminalKeyReader::Feed(std::string_view bytes, Clock::time_point now, std:
           state_ = State::kEscape;
           esc_at_ = now;
         } else {
-          keys->push_back(byte == kCtrlC ? TerminalKey::kInterrupt : TerminalKey::kOther);
+          keys->push_back(KeyOfByte(byte));
         }
         break;
       case State::kEscape:
@@ -35,6 +65,7 @@ void TerminalKeyReader::Feed(std::string_view bytes, Clock::time_point now, std:
         } else if (byte == '[') {
           state_ = State::kControlSequence;
           sequence_length_ = 0;
+          parameters_.clear();
         } else if (byte == 'O') {
           state_ = State::kSingleShift;
         } else {
@@ -47,13 +78,20 @@ void TerminalKeyReader::Feed(std::string_view bytes, Clock::time_point now, std:
         if (byte == kEscByte) {
           state_ = State::kEscape;
           esc_at_ = now;
-        } else if ((byte >= 0x40 && byte <= 0x7e) || ++sequence_length_ > kMaxSequenceLength) {
+        } else if (byte >= 0x40 && byte <= 0x7e) {
+          keys->push_back(KeyOfSequence(parameters_, byte));
+          state_ = State::kGround;
+        } else if (++sequence_length_ > kMaxSequenceLength) {
           keys->push_back(TerminalKey::kOther);
           state_ = State::kGround;
+        } else {
+          parameters_.push_back(byte);
         }
         break;
       case State::kSingleShift:
-        keys->push_back(TerminalKey::kOther);
+        // ESC O: F1 to F4 and, in the keypad's application mode, the arrows
+        // and Home.
+        keys->push_back(KeyOfSequence("", byte));
         state_ = State::kGround;
         break;
     }

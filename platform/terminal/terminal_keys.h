@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,19 @@ namespace platform {
 enum class TerminalKey {
   kEsc,
   kInterrupt,  // Ctrl+C
+  // The player's: Space, '.', the arrows, Home, the page keys, '[', ']',
+  // F1 and '?'.
+  kSpace,
+  kPeriod,
+  kRight,
+  kLeft,
+  kHome,
+  kPageDown,
+  kPageUp,
+  kLeftBracket,
+  kRightBracket,
+  kF1,
+  kQuestionMark,
   kOther,
 };
 
@@ -33,9 +47,14 @@ class TerminalKeyReader {
   // A control sequence longer than this is noise; reading starts afresh.
   static constexpr int kMaxSequenceLength = 32;
 
+  static TerminalKey KeyOfByte(char byte);
+  // The key a control sequence (ESC [ parameters final) stands for.
+  static TerminalKey KeyOfSequence(const std::string& parameters, char final);
+
   State state_ = State::kGround;
   Clock::time_point esc_at_;
   int sequence_length_ = 0;
+  std::string parameters_;
 };
 
 }  // namespace platform

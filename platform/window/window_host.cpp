@@ -9,17 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/host_support/end_signals.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
 #include "platform/pc/vga_timing.h"
+#include "platform/player/overlay_picture.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/sdl_player_keys.h"
 #include "platform/window/sdl_scancodes.h"
 
 namespace platform {
@@ -30,13 +35,18 @@ using std::chrono::nanoseconds;
 
 // The exit code when the person closes the window.
 constexpr int kClosedWindowExitCode = 0;
-// How often the last screen's wait for a key looks for a signal.
+// How often a wait for a key (paused, or at the last screen) looks for a
+// signal and at the time.
 constexpr int kSignalLookMs = 100;
 // When the display does not say its refresh rate.
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kBaseWidth = 320;
 constexpr int kBaseHeight = 240;
 const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
+// The overlay's glyphs grow by one dot for each this many lines of picture,
+// and it keeps this many dots from the picture's corner.
+constexpr int kOverlayHeightPerScale = 600;
+constexpr int kOverlayInset = 8;
 // Drawing a picture takes less than this; it starts this long before the
 // refresh that shows it.
 constexpr auto kDrawingTime = std::chrono::milliseconds(3);
@@ -84,7 +94,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
-class WindowHost : public Host {
+class WindowHost : public ViewerHost {
  public:
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options)
       : window_(window),
@@ -101,6 +111,7 @@ class WindowHost : public Host {
 
   ~WindowHost() override {
     if (present_log_ != nullptr) std::fclose(present_log_);
+    if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -112,6 +123,10 @@ class WindowHost : public Host {
   // Only a picture that differs from the latest one is kept for showing: a
   // still screen costs no drawing.
   void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
+    if (waiting_) {  // played again from the last screen
+      SDL_SetWindowTitle(window_, title_.c_str());
+      waiting_ = false;
+    }
     if (screen.picture == latest_) return;
     latest_ = screen.picture;
     fresh_picture_ = true;
@@ -120,43 +135,92 @@ class WindowHost : public Host {
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
     const auto due = pacer_.Due(at);
     std::this_thread::sleep_until(due);
-    if (!PumpEvents(input)) {
-      closed_ = true;
-      input.RequestEnd(kClosedWindowExitCode);
-      return;
-    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event, input);
+    if (closed_) return;
     if (needs_redraw_) {
       Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
     } else if (fresh_picture_) {
       const auto finished = std::max(WallClock::now(), due);
-      if (const auto refresh = refreshes_.RefreshFor(finished, kVgaFrame, kDrawingTime)) Present(*refresh);
+      if (const auto refresh =
+              refreshes_.RefreshFor(finished, pacer_.WallDuration(kVgaFrame), kDrawingTime)) {
+        Present(*refresh);
+      }
     }
   }
 
+  // The player has held the last screen, as the PC's stayed above the
+  // prompt, until a key was pressed.
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
     // A window closed during the show has no last screen to keep.
-    if (closed_) return exit_code;
-    if (last_screen.picture != latest_) {
-      latest_ = last_screen.picture;
-      fresh_picture_ = true;
-    }
-    Present(WallClock::now());
-    // The screen keeps its last picture, as the PC's did above the prompt,
-    // until a key is pressed or the window is closed; the title says so. A
-    // signal ends the wait as closing the window does.
-    SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
-    SDL_Event event;
-    while (EndSignals::Caught() == 0) {
-      if (!SDL_WaitEventTimeout(&event, kSignalLookMs)) continue;
-      if (event.type == SDL_QUIT) break;
-      if (event.type == SDL_KEYDOWN && !event.key.repeat && !HandleHostKey(event.key)) break;
-      if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
-      if (needs_redraw_) Present(WallClock::now());
-    }
+    if (!closed_) ShowPicture(last_screen.picture);
     return exit_code;
   }
 
+  bool TakesKeys() const override { return true; }
+
+  std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
+
+  void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
+    // The picture the player stopped at may not have been shown yet.
+    if (fresh_picture_ || needs_redraw_) Present(WallClock::now());
+    const std::size_t keys_before = player_keys_.size();
+    while (!closed_ && player_keys_.size() == keys_before) {
+      // A signal ends the wait as closing the window does.
+      if (const int signal = EndSignals::Caught()) {
+        input.RequestEnd(EndSignals::ExitCode(signal));
+        return;
+      }
+      int timeout_ms = kSignalLookMs;
+      if (until) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - WallClock::now());
+        if (left.count() <= 0) return;
+        timeout_ms = static_cast<int>(std::min<std::int64_t>(left.count() + 1, kSignalLookMs));
+      }
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
+      HandleEvent(event, input);
+      while (SDL_PollEvent(&event)) HandleEvent(event, input);
+      if (needs_redraw_) Present(WallClock::now());
+    }
+  }
+
+  void Repace(double speed) override { pacer_.Restart(speed); }
+
+  void ShowOverlay(const std::vector<std::string>& lines) override {
+    overlay_ = OverlayPicture(lines);
+    if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
+    overlay_texture_ = nullptr;
+    if (overlay_.width > 0) {
+      overlay_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           overlay_.width, overlay_.height);
+      if (overlay_texture_ != nullptr) {
+        SDL_SetTextureBlendMode(overlay_texture_, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(overlay_texture_, nullptr, overlay_.pixels.data(), overlay_.width * 4);
+      }
+    }
+    needs_redraw_ = true;
+  }
+
+  void ShowNow(const Screen& screen) override {
+    ShowPicture(screen.picture);
+    // The screen keeps its last picture, as the PC's did above the prompt,
+    // until a key is pressed or the window is closed; the title says so.
+    if (!waiting_) {
+      SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
+      waiting_ = true;
+    }
+  }
+
  private:
+  void ShowPicture(const Picture& picture) {
+    if (picture != latest_) {
+      latest_ = picture;
+      fresh_picture_ = true;
+    }
+    Present(WallClock::now());
+  }
+
   void ReadRefreshRate() {
     SDL_DisplayMode mode{};
     const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
@@ -193,6 +257,13 @@ class WindowHost : public Host {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (overlay_texture_ != nullptr) {
+      // Over the picture's top left corner, larger in a larger window.
+      const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
+      const SDL_Rect over{fit.x + kOverlayInset * scale, fit.y + kOverlayInset * scale,
+                          overlay_.width * scale, overlay_.height * scale};
+      SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
+    }
     SDL_RenderPresent(renderer_);
     const auto presented = WallClock::now();
     refreshes_.Presented(presented, vsync_);
@@ -247,25 +318,31 @@ class WindowHost : public Host {
     }
   }
 
-  // Hands key events to the PC's keyboard; false once the window is closed.
-  bool PumpEvents(FrameInput& input) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT: return false;
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        case SDL_KEYDOWN:
-          if (HandleHostKey(event.key)) break;
-          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
+  // Hands key events to the player or to the PC's keyboard; closing the
+  // window asks the PC to end.
+  void HandleEvent(const SDL_Event& event, FrameInput& input) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        input.RequestEnd(kClosedWindowExitCode);
+        break;
+      case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+      case SDL_KEYDOWN:
+        if (HandleHostKey(event.key)) break;
+        if (const auto player_key = PlayerKeyOf(event.key.keysym)) {
+          if (!event.key.repeat || RepeatsWhenHeld(*player_key)) player_keys_.push_back(*player_key);
+          host_keys_down_.insert(event.key.keysym.scancode);
           break;
-        case SDL_KEYUP:
-          if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
-          if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
-          break;
-        default: break;
-      }
+        }
+        if (!event.key.repeat) player_keys_.push_back(PlayerKey::kOther);
+        if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
+        break;
+      case SDL_KEYUP:
+        if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
+        if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
+        break;
+      default: break;
     }
-    return true;
   }
 
   SDL_Window* window_;
@@ -282,7 +359,11 @@ class WindowHost : public Host {
   RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
   bool vsync_;  // presenting waits for the refresh
   bool closed_ = false;
-  std::set<SDL_Scancode> host_keys_down_;
+  bool waiting_ = false;                   // the last screen is held, and the title says so
+  std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's
+  std::vector<PlayerKey> player_keys_;
+  Picture overlay_;
+  SDL_Texture* overlay_texture_ = nullptr;
   std::FILE* present_log_ = nullptr;
 };
 
@@ -306,7 +387,8 @@ int InitVideoQuietly() {
 
 }  // namespace
 
-std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error) {
+std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
+                                           std::string* error) {
   if (InitVideoQuietly() != 0) {
     *error = SDL_GetError();
     return nullptr;

@@ -2,12 +2,15 @@
 // at any window shape, each frame shown at its own time at the display's
 // refresh, virtual time kept in step with the wall clock, keys sent to the
 // keyboard port. F11 or Alt+Enter toggles fullscreen; F12 saves screenshots.
+// The player's keys go to the player, its overlay is drawn over the picture
+// (never into it), and the last screen is held by the player.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/pc/host.h"
+#include "platform/player/viewer.h"
 
 namespace platform {
 
@@ -19,6 +22,7 @@ struct WindowOptions {
 };
 
 // Opens the window titled `title`; on failure returns null and says why.
-std::unique_ptr<Host> OpenWindowHost(const char* title, const WindowOptions& options, std::string* error);
+std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
+                                           std::string* error);
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 # SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
 # on a 256-colour terminal, and a resize), ctrl-c (Ctrl+C during the picture),
-# ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT).
+# ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT),
+# player (pause, a chapter, Home and the keys, on the bottom line).
 set -u
 scenario=$1
 build=$2
@@ -152,6 +153,32 @@ case $scenario in
     # The key ends the show as a closed window does; without a keyboard to
     # read it from, it is the signal, 128 + SIGINT.
     if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
+    ;;
+  player)
+    # The player's keys: Space pauses on a title card, Page Down goes to the
+    # noise burst, Home back to the first card, '?' shows the keys; each says
+    # so on the bottom line.
+    wait_for 'text_at 8 24 bY' 20 || fail "no second title card"
+    tmux_ send-keys Space
+    wait_for 'pane_row 39 | grep -q "paused  0:01.*cards"' 3 || fail "no paused line: $(pane_row 39)"
+    sleep 2
+    text_at 8 24 bY || fail "the card did not stay while paused"
+    tmux_ send-keys NPage
+    wait_for 'pane_row 39 | grep -q "paused  0:03.*noise"' 3 || fail "Page Down did not land on the noise"
+    # The burst begins on a black screen in graphics mode.
+    text_at 8 24 bY && fail "the title card stayed after Page Down"
+    tmux_ send-keys Home
+    wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Home did not go to the start"
+    tmux_ send-keys '?'
+    wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp  next, previous chapter"' 3 || fail "? did not show the keys"
+    tmux_ send-keys Space
+    wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
+    wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
+    sleep 4
+    [ -e "$work/status" ] && fail "the program ended before a key was pressed"
+    tmux_ send-keys q
+    check_given_back
+    expect_status 0
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

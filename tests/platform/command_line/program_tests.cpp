@@ -131,7 +131,7 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
 
 // Every option --help lists is one a slip of the fingers is led back to.
 TEST_F(ProgramTest, EachListedOptionIsSuggestedForItsTypo) {
-  const std::string usage = UsageText("probe");
+  const std::string usage = UsageText("probe", "");
   const std::regex listed(R"(\n  (--[a-z-]+))");
   int options = 0;
   for (std::sregex_iterator it(usage.begin(), usage.end(), listed), end; it != end; ++it, ++options) {

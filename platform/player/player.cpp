@@ -1,0 +1,246 @@
+#include "platform/player/player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/player/play_time.h"
+
+namespace platform {
+namespace {
+
+constexpr double kSeekSeconds = 5;
+constexpr int kSlowestExponent = -3;  // 1/8
+constexpr int kFastestExponent = 3;   // 8x
+constexpr auto kMessageTime = std::chrono::seconds(2);
+// The program stopped at --to: ended as a closed window ends it.
+constexpr int kCutExitCode = 0;
+
+std::string SpeedText(int exponent) {
+  if (exponent >= 0) return "speed " + std::to_string(1 << exponent) + "x";
+  return "speed 1/" + std::to_string(1 << -exponent) + "x";
+}
+
+}  // namespace
+
+Player::Player(Host& shown, Viewer* viewer, PlayerOptions options)
+    : shown_(shown), viewer_(viewer), options_(std::move(options)) {
+  target_ = options_.from;
+  arriving_ = target_ > 0;
+}
+
+double Player::Speed() const { return std::ldexp(1.0, speed_exponent_); }
+
+bool Player::WantsPictures() const { return frame_ >= target_ && shown_.WantsPictures(); }
+
+void Player::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
+  shown_.OnFrame(screen, frame, at);
+}
+
+void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
+  ++frame_;
+  if (frame_ < target_) return;  // unseen, as fast as the PC goes
+  if (arriving_) Arrive();       // the next frame is the first shown
+  shown_.OnFrameEnd(at, input);
+  if (input.end_request()) {
+    ended_by_request_ = true;
+    return;
+  }
+  if (options_.to && frame_ >= *options_.to) {
+    input.RequestEnd(kCutExitCode);
+    return;
+  }
+  if (viewer_ == nullptr || !viewer_->TakesKeys()) return;
+  HandleKeys(input);
+  // Paused after a frame shown: virtual time stands still until a key.
+  while (paused_ && !step_ && frame_ > target_ && !input.replay_request()) {
+    viewer_->WaitForInput(input, overlay_until_);
+    if (input.end_request()) {
+      ended_by_request_ = true;
+      return;
+    }
+    HandleKeys(input);
+    HideOverlayWhenDue();
+  }
+  step_ = false;
+  HideOverlayWhenDue();
+}
+
+bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  // The hosts inside learn first that the show has ended (a trace is put in
+  // place there); one that has it played again has it from the start.
+  if (shown_.PlayAgain(last_screen, at, exit_code)) {
+    frame_ = target_ = 0;
+    arriving_ = false;
+    return true;
+  }
+  if (viewer_ == nullptr || !viewer_->TakesKeys() || ended_by_request_) return false;
+  // The last screen stays until a key that is not one of the seeking keys.
+  viewer_->ShowNow(last_screen);
+  FrameInput input;
+  for (;;) {
+    viewer_->WaitForInput(input, overlay_until_);
+    if (input.end_request()) return false;
+    HideOverlayWhenDue();
+    for (const PlayerKey key : viewer_->TakePlayerKeys()) {
+      switch (key) {
+        case PlayerKey::kBack:
+        case PlayerKey::kRestart:
+        case PlayerKey::kPreviousChapter: {
+          if (!options_.no_seeking.empty()) {
+            Say({options_.no_seeking}, false);
+            break;
+          }
+          const std::int64_t end = frame_;
+          std::int64_t target = 0;
+          if (key == PlayerKey::kBack) target = std::max<std::int64_t>(0, end - FramesIn(kSeekSeconds));
+          if (key == PlayerKey::kPreviousChapter) {
+            if (const Chapter* last = options_.map.ChapterAt(end)) target = last->frame;
+          }
+          frame_ = 0;
+          target_ = target;
+          arriving_ = target_ > 0;
+          paused_ = false;
+          if (!arriving_) Arrive();
+          return true;
+        }
+        case PlayerKey::kHelp: ToggleHelp(); break;
+        case PlayerKey::kSlower: ChangeSpeed(-1); break;
+        case PlayerKey::kFaster: ChangeSpeed(+1); break;
+        case PlayerKey::kForward:
+        case PlayerKey::kNextChapter: Say({"the end"}, false); break;
+        default: return false;
+      }
+    }
+  }
+}
+
+int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
+  return shown_.Finish(last_screen, at, exit_code);
+}
+
+std::int64_t Player::Position() const { return arriving_ ? target_ : std::max<std::int64_t>(0, frame_ - 1); }
+
+std::int64_t Player::LastFrame() const {
+  const std::int64_t end = options_.to ? std::min(*options_.to, options_.map.frames) : options_.map.frames;
+  return std::max<std::int64_t>(0, end - 1);
+}
+
+void Player::HandleKeys(FrameInput& input) {
+  for (const PlayerKey key : viewer_->TakePlayerKeys()) {
+    const std::int64_t at = Position();
+    switch (key) {
+      case PlayerKey::kPause:
+        paused_ = !paused_;
+        if (!paused_) viewer_->Repace(Speed());
+        Say({paused_ ? "paused  " + Where(at) : "playing  " + Where(at)}, paused_);
+        break;
+      case PlayerKey::kStep:
+        if (paused_) step_ = true;
+        paused_ = true;
+        Say({"paused  " + Where(step_ ? at + 1 : at)}, true);
+        break;
+      case PlayerKey::kForward: Seek(at + FramesIn(kSeekSeconds), input); break;
+      case PlayerKey::kBack: Seek(at - FramesIn(kSeekSeconds), input); break;
+      case PlayerKey::kRestart: Seek(0, input); break;
+      case PlayerKey::kNextChapter: {
+        const Chapter* next = nullptr;
+        for (const Chapter& chapter : options_.map.chapters) {
+          if (chapter.frame > at) {
+            next = &chapter;
+            break;
+          }
+        }
+        if (next == nullptr) {
+          Say({"no chapter after " + Where(at)}, false);
+        } else {
+          Seek(next->frame, input);
+        }
+        break;
+      }
+      case PlayerKey::kPreviousChapter: {
+        const Chapter* current = options_.map.ChapterAt(at);
+        const Chapter* previous = nullptr;
+        for (const Chapter& chapter : options_.map.chapters) {
+          if (current != nullptr && chapter.frame < current->frame) previous = &chapter;
+        }
+        Seek(previous != nullptr ? previous->frame : 0, input);
+        break;
+      }
+      case PlayerKey::kSlower: ChangeSpeed(-1); break;
+      case PlayerKey::kFaster: ChangeSpeed(+1); break;
+      case PlayerKey::kHelp: ToggleHelp(); break;
+      case PlayerKey::kOther: break;
+    }
+  }
+}
+
+void Player::Seek(std::int64_t frame, FrameInput& input) {
+  if (!options_.no_seeking.empty()) {
+    Say({options_.no_seeking}, false);
+    return;
+  }
+  const std::int64_t target = std::clamp<std::int64_t>(frame, 0, LastFrame());
+  if (target < frame_) {
+    // Back: the runner powers on afresh and plays from the start, unseen.
+    input.RequestReplay();
+    frame_ = 0;
+  }
+  target_ = target;
+  arriving_ = true;
+  step_ = false;
+  if (frame_ >= target_) Arrive();
+}
+
+// The seek has landed: the wall clock is counted afresh from here.
+void Player::Arrive() {
+  arriving_ = false;
+  if (viewer_ == nullptr) return;
+  viewer_->Repace(Speed());
+  Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
+}
+
+void Player::ChangeSpeed(int step) {
+  speed_exponent_ = std::clamp(speed_exponent_ + step, kSlowestExponent, kFastestExponent);
+  viewer_->Repace(Speed());
+  Say({SpeedText(speed_exponent_)}, false);
+}
+
+void Player::ToggleHelp() {
+  if (help_) {
+    help_ = false;
+    viewer_->ShowOverlay({});
+    overlay_until_.reset();
+    return;
+  }
+  std::vector<std::string> lines = PlayerKeyHelp();
+  lines.push_back("chapters: " + options_.map.Names());
+  Say(std::move(lines), true);
+  help_ = true;
+}
+
+void Player::Say(std::vector<std::string> lines, bool sticky) {
+  if (viewer_ == nullptr) return;
+  help_ = false;
+  viewer_->ShowOverlay(lines);
+  if (sticky) {
+    overlay_until_.reset();
+  } else {
+    overlay_until_ = Viewer::WallClock::now() + kMessageTime;
+  }
+}
+
+std::string Player::Where(std::int64_t frame) const {
+  std::string text = ClockText(FrameTime(frame)) + " / " + ClockText(options_.map.length);
+  if (const Chapter* chapter = options_.map.ChapterAt(frame)) text += "  " + chapter->name;
+  return text;
+}
+
+void Player::HideOverlayWhenDue() {
+  if (overlay_until_ && Viewer::WallClock::now() >= *overlay_until_) {
+    viewer_->ShowOverlay({});
+    overlay_until_.reset();
+  }
+}
+
+}  // namespace platform

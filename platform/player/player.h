@@ -1,0 +1,75 @@
+// The player: pause and step, seek, chapters, speed, and a span of the show
+// (--from, --to), exact to the frame. The PC is deterministic, so any moment
+// is reached by playing from power-on to it unseen (the host composing no
+// pictures, nobody waiting for the wall clock) and showing from there: a seek
+// forward plays on unseen, a seek back has the runner play the show again
+// from power-on. Keys pressed live are not played again, so a seek back past
+// an Esc plays on as if it had not been pressed.
+//
+// The player is the host the runner sees; it shows on another host (a
+// window, a recorder around one, or nothing) and takes the person's keys
+// through that host's Viewer side.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc/host.h"
+#include "platform/player/show_map.h"
+#include "platform/player/viewer.h"
+
+namespace platform {
+
+struct PlayerOptions {
+  ShowMap map;
+  std::int64_t from = 0;           // the first frame shown
+  std::optional<std::int64_t> to;  // the show is cut before this frame
+  // Why seeking is off (a trace or a recording covers one run from
+  // power-on); empty: it is on.
+  std::string no_seeking;
+};
+
+class Player : public Host {
+ public:
+  // Plays on `shown`; `viewer` is the person's side of it, or null.
+  Player(Host& shown, Viewer* viewer, PlayerOptions options);
+
+  bool WantsPictures() const override;
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
+  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+
+ private:
+  // Virtual time against the wall clock: 2^speed_exponent_.
+  double Speed() const;
+  // The frame the person sees, or is about to after a seek.
+  std::int64_t Position() const;
+  std::int64_t LastFrame() const;
+  void HandleKeys(FrameInput& input);
+  void Seek(std::int64_t frame, FrameInput& input);
+  void Arrive();
+  void ChangeSpeed(int step);
+  void ToggleHelp();
+  // A message that stays for a moment, or, `sticky`, until the next.
+  void Say(std::vector<std::string> lines, bool sticky);
+  std::string Where(std::int64_t frame) const;
+  void HideOverlayWhenDue();
+
+  Host& shown_;
+  Viewer* viewer_;
+  PlayerOptions options_;
+  std::int64_t frame_ = 0;   // frames ended in this run from power-on
+  std::int64_t target_ = 0;  // the first frame shown after a seek
+  bool arriving_ = false;    // playing unseen towards target_
+  bool paused_ = false;
+  bool step_ = false;
+  int speed_exponent_ = 0;
+  bool help_ = false;
+  bool ended_by_request_ = false;
+  std::optional<Viewer::WallClock::time_point> overlay_until_;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/player/show_map.h"
+
+#include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+
+namespace platform {
+namespace {
+
+// Plays unseen as fast as it can and notes what the player needs.
+class MappingHost : public Host {
+ public:
+  explicit MappingHost(ShowMap* map) : map_(map) {}
+  bool WantsPictures() const override { return false; }
+  void OnFrame(const Screen&, std::int64_t, Nanoseconds) override {}
+  void OnFrameEnd(Nanoseconds, FrameInput&) override { ++map_->frames; }
+  void OnChapter(std::string_view name, std::int64_t frame, Nanoseconds at) override {
+    map_->chapters.push_back({std::string(name), frame, at});
+  }
+  int Finish(const Screen&, Nanoseconds at, int exit_code) override {
+    map_->length = at;
+    return exit_code;
+  }
+
+ private:
+  ShowMap* map_;
+};
+
+}  // namespace
+
+const Chapter* ShowMap::ChapterAt(std::int64_t frame) const {
+  const Chapter* playing = nullptr;
+  for (const Chapter& chapter : chapters) {
+    if (chapter.frame <= frame) playing = &chapter;
+  }
+  return playing;
+}
+
+const Chapter* ShowMap::Find(std::string_view name) const {
+  for (const Chapter& chapter : chapters) {
+    if (chapter.name == name) return &chapter;
+  }
+  return nullptr;
+}
+
+std::int64_t ShowMap::EndOf(const Chapter& chapter) const {
+  for (const Chapter& later : chapters) {
+    if (later.frame > chapter.frame) return later.frame;
+  }
+  return frames;
+}
+
+std::string ShowMap::Names() const {
+  std::string names;
+  for (const Chapter& chapter : chapters) {
+    if (!names.empty()) names += ", ";
+    names += chapter.name;
+  }
+  return names;
+}
+
+ShowMap MapShow(Show show) {
+  ShowMap map;
+  MappingHost host(&map);
+  machine.runtime.reports_errors = false;
+  PlayOn(show, host);
+  PowerOnAgain();
+  return map;
+}
+
+}  // namespace platform

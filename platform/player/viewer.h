@@ -1,0 +1,50 @@
+// What the player needs of a host a person watches (the window, the terminal,
+// the page) beyond showing frames: the person's keys for the player, a wait
+// that spends no processor while paused, the pace, and an overlay that is
+// never part of a picture.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc/host.h"
+#include "platform/player/player_keys.h"
+
+namespace platform {
+
+class Viewer {
+ public:
+  using WallClock = std::chrono::steady_clock;
+
+  virtual ~Viewer() = default;
+
+  // False when the person has no keys to press (a terminal whose input is
+  // not one): the player then only plays.
+  virtual bool TakesKeys() const = 0;
+
+  // The player's keys pressed since the last call. The host gathers them
+  // where it takes the person's input: in OnFrameEnd and in WaitForInput.
+  virtual std::vector<PlayerKey> TakePlayerKeys() = 0;
+
+  // Waits until the person does something (a key, closing the window, a
+  // signal) or until `until`, keeping the screen drawn, using no processor to
+  // speak of; hands the PC what they did, as OnFrameEnd does.
+  virtual void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) = 0;
+
+  // From the next frame's end on, virtual time runs at `speed` times the PC's
+  // against the wall clock, counted afresh (after a pause or a seek).
+  virtual void Repace(double speed) = 0;
+
+  // `lines` over the picture (none: nothing).
+  virtual void ShowOverlay(const std::vector<std::string>& lines) = 0;
+
+  // Shows `screen` at once and keeps it: the last screen.
+  virtual void ShowNow(const Screen& screen) = 0;
+};
+
+// A host that is a viewer as well.
+class ViewerHost : public Host, public Viewer {};
+
+}  // namespace platform

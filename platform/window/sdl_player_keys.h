@@ -1,0 +1,20 @@
+// The player's keys in the window: by where they are (Space, the arrows,
+// Home, the page keys, F1) or by what they mean on the keyboard's layout
+// (. [ ] ?). They never reach the PC's keyboard.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <optional>
+
+#include "platform/player/player_keys.h"
+
+namespace platform {
+
+// None for a key that is not the player's.
+std::optional<PlayerKey> PlayerKeyOf(const SDL_Keysym& key);
+
+// Holding a key down does it again only where that means something.
+bool RepeatsWhenHeld(PlayerKey key);
+
+}  // namespace platform

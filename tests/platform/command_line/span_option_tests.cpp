@@ -1,0 +1,90 @@
+// --from, --to and --help as a person meets them: the program itself, run
+// with a bad span, says what is wrong in one line and starts nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SpanOptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "span_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs miniintro headless with `args` in the test's folder; its exit code.
+  int Run(const std::string& args) {
+    const std::string command =
+        "cd " + dir_.string() + " && " MINIINTRO_PROGRAM " --headless " + args + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Out() { return ReadFile(dir_ / "out.txt"); }
+  std::string Err() { return ReadFile(dir_ / "err.txt"); }
+
+  fs::path dir_;
+};
+
+constexpr const char* kChapters = "(chapters: cards, noise, pattern, greetings)";
+
+TEST_F(SpanOptionTest, ASpanThatNamesNoPartOfTheShowIsRefusedInOneLine) {
+  const struct {
+    const char* args;
+    const char* says;
+  } kCases[] = {
+      {"--from nowhere", "miniintro: --from nowhere is neither a time nor a chapter "},
+      {"--to 1:5", "miniintro: --to 1:5 is neither a time nor a chapter "},
+      {"--from 5 --to 4", "miniintro: --to 4 is not after --from 5 "},
+      {"--from pattern --to noise", "miniintro: --to noise is not after --from pattern "},
+      {"--from 0:20", "miniintro: --from 0:20 is past the end, at 0:08.8 "},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Run(c.args), 2) << c.args;
+    EXPECT_EQ(Err(), std::string(c.says) + kChapters + "\n") << c.args;
+    EXPECT_EQ(Out(), "") << c.args;
+  }
+}
+
+TEST_F(SpanOptionTest, NothingIsLeftBehindByARefusedSpan) {
+  for (const char* args : {"--record clip.mkv --from nowhere", "--trace show.trace --from 1",
+                           "--trace show.trace --to noise", "--record frames/ --from 4 --to 3"}) {
+    EXPECT_EQ(Run(args), 2) << args;
+    const std::string said = Err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "out.txt" || name == "err.txt") << args << " left " << name;
+    }
+  }
+  Run("--trace show.trace --from 1");
+  EXPECT_EQ(
+      Err(),
+      "miniintro: --trace covers one whole run from power-on: it takes no --from or --to (see --help)\n");
+}
+
+TEST_F(SpanOptionTest, HelpListsThePlayersKeysAndTheChapters) {
+  EXPECT_EQ(Run("--help"), 0);
+  const std::string help = Out();
+  for (const char* line : {"  --from TIME", "  --to TIME", "Space", "PgDn PgUp", "F1 ?",
+                           "Chapters: cards, noise, pattern, greetings\n"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+}
+
+}  // namespace

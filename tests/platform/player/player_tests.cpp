@@ -1,0 +1,317 @@
+// The player over the real shows, on a viewer whose person follows a script:
+// keys at given frames, and what they do while the player waits.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "intro/sequence/sequence.h"
+#include "miniintro/miniintro.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/show_runner.h"
+#include "platform/pc/time_of_day.h"
+#include "platform/player/play_time.h"
+#include "platform/player/player.h"
+#include "platform/player/show_map.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A person's action: a player key, or a key going down on the PC.
+struct Action {
+  std::optional<PlayerKey> key;
+  std::uint8_t pc_key = 0;
+};
+Action Key(PlayerKey key) { return {key, 0}; }
+Action PcKey(std::uint8_t scan_code) { return {std::nullopt, scan_code}; }
+
+struct Shown {
+  std::int64_t frame;
+  std::uint32_t crc;
+};
+
+std::uint32_t Crc(const Picture& picture) {
+  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(picture.pixels.data()),
+                                          static_cast<uInt>(picture.pixels.size() * 4)));
+}
+
+class ScriptedViewer : public ViewerHost {
+ public:
+  // Done once, after the frame is shown the first time from now on.
+  std::map<std::int64_t, std::vector<Action>> at_frame;
+  // What the person does each time the player waits for them.
+  std::deque<std::vector<Action>> when_waited_on;
+
+  std::vector<Shown> shown;
+  std::vector<Nanoseconds> wait_times;    // virtual time at each wait
+  std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
+  int shown_now = 0;
+  std::vector<double> speeds;  // at each Repace
+  std::vector<std::string> overlay;
+  std::optional<int> finished_with;
+
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
+    shown.push_back({frame, Crc(screen.picture)});
+  }
+  void OnFrameEnd(Nanoseconds, FrameInput& input) override {
+    const auto due = at_frame.find(shown.empty() ? -1 : shown.back().frame);
+    if (due == at_frame.end()) return;
+    Do(due->second, input);
+    at_frame.erase(due);
+  }
+  int Finish(const Screen&, Nanoseconds, int exit_code) override {
+    finished_with = exit_code;
+    return exit_code;
+  }
+
+  bool TakesKeys() const override { return true; }
+  std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(keys_, {}); }
+  void WaitForInput(FrameInput& input, std::optional<WallClock::time_point>) override {
+    wait_times.push_back(virtual_clock.now);
+    wait_frames.push_back(shown.empty() ? -1 : shown.back().frame);
+    if (when_waited_on.empty()) {
+      input.RequestEnd(99);  // the script has run out: the window is closed
+      return;
+    }
+    Do(when_waited_on.front(), input);
+    when_waited_on.pop_front();
+  }
+  void Repace(double speed) override { speeds.push_back(speed); }
+  void ShowOverlay(const std::vector<std::string>& lines) override { overlay = lines; }
+  void ShowNow(const Screen&) override { ++shown_now; }
+
+  // Where the shown frames jump: the first frame after each jump.
+  std::vector<std::int64_t> Landings() const {
+    std::vector<std::int64_t> landings;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (i == 0 || shown[i].frame != shown[i - 1].frame + 1) landings.push_back(shown[i].frame);
+    }
+    return landings;
+  }
+
+ private:
+  void Do(const std::vector<Action>& actions, FrameInput& input) {
+    for (const Action& action : actions) {
+      if (action.key) keys_.push_back(*action.key);
+      if (action.pc_key != 0) input.Press(action.pc_key);
+    }
+  }
+  std::vector<PlayerKey> keys_;
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "player_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  static ShowMap Map(Show show) {
+    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
+    return MapShow(show);
+  }
+
+  // Plays `show` through the player on `viewer`, from power-on.
+  static int Play(Show show, ScriptedViewer& viewer, PlayerOptions options = {}) {
+    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
+    options.map = MapShow(show);
+    Player player(viewer, &viewer, std::move(options));
+    return PlayOn(show, player);
+  }
+
+  // The picture of every frame of an uninterrupted run, by frame.
+  static std::vector<std::uint32_t> Reference(Show show) {
+    ScriptedViewer viewer;
+    Play(show, viewer);
+    std::vector<std::uint32_t> crcs;
+    for (const Shown& s : viewer.shown) {
+      EXPECT_EQ(s.frame, static_cast<std::int64_t>(crcs.size()));
+      crcs.push_back(s.crc);
+    }
+    return crcs;
+  }
+
+  static void ExpectPicturesOf(const ScriptedViewer& viewer, const std::vector<std::uint32_t>& reference) {
+    for (const Shown& s : viewer.shown) {
+      ASSERT_LT(s.frame, static_cast<std::int64_t>(reference.size()));
+      ASSERT_EQ(s.crc, reference[s.frame]) << "frame " << s.frame;
+    }
+  }
+
+  fs::path dir_, old_dir_;
+};
+
+TEST_F(PlayerTest, ChaptersComeOutInOrderWithTheirStartTimes) {
+  struct Program {
+    Show show;
+    std::vector<std::string> chapters;
+  };
+  for (const Program& program :
+       {Program{intro::RunIntro, {"title", "picture", "swirl", "prism", "starfield", "credits", "farewell"}},
+        Program{miniintro::RunMiniIntro, {"cards", "noise", "pattern", "greetings"}}}) {
+    const ShowMap map = Map(program.show);
+    ASSERT_EQ(map.chapters.size(), program.chapters.size());
+    for (std::size_t i = 0; i < map.chapters.size(); ++i) {
+      const Chapter& chapter = map.chapters[i];
+      EXPECT_EQ(chapter.name, program.chapters[i]);
+      // The first frame that can show the chapter: the one the beam is in,
+      // or the next when it began in the blanking after one.
+      EXPECT_TRUE(chapter.frame == FrameAt(chapter.at) || chapter.frame == FrameAt(chapter.at) + 1)
+          << chapter.name;
+      if (i == 0) {
+        EXPECT_EQ(chapter.at, 0) << chapter.name;
+      } else {
+        EXPECT_GT(chapter.frame, map.chapters[i - 1].frame) << chapter.name;
+      }
+    }
+    EXPECT_GT(map.frames, map.chapters.back().frame);
+    EXPECT_EQ(FrameAt(map.length), map.frames);  // ended during the frame after the last one finished
+
+    // The same moments in a run that shows every frame.
+    ScriptedViewer viewer;
+    Play(program.show, viewer);
+    EXPECT_EQ(static_cast<std::int64_t>(viewer.shown.size()), map.frames);
+  }
+  // The title cards are a second each.
+  const ShowMap mini = Map(miniintro::RunMiniIntro);
+  EXPECT_GE(mini.chapters[1].at, 3'000'000'000);
+  EXPECT_LT(mini.chapters[1].at, 3'100'000'000);
+}
+
+TEST_F(PlayerTest, PauseStopsVirtualTimeAndStepAdvancesOneFrame) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{},
+                           {},
+                           {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kStep)},
+                           {},
+                           {Key(PlayerKey::kPause)},
+                           {Key(PlayerKey::kOther)}};  // closes the last screen
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+
+  const auto last = static_cast<std::int64_t>(reference.size()) - 1;
+  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{100, 100, 100, 101, 102, 102, last}));
+  EXPECT_EQ(viewer.wait_times[0], viewer.wait_times[1]);
+  EXPECT_EQ(viewer.wait_times[1], viewer.wait_times[2]);
+  EXPECT_GT(viewer.wait_times[3], viewer.wait_times[2]);
+  EXPECT_EQ(viewer.wait_times[4], viewer.wait_times[5]);
+  // Paused or not, every frame comes once, with the picture it always has.
+  EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
+  EXPECT_EQ(viewer.shown.size(), reference.size());
+  ExpectPicturesOf(viewer, reference);
+}
+
+TEST_F(PlayerTest, SeeksForwardAndBackLandOnTheUninterruptedPictures) {
+  const auto reference = Reference(intro::RunIntro);
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t picture = map.Find("picture")->frame;
+  const std::int64_t swirl = map.Find("swirl")->frame;
+  ASSERT_GT(picture, 400);
+
+  ScriptedViewer viewer;
+  // Each fires the first time its frame is shown.
+  viewer.at_frame[200] = {Key(PlayerKey::kForward)};  // to 550
+  viewer.at_frame[600] = {Key(PlayerKey::kBack)};     // to 250, from power-on
+  viewer.at_frame[300] = {Key(PlayerKey::kNextChapter)};
+  viewer.at_frame[picture + 10] = {Key(PlayerKey::kNextChapter), Key(PlayerKey::kForward)};
+  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter)};
+  viewer.at_frame[picture + 20] = {Key(PlayerKey::kRestart)};
+  viewer.at_frame[210] = {Key(PlayerKey::kBack), Key(PlayerKey::kForward)};  // to 0, then to 350
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};                        // closes the last screen
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+
+  EXPECT_EQ(viewer.Landings(),
+            (std::vector<std::int64_t>{0, 550, 250, picture, swirl + 350, picture, 0, 350}));
+  ExpectPicturesOf(viewer, reference);
+  // From the last landing on, the show plays to its end.
+  EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
+}
+
+TEST_F(PlayerTest, ASeekBackFromTheLastScreenPlaysOnAsIfEscHadNotBeenPressed) {
+  const auto reference = Reference(intro::RunIntro);
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t credits = map.Find("credits")->frame;
+
+  ScriptedViewer viewer;
+  viewer.at_frame[credits + 100] = {PcKey(kScanEsc)};
+  viewer.when_waited_on = {{Key(PlayerKey::kBack)}, {Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+
+  // Esc ended the show early once: the last screen was held twice.
+  EXPECT_EQ(viewer.shown_now, 2);
+  ASSERT_EQ(viewer.wait_frames.size(), 2u);
+  const std::int64_t esc_end = viewer.wait_frames[0];
+  EXPECT_LT(esc_end, credits + 110);
+  EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, esc_end + 1 - 350}));
+  // Up to Esc, and again from the landing on, the pictures of a show nobody
+  // stopped; the frames between Esc and the end show the switch to text mode.
+  ScriptedViewer before_esc, after_landing;
+  for (const Shown& s : viewer.shown) {
+    if (&s <= &viewer.shown[credits + 100]) before_esc.shown.push_back(s);
+    if (&s > &viewer.shown[esc_end]) after_landing.shown.push_back(s);
+  }
+  EXPECT_EQ(after_landing.Landings(), std::vector<std::int64_t>{esc_end + 1 - 350});
+  ExpectPicturesOf(before_esc, reference);
+  ExpectPicturesOf(after_landing, reference);
+  EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
+  EXPECT_EQ(viewer.finished_with, 0);
+}
+
+TEST_F(PlayerTest, ASpanStartsUnseenAndIsCutAtItsEnd) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, PlayerOptions{{}, 300, 420, {}}), 0);
+  ASSERT_FALSE(viewer.shown.empty());
+  EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{300});
+  EXPECT_EQ(viewer.shown.back().frame, 419);
+  ExpectPicturesOf(viewer, reference);
+}
+
+TEST_F(PlayerTest, WithSeekingOffTheKeysSaySoAndThePlayGoesOn) {
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kForward)};
+  viewer.at_frame[101] = {Key(PlayerKey::kFaster)};
+  viewer.when_waited_on = {{Key(PlayerKey::kRestart)}, {Key(PlayerKey::kOther)}};
+  PlayerOptions options;
+  options.no_seeking = "seeking is off while recording";
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
+  EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
+  EXPECT_EQ(viewer.shown_now, 1);
+  EXPECT_EQ(viewer.overlay, std::vector<std::string>{"seeking is off while recording"});
+}
+
+TEST_F(PlayerTest, SpeedDoublesAndHalvesFromAnEighthToEightTimes) {
+  ScriptedViewer viewer;
+  viewer.at_frame[10] = std::vector<Action>(4, Key(PlayerKey::kFaster));
+  viewer.at_frame[11] = std::vector<Action>(7, Key(PlayerKey::kSlower));
+  viewer.at_frame[12] = {Key(PlayerKey::kFaster)};
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  EXPECT_EQ(viewer.speeds, (std::vector<double>{2, 4, 8, 8, 4, 2, 1, 0.5, 0.25, 0.125, 0.125, 0.25}));
+  EXPECT_EQ(viewer.overlay, std::vector<std::string>{"speed 1/4x"});
+  // The speed is the wall clock's business: every frame still comes, once.
+  EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
+}
+
+}  // namespace
+}  // namespace platform

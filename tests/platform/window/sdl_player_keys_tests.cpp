@@ -1,0 +1,55 @@
+#include <SDL_keyboard.h>
+#include <gtest/gtest.h>
+
+#include "platform/window/sdl_player_keys.h"
+
+namespace platform {
+namespace {
+
+SDL_Keysym Key(SDL_Scancode where, SDL_Keycode means, Uint16 mod = KMOD_NONE) {
+  SDL_Keysym key{};
+  key.scancode = where;
+  key.sym = means;
+  key.mod = mod;
+  return key;
+}
+
+TEST(SdlPlayerKeysTest, ThePlayersKeysAndNoOthers) {
+  const struct {
+    const char* what;
+    SDL_Keysym key;
+    std::optional<PlayerKey> player_key;
+  } cases[] = {
+      {"Space", Key(SDL_SCANCODE_SPACE, SDLK_SPACE), PlayerKey::kPause},
+      {"'.'", Key(SDL_SCANCODE_PERIOD, SDLK_PERIOD), PlayerKey::kStep},
+      {"Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), PlayerKey::kForward},
+      {"Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT), PlayerKey::kBack},
+      {"Home", Key(SDL_SCANCODE_HOME, SDLK_HOME), PlayerKey::kRestart},
+      {"Page Down", Key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), PlayerKey::kNextChapter},
+      {"Page Up", Key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), PlayerKey::kPreviousChapter},
+      {"'['", Key(SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET), PlayerKey::kSlower},
+      {"']'", Key(SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET), PlayerKey::kFaster},
+      {"F1", Key(SDL_SCANCODE_F1, SDLK_F1), PlayerKey::kHelp},
+      {"'?' as Shift and '/'", Key(SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_LSHIFT), PlayerKey::kHelp},
+      {"'.' where the layout puts it", Key(SDL_SCANCODE_COMMA, SDLK_PERIOD), PlayerKey::kStep},
+      {"'/' alone", Key(SDL_SCANCODE_SLASH, SDLK_SLASH), std::nullopt},
+      {"Esc, the PC's", Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), std::nullopt},
+      {"a letter", Key(SDL_SCANCODE_A, SDLK_a), std::nullopt},
+      {"Up", Key(SDL_SCANCODE_UP, SDLK_UP), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlayerKeyOf(c.key), c.player_key) << c.what;
+}
+
+TEST(SdlPlayerKeysTest, OnlyKeysThatMeanMoreWhenHeldRepeat) {
+  for (const PlayerKey key :
+       {PlayerKey::kStep, PlayerKey::kForward, PlayerKey::kBack, PlayerKey::kNextChapter,
+        PlayerKey::kPreviousChapter, PlayerKey::kSlower, PlayerKey::kFaster}) {
+    EXPECT_TRUE(RepeatsWhenHeld(key));
+  }
+  for (const PlayerKey key : {PlayerKey::kPause, PlayerKey::kRestart, PlayerKey::kHelp}) {
+    EXPECT_FALSE(RepeatsWhenHeld(key));
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,108 @@
+#!/bin/sh
+# Plays intro in a real window on a virtual X display and drives the player
+# with real key presses: pause, the chapter keys, seeks both ways, a step and
+# Home. Each landing is checked by an F12 screenshot, which must be the very
+# picture a headless run has at that frame (the overlay never in it), and the
+# overlay is seen on the screen itself.
+#
+#   player_window_test.sh PROGRAM CAPTURE_FRAMES PICTURE
+set -u
+program=$1
+capture=$2
+picture=$3
+pictures="python3 $(dirname "$0")/pictures.py"
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "$1"
+  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
+  kill "$program_pid" 2>/dev/null
+  exit 1
+}
+cp "$picture" "$work/kuva1.pcx"
+cd "$work" || exit 1
+
+# Where the chapters begin, from a headless run.
+mkdir none && "$capture" intro 1000000,0 none >chapters.txt || fail "capture_frames failed"
+frame_of() { grep "^chapter $1 " chapters.txt | cut -d' ' -f3; }
+picture_at=$(frame_of picture)
+swirl_at=$(frame_of swirl)
+[ -n "$picture_at" ] && [ -n "$swirl_at" ] || fail "no chapters: $(cat chapters.txt)"
+
+. "$(dirname "$0")/window_test_steps.sh"
+start_virtual_display "$work"
+
+"$program" --window >out.txt 2>err.txt &
+program_pid=$!
+for _ in $(seq 100); do xdotool search --name '^intro$' >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+
+press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
+shots=0
+# expect_picture FRAME: an F12 screenshot now shows frame FRAME of the show.
+expect_picture() {
+  shots=$((shots + 1))
+  name=$(printf 'intro-%04d.png' $shots)
+  xdotool mousemove 640 512 key F12
+  for _ in $(seq 50); do grep -q "saved $name" out.txt && break; sleep 0.1; done
+  grep -q "saved $name" out.txt || fail "F12 did not save $name"
+  # Every FRAME-th frame below FRAME + 1: frames 0 and FRAME.
+  stride=$1
+  [ "$stride" -gt 0 ] || stride=1
+  mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
+  $pictures same "$name" "ref-$1/frame-$1.ppm" || fail "$2: $name is not frame $1"
+  echo "$2: frame $1"
+}
+
+press space
+press Next
+expect_picture "$picture_at" "paused, then Page Down"
+sleep 1
+expect_picture "$picture_at" "still paused a second later"
+press Next
+expect_picture "$swirl_at" "Page Down again"
+press Right
+expect_picture $((swirl_at + 350)) "Right"
+press Prior
+expect_picture "$picture_at" "Page Up"
+press Left
+expect_picture $((picture_at - 350)) "Left, from power-on"
+press period
+expect_picture $((picture_at - 349)) "a step"
+
+# The overlay is on the screen, over the picture's top left corner, and
+# nowhere in the screenshot.
+$pictures grab paused.grab
+press F1
+$pictures grab help.grab
+expect_picture $((picture_at - 349)) "with the keys shown"
+press F1
+$pictures grab plain.grab
+box=$($pictures changed help.grab plain.grab)
+[ "$box" != none ] || fail "the help overlay did not show"
+set -- $box
+# The window is 960x720 in the middle of the 1280x1024 screen.
+[ "$1" -ge 160 ] && [ "$1" -lt 200 ] && [ "$2" -ge 152 ] && [ "$2" -lt 200 ] &&
+  [ $(($1 + $3)) -le 1120 ] && [ $(($2 + $4)) -le 872 ] ||
+  fail "the help overlay is not in the picture's top left corner: $box"
+[ "$($pictures changed paused.grab plain.grab)" != none ] || fail "the paused message did not show"
+echo "the overlay shows on the screen at $box"
+
+press Home
+expect_picture 0 "Home"
+press space
+sleep 2
+press space
+shots=$((shots + 1))
+xdotool mousemove 640 512 key F12
+sleep 1
+mkdir ref-0b && "$capture" intro 1,1 ref-0b >/dev/null
+$pictures same "$(printf 'intro-%04d.png' $shots)" ref-0b/frame-0.ppm && fail "playing did not go on after Space"
+
+# A signal ends the show at the next frame, with the shell's code for it.
+kill -TERM $program_pid
+wait $program_pid
+status=$?
+[ "$status" -eq 143 ] || fail "exit code $status after SIGTERM, expected 143"
+echo "the player's keys work in the window"
