@@ -14,4 +14,22 @@ if(EMCMAKE)
     COMMENT "Making the web page in ${WEB_PAGE_DIR}"
     USES_TERMINAL)
   add_dependencies(web psf_font_to_cpp)
+
+  # The still on each program's card: a frame of its headless run, made by
+  # the native build (intro where its picture lies, as on the PC).
+  set(stills)
+  foreach(still "intro 1500" "miniintro 450")
+    separate_arguments(still)
+    list(GET still 0 program)
+    list(GET still 1 frame)
+    add_custom_command(OUTPUT ${WEB_PAGE_DIR}/${program}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_PAGE_DIR}
+      COMMAND make_still ${program} ${frame} ${WEB_PAGE_DIR}/${program}.png
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/assets
+      DEPENDS make_still ${PROJECT_SOURCE_DIR}/assets/kuva1.pcx
+      COMMENT "The still of ${program} (frame ${frame})")
+    list(APPEND stills ${WEB_PAGE_DIR}/${program}.png)
+  endforeach()
+  add_custom_target(web_stills DEPENDS ${stills})
+  add_dependencies(web web_stills)
 endif()

@@ -33,21 +33,35 @@ EM_JS(void, ReportEnd, (int exit_code), {
 });
 // clang-format on
 
+// Keys reach the show only while its screen has focus, so that the page's
+// own controls keep theirs.
+constexpr const char* kScreen = "#screen";
+constexpr std::uint8_t kScanTab = 0x0f;
+
 // The test mode hands control back to the page this often, so that the page
 // and whoever drives it can look in while the show runs free.
 constexpr std::int64_t kCaptureYieldFrames = 64;
 
+class WebHost;
+// The host playing now, for the page's on-screen keys (WebKey).
+WebHost* playing = nullptr;
+
 class WebHost : public Host {
  public:
   explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+    emscripten_set_keydown_callback(kScreen, this, true, OnKey);
+    emscripten_set_keyup_callback(kScreen, this, true, OnKey);
+    playing = this;
   }
 
   ~WebHost() override {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keydown_callback(kScreen, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(kScreen, nullptr, true, nullptr);
+    playing = nullptr;
   }
+
+  // Keys wait for the end of the frame, when the PC takes its input.
+  void Queue(std::uint8_t scan_code, bool down) { keys_.push_back({scan_code, down}); }
 
   bool WantsPictures() const override { return true; }
 
@@ -100,11 +114,12 @@ class WebHost : public Host {
     bool down;
   };
 
-  // Keys wait for the end of the frame, when the PC takes its input.
   static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void* host) {
     const std::uint8_t code = ScanCodeOfKey(event->code);
-    if (code == 0) return EM_FALSE;
-    static_cast<WebHost*>(host)->keys_.push_back({code, event_type == EMSCRIPTEN_EVENT_KEYDOWN});
+    // Tab moves the page's focus off the screen, so that no keyboard user is
+    // held there; the show never sees it.
+    if (code == 0 || code == kScanTab) return EM_FALSE;
+    static_cast<WebHost*>(host)->Queue(code, event_type == EMSCRIPTEN_EVENT_KEYDOWN);
     // The browser keeps its own keys: the function keys (F11: full screen)
     // and shortcuts with Ctrl, Alt or Meta.
     const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
@@ -135,6 +150,12 @@ class WebHost : public Host {
 };
 
 }  // namespace
+
+// The page's on-screen keys.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebKey(const char* dom_code, int down) {
+  const std::uint8_t code = ScanCodeOfKey(dom_code);
+  if (code != 0 && playing != nullptr) playing->Queue(code, down != 0);
+}
 
 std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture) {
   return std::make_unique<WebHost>(capture);

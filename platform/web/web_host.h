@@ -4,10 +4,13 @@
 // keys go to the keyboard port. The page's test mode runs free instead and
 // reports the frames a capture schedule keeps.
 //
-// The page provides, on its Module object: canvas (the <canvas> drawn into),
-// and optionally onPicture() after each picture drawn, onCapture(frame,
-// nanoseconds) after a kept frame is drawn and onEnd(exit_code) once the last
-// screen is drawn.
+// The page provides, on its Module object: canvas (the <canvas id="screen">
+// drawn into, which takes the show's keys while it has focus), and optionally
+// onPicture() after each picture drawn, onCapture(frame, nanoseconds) after a
+// kept frame is drawn and onEnd(exit_code) once the last screen is drawn.
+// The page's own on-screen keys (a button for Esc) press the PC's keys with
+// Module.ccall("WebKey", null, ["string", "number"], [code, down]), code
+// being a KeyboardEvent.code such as "Escape" and down 1 or 0.
 #pragma once
 
 #include <memory>
