@@ -1,5 +1,14 @@
-// The page's program: both shows in one module. The page starts it with the
-// show's name, and adds "--capture STRIDE,LIMIT" for its test mode.
+// The page's program: both shows in one module, played one after another
+// without reloading the page, each on a PC just powered on. The page calls
+//
+//   PlayProgram(NAME, CAPTURE)
+//
+// through ccall with {async: true}: the promise settles once the show has
+// ended, with its exit code. NAME is intro or miniintro; CAPTURE is "" for a
+// live show or "STRIDE,LIMIT" for the test mode (web_host.h). WebStop ends
+// the show playing, so that the next can start.
+#include <emscripten.h>
+
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -16,16 +25,16 @@ constexpr int kUsageExitCode = 2;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string_view name = argc >= 2 ? argv[1] : "";
+extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const char* capture_text) {
+  const std::string_view name = name_text;
   const platform::Show show = name == "intro"       ? intro::RunIntro
                               : name == "miniintro" ? miniintro::RunMiniIntro
                                                     : nullptr;
-  std::optional<platform::CaptureSchedule> capture;
-  if (argc == 4 && std::string_view(argv[2]) == "--capture")
-    capture = platform::ParseCaptureSchedule(argv[3]);
-  if (show == nullptr || (argc != 2 && !capture)) {
-    std::fputs("usage: demos intro|miniintro [--capture STRIDE,LIMIT]\n", stderr);
+  const std::string_view capture_setting = capture_text;
+  const std::optional<platform::CaptureSchedule> capture =
+      capture_setting.empty() ? std::nullopt : platform::ParseCaptureSchedule(capture_setting);
+  if (show == nullptr || (!capture_setting.empty() && !capture)) {
+    std::fputs("usage: PlayProgram(intro|miniintro, \"\" or \"STRIDE,LIMIT\")\n", stderr);
     return kUsageExitCode;
   }
   // A capture must match a headless native run picture for picture; a live

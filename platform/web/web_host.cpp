@@ -60,8 +60,10 @@ class WebHost : public Host {
     playing = nullptr;
   }
 
-  // Keys wait for the end of the frame, when the PC takes its input.
+  // Keys wait for the end of the frame, when the PC takes its input; so does
+  // the page's request to end the show.
   void Queue(std::uint8_t scan_code, bool down) { keys_.push_back({scan_code, down}); }
+  void Stop() { stop_ = true; }
 
   bool WantsPictures() const override { return true; }
 
@@ -98,6 +100,7 @@ class WebHost : public Host {
     }
     for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
     keys_.clear();
+    if (stop_) input.RequestEnd(0);
   }
 
   // The canvas keeps the last screen, as the PC's screen kept it above the
@@ -146,6 +149,7 @@ class WebHost : public Host {
   bool fresh_picture_ = false;
   WallPacer pacer_;
   std::vector<KeyEvent> keys_;
+  bool stop_ = false;
   std::vector<std::uint8_t> rgba_;
 };
 
@@ -155,6 +159,11 @@ class WebHost : public Host {
 extern "C" EMSCRIPTEN_KEEPALIVE void WebKey(const char* dom_code, int down) {
   const std::uint8_t code = ScanCodeOfKey(dom_code);
   if (code != 0 && playing != nullptr) playing->Queue(code, down != 0);
+}
+
+// The page ends the show playing, to play another.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebStop() {
+  if (playing != nullptr) playing->Stop();
 }
 
 std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture) {

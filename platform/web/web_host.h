@@ -10,7 +10,9 @@
 // kept frame is drawn and onEnd(exit_code) once the last screen is drawn.
 // The page's own on-screen keys (a button for Esc) press the PC's keys with
 // Module.ccall("WebKey", null, ["string", "number"], [code, down]), code
-// being a KeyboardEvent.code such as "Escape" and down 1 or 0.
+// being a KeyboardEvent.code such as "Escape" and down 1 or 0; _WebStop()
+// ends the show at the end of its frame, as a closed window does (exit
+// code 0), and the host reports that end as any other.
 #pragma once
 
 #include <memory>

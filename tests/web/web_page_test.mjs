@@ -139,11 +139,20 @@ const visible = selector => `(() => { const e = document.querySelector(${JSON.st
 try {
   await setViewport(1280, 800);
   const lengths = {};
-  for (const { program, schedule } of cases) {
+  // The first program opens the page, the second plays in the same page,
+  // on a fresh PC: the page goes to its address as the browser's Back and
+  // Forward do.
+  for (const [index, { program, schedule }] of cases.entries()) {
     const native = nativeRun(program, schedule);
     lengths[program] = native.frames / kVgaFramesPerSecond;
     const started = Date.now();
-    await tab.command("Page.navigate", { url: `${origin}/index.html?play=${program}&capture=${schedule}` });
+    const address = `?play=${program}&capture=${schedule}`;
+    if (index === 0) {
+      await tab.open(`${origin}/index.html${address}`);
+      await evaluate("window.samePage = true");
+    } else {
+      await evaluate(`history.pushState(null, "", "${address}"); dispatchEvent(new PopStateEvent("popstate"))`);
+    }
     const exitCode = await waitFor("window.demo && demo.exitCode", kShowTimeoutMs);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     if (exitCode === null) console.log(`the page said:\n${tab.log}`);
@@ -165,6 +174,7 @@ try {
       }
     }
     check(same === nativeLabels.length, `${program}: ${same} of ${nativeLabels.length} canvas pictures identical to the native run's`);
+    if (index > 0) check(await evaluate("window.samePage === true"), `${program}: played in the same page, not reloaded`);
   }
 
   // The landing page: what the programs are, a card each with its still,
@@ -241,6 +251,29 @@ try {
   const busyShare = (await busySeconds() - busyBefore) / ((Date.now() - wallBefore) / 1000);
   console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of 3 s`);
   check(await evaluate("demo.exitCode") === null, "live miniintro keeps the wall clock's pace: not ended after 3 s");
+
+  // Switching: a card's Play link starts the other program in the same page
+  // with one history entry; Back returns to the first, a new show again;
+  // the list of programs stops the show. No step reloads the page.
+  await evaluate(`(() => { window.samePage = true; window.pictures = 0; const shown = Module.onPicture;
+    Module.onPicture = () => { ++pictures; shown(); }; })()`);
+  const entries = await evaluate("history.length");
+  await evaluate(`document.querySelector('a.play[href="?play=intro"]').click()`);
+  const switched = await waitFor(`demo.program === "intro" && demo.firstPictureMs !== null && location.search`, 10_000);
+  check(switched === "?play=intro" && await evaluate("history.length") === entries + 1 &&
+        await evaluate("document.title").then(title => title.startsWith("intro")),
+    `switch: intro's Play link plays intro in the same page (${switched}), one history entry more`);
+  await evaluate("history.back()");
+  const back = await waitFor(`demo.program === "miniintro" && demo.firstPictureMs !== null && location.search`, 10_000);
+  check(back === "?play=miniintro" && await evaluate("history.length") === entries + 1,
+    `switch: Back plays miniintro again (${back}), no entry added`);
+  await evaluate(`document.querySelector('h1 a').click()`);
+  await waitFor("document.getElementById('player').hidden", 5_000);
+  const picturesAtHome = await evaluate("pictures");
+  await new Promise(resolve => setTimeout(resolve, 500));
+  const home = await evaluate(`({ pictures, search: location.search, title: document.title, same: window.samePage })`);
+  check(home.pictures === picturesAtHome && home.search === "" && home.title === "VGA demos" && home.same === true,
+    `switch: the list of programs stops the show (${home.pictures - picturesAtHome} pictures since), all in one page`);
 
   // The screen's fit: the largest 4:3 box, each dot a sharp block while it
   // gets a device pixel or more, smoothed below that so that no column of
