@@ -6,6 +6,7 @@
 // PROGRAM is intro or miniintro; the run starts at the time of day every
 // headless run starts at, so the same frame gives the same picture. intro
 // reads its picture from the current directory, as on the PC.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -13,11 +14,15 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
+#include "platform/host_support/output_file.h"
 #include "platform/pc/host.h"
 #include "platform/pc/show_runner.h"
 #include "platform/png/png_writer.h"
 
 namespace {
+
+// The stills are made once a build and kept small.
+constexpr int kCompression = 9;
 
 class StillHost : public platform::Host {
  public:
@@ -49,11 +54,21 @@ int main(int argc, char** argv) {
   const std::string_view program = argc == 4 ? argv[1] : "";
   std::int64_t frame = -1;
   const std::string_view frame_text = argc == 4 ? argv[2] : "";
-  const auto [end, error] = std::from_chars(frame_text.data(), frame_text.data() + frame_text.size(), frame);
-  if ((program != "intro" && program != "miniintro") || error != std::errc{} ||
+  const auto [end, parse_error] =
+      std::from_chars(frame_text.data(), frame_text.data() + frame_text.size(), frame);
+  if ((program != "intro" && program != "miniintro") || parse_error != std::errc{} ||
       end != frame_text.data() + frame_text.size() || frame < 0) {
     std::fputs("usage: make_still intro|miniintro FRAME OUT.png\n", stderr);
     return 2;
+  }
+  // Written beside its place and renamed there whole, so that a failed run
+  // leaves the previous still as it was; a place that cannot be written is
+  // refused before the show plays.
+  std::string error;
+  const auto file = platform::OutputFile::Create(argv[3], &error);
+  if (file == nullptr) {
+    std::fprintf(stderr, "make_still: %s\n", error.c_str());
+    return platform::kOutputFailedExitCode;
   }
   StillHost host(frame);
   const platform::Show show = program == "intro" ? intro::RunIntro : miniintro::RunMiniIntro;
@@ -63,17 +78,20 @@ int main(int argc, char** argv) {
                  program.data(), static_cast<long long>(frame));
     return 1;
   }
-  // Written beside its place and moved there whole, so that a failed run
-  // leaves the previous still as it was.
-  const std::string path = argv[3];
-  const std::string partial = path + ".partial";
-  std::string why;
-  if (!platform::WritePng(partial, host.still(), {.exclusive = false, .compression = 9}, &why) ||
-      std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "make_still: cannot write %s%s%s\n", path.c_str(), why.empty() ? "" : ": ",
-                 why.c_str());
-    return 1;
+  std::FILE* stream = file->OpenStream();
+  if (stream == nullptr) {
+    error = file->WriteError(errno);
+  } else {
+    const bool written = platform::WritePngTo(stream, host.still(), kCompression);
+    if (std::fclose(stream) != 0 || !written) {
+      error = file->WriteError(EIO);
+    } else {
+      file->Complete(&error);
+    }
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "make_still: %s\n", error.c_str());
+    return platform::kOutputFailedExitCode;
   }
   return 0;
 }
