@@ -43,7 +43,7 @@ constexpr std::uint8_t kScanTab = 0x0f;
 constexpr std::int64_t kCaptureYieldFrames = 64;
 
 class WebHost;
-// The host playing now, for the page's on-screen keys (WebKey).
+// The host playing now, for the page's request to end it (WebStop).
 WebHost* playing = nullptr;
 
 class WebHost : public Host {
@@ -154,12 +154,6 @@ class WebHost : public Host {
 };
 
 }  // namespace
-
-// The page's on-screen keys.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebKey(const char* dom_code, int down) {
-  const std::uint8_t code = ScanCodeOfKey(dom_code);
-  if (code != 0 && playing != nullptr) playing->Queue(code, down != 0);
-}
 
 // The page ends the show playing, to play another.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebStop() {

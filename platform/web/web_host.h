@@ -8,11 +8,10 @@
 // drawn into, which takes the show's keys while it has focus), and optionally
 // onPicture() after each picture drawn, onCapture(frame, nanoseconds) after a
 // kept frame is drawn and onEnd(exit_code) once the last screen is drawn.
-// The page's own on-screen keys (a button for Esc) press the PC's keys with
-// Module.ccall("WebKey", null, ["string", "number"], [code, down]), code
-// being a KeyboardEvent.code such as "Escape" and down 1 or 0; _WebStop()
-// ends the show at the end of its frame, as a closed window does (exit
-// code 0), and the host reports that end as any other.
+// The page's own keys (a button for Esc) are keyboard events it sends to the
+// screen. Module._WebStop() ends the show at the end of its frame, as a
+// closed window does (exit code 0), and the host reports that end as any
+// other.
 #pragma once
 
 #include <memory>

@@ -419,6 +419,10 @@ try {
   const tapExit = await waitFor("demo.exitCode", 120_000);
   await tab.command("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   check(tapExit === 1, `phone: the Esc button held stops intro at the swirl (exit code ${tapExit})`);
+  // The page's own key leaves the module free for the next show.
+  await evaluate(`window.samePage = true; window.before = demo; document.querySelector('a.play[href="?play=intro"]').click()`);
+  const afterEsc = await waitFor(`demo !== before && demo.firstPictureMs !== null && window.samePage`, 10_000);
+  check(afterEsc, `phone: after the Esc button, intro plays again in the same page`);
   await setViewport(1280, 800);
 
   const requests = [...everyRequest, ...takeRequests()];
