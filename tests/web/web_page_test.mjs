@@ -151,9 +151,10 @@ try {
       await tab.open(`${origin}/index.html${address}`);
       await evaluate("window.samePage = true");
     } else {
-      await evaluate(`history.pushState(null, "", "${address}"); dispatchEvent(new PopStateEvent("popstate"))`);
+      await evaluate(`window.before = demo; history.pushState(null, "", "${address}");
+        dispatchEvent(new PopStateEvent("popstate"))`);
     }
-    const exitCode = await waitFor("window.demo && demo.exitCode", kShowTimeoutMs);
+    const exitCode = await waitFor("window.demo && demo !== window.before && demo.exitCode", kShowTimeoutMs);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     if (exitCode === null) console.log(`the page said:\n${tab.log}`);
     check(exitCode === native.exitCode,
