@@ -19,10 +19,11 @@
 
 #include "platform/host_support/capture_schedule.h"
 #include "platform/pc/host.h"
+#include "platform/player/viewer.h"
 
 namespace platform {
 
 // Live without a schedule, the test mode with one.
-std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture);
+std::unique_ptr<ViewerHost> OpenWebHost(std::optional<CaptureSchedule> capture);
 
 }  // namespace platform

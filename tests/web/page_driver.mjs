@@ -135,7 +135,7 @@ export async function startChromium() {
       chromium.kill();
       await exited;
       try {
-        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 30, retryDelay: 200 });
         return null;
       } catch (error) {
         return `the browser profile ${profile} was left behind: ${error.message}`;

@@ -68,6 +68,36 @@ function nativeRun(program, schedule) {
   return { exitCode: Number(exitCode), frames: Number(frames), pictures };
 }
 
+// The picture of one frame of a headless native run, as the canvas holds it.
+const nativeFrames = new Map();
+function nativeFrame(program, frame) {
+  const key = `${program} ${frame}`;
+  if (!nativeFrames.has(key)) {
+    const run = nativeRun(program, frame === 0 ? "1,1" : `${frame},${frame + 1}`);
+    nativeFrames.set(key, run.pictures.get(`frame-${frame}`));
+  }
+  return nativeFrames.get(key);
+}
+
+// The page's picture of frame `frame` (kept when it came) against the
+// native run's: "identical" or how they differ.
+async function compareKept(program, frame) {
+  const kept = await evaluate(`(() => { const c = demo.captures.find(c => c.label === "frame-${frame}");
+    return c && { width: c.width, height: c.height, sha256: c.sha256 }; })()`);
+  const native = nativeFrame(program, frame);
+  if (!kept || !native) return `no picture of frame ${frame} (page ${!!kept}, native ${!!native})`;
+  if (kept.sha256 === native.sha256) return "identical";
+  return describeDifference(`frame-${frame}`, native);
+}
+
+// Waits for the next picture the page is shown and keeps it; its frame.
+async function nextPicture(act, timeoutMs = 30_000) {
+  await evaluate("demo.keepNext = true");
+  await act();
+  const frame = await waitFor("!demo.keepNext && demo.captures.at(-1).sha256 !== null ? Number(demo.captures.at(-1).label.slice(6)) : null", timeoutMs);
+  return frame;
+}
+
 async function describeDifference(label, native) {
   const base64 = await evaluate(`(() => {
     const c = demo.captures.find(c => c.label === ${JSON.stringify(label)});
@@ -99,6 +129,9 @@ const keys = {
   Enter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
   Space: { key: " ", code: "Space", windowsVirtualKeyCode: 32, text: " " },
   Escape: { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 },
+  Period: { key: ".", code: "Period", windowsVirtualKeyCode: 190, text: "." },
+  ArrowRight: { key: "ArrowRight", code: "ArrowRight", windowsVirtualKeyCode: 39 },
+  ArrowLeft: { key: "ArrowLeft", code: "ArrowLeft", windowsVirtualKeyCode: 37 },
 };
 async function keyDown(name) {
   const { text, ...key } = keys[name];
@@ -322,20 +355,20 @@ try {
   await press("Tab");
   const tabbed = await evaluate(`(() => { const e = document.activeElement, style = getComputedStyle(e);
     return { id: e.id, ring: style.outlineStyle + " " + style.outlineWidth }; })()`);
-  check(tabbed.id === "esc" && tabbed.ring === "solid 3px",
-    `live intro: Tab moves the focus from the screen to the Esc button (${tabbed.id}), with a ring (${tabbed.ring})`);
-  await evaluate(`(() => { window.seen = { clicks: 0, prevented: [] };
-    document.getElementById("fullscreen").addEventListener("click", () => ++seen.clicks);
-    document.getElementById("fullscreen").addEventListener("keydown", e => seen.prevented.push(e.defaultPrevented));
+  check(tabbed.id === "pause" && tabbed.ring === "solid 3px",
+    `live intro: Tab moves the focus from the screen to the Pause button (${tabbed.id}), with a ring (${tabbed.ring})`);
+  await evaluate(`(() => { window.seen = { prevented: [] };
+    document.getElementById("pause").addEventListener("keydown", e => seen.prevented.push(e.defaultPrevented));
   })()`);
-  await press("Tab");
   await press("Space");
+  const pausedBySpace = await waitFor("demo.paused === true", 5_000);
+  await press("Space");
+  const resumed = await waitFor("demo.paused === false", 5_000);
   const spaced = await evaluate("seen");
-  check(spaced.clicks === 1 && spaced.prevented.length > 0 && !spaced.prevented.includes(true),
-    `live intro: Space on the focused Full screen button works it (${spaced.clicks} click), the show does not take it`);
-  await evaluate("document.fullscreenElement && document.exitFullscreen()");
+  check(pausedBySpace && resumed && spaced.prevented.length === 2 && !spaced.prevented.includes(true),
+    `live intro: Space on the focused Pause button pauses and resumes; the screen does not take it`);
   const link = "?play=miniintro";
-  for (let i = 0; i < 10 && await evaluate("document.activeElement.getAttribute('href')") !== link; ++i) await press("Tab");
+  for (let i = 0; i < 40 && await evaluate("document.activeElement.getAttribute('href')") !== link; ++i) await press("Tab");
   await press("Enter");
   const went = await waitFor(`location.search === ${JSON.stringify(link)} && document.readyState === "complete"`, 10_000);
   check(went, `live intro: Tab reaches the cards' Play links, and Enter follows one (${link})`);
@@ -347,6 +380,82 @@ try {
   await keyDown("Escape");
   const unfocusedExit = await waitFor("demo.exitCode", kShowTimeoutMs);
   check(unfocusedExit === 0, `Esc held on a button: intro plays to its end (exit code ${unfocusedExit})`);
+
+  // The player, as in the window: a link to a moment opens there, on the
+  // picture a native run shows then; pause holds the picture and the time,
+  // a step shows the next frame, the arrows go 5 s, the timeline (clicked or
+  // dragged) and the chapters go where they point; every landing is the
+  // native run's picture of that frame.
+  const map = { starfield: 2587, credits: 5122, fiveSeconds: Math.round(5 * kVgaFramesPerSecond) };
+  // The frame of a show's first picture, once the page has kept it.
+  const firstKept = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
+  await tab.open("about:blank");
+  await tab.open(`${origin}/?play=intro#t=54`);
+  const landed54 = await waitFor(firstKept, 30_000);
+  const time54 = await evaluate("document.getElementById('time').textContent");
+  check(landed54 === Math.floor(54 * kVgaFramesPerSecond) && time54.startsWith("0:54.0") &&
+        await compareKept("intro", landed54) === "identical",
+    `#t=54 opens intro at frame ${landed54} (${time54}), the native run's picture there`);
+  await tab.open("about:blank");
+  await tab.open(`${origin}/?play=intro#t=starfield`);
+  const landedStarfield = await waitFor(firstKept, 30_000);
+  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical",
+    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there`);
+  const chapterNames = await evaluate("[...document.querySelectorAll('#chapters button')].map(b => b.textContent.split(' ')[0]).join(' ')");
+  const marks = await evaluate("document.querySelectorAll('#marks span').length");
+  check(chapterNames === "title picture swirl prism starfield credits farewell" && marks === 7,
+    `the timeline marks intro's 7 chapters, each a button: ${chapterNames}`);
+
+  await press("Space");
+  await waitFor("demo.paused === true", 5_000);
+  const [pausedFrame, pausedPictures] = await evaluate("[demo.frame, demo.pictures]");
+  await new Promise(resolve => setTimeout(resolve, 700));
+  const stillPaused = await evaluate(`({ frame: demo.frame, pictures: demo.pictures,
+    button: document.getElementById("pause").textContent, timeline: Number(document.getElementById("timeline").value),
+    overlay: document.getElementById("overlay").textContent })`);
+  check(stillPaused.frame === pausedFrame && stillPaused.pictures === pausedPictures && stillPaused.button === "Play" &&
+        stillPaused.timeline === pausedFrame && stillPaused.overlay.startsWith("paused"),
+    `Space pauses: after 0.7 s still frame ${stillPaused.frame}, no picture drawn, the button says ` +
+    `${stillPaused.button}, over the screen "${stillPaused.overlay}"`);
+  const stepped = await nextPicture(() => press("Period"));
+  check(stepped === pausedFrame + 1 && await compareKept("intro", stepped) === "identical",
+    `. while paused shows the next frame (${stepped}), the native run's picture`);
+  const forward = await nextPicture(() => press("ArrowRight"));
+  check(forward === stepped + map.fiveSeconds && await compareKept("intro", forward) === "identical" &&
+        await evaluate("demo.paused"),
+    `Right goes 5 s on, still paused, to frame ${forward}, the native run's picture`);
+  const backed = await nextPicture(() => press("ArrowLeft"), 60_000);
+  check(backed === stepped && await compareKept("intro", backed) === "identical",
+    `Left goes 5 s back (played again from power-on unseen) to frame ${backed}, the native run's picture`);
+
+  const bar = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
+    return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
+  const mouse = (type, fraction) => tab.command("Input.dispatchMouseEvent", {
+    type, x: bar.left + fraction * bar.width, y: bar.y, button: "left", clickCount: 1,
+  });
+  const dragged = await nextPicture(async () => {
+    await mouse("mousePressed", 0.2);
+    await mouse("mouseMoved", 0.4);
+    await mouse("mouseMoved", 0.6);
+    await mouse("mouseReleased", 0.6);
+  }, 60_000);
+  const draggedTo = dragged / 6472;
+  check(Math.abs(draggedTo - 0.6) < 0.02 && await compareKept("intro", dragged) === "identical",
+    `the timeline dragged from 20 % to 60 % lands at frame ${dragged} (${(100 * draggedTo).toFixed(1)} %), the native run's picture`);
+  const chapter = await nextPicture(() => evaluate("[...document.querySelectorAll('#chapters button')].find(b => b.textContent.startsWith('credits')).click()"), 60_000);
+  check(chapter === map.credits && await compareKept("intro", chapter) === "identical",
+    `the credits chapter's button lands on its first frame (${chapter}), the native run's picture`);
+
+  await evaluate(`(() => { const speed = document.getElementById("speed"); speed.value = "1";
+    speed.dispatchEvent(new Event("change")); })()`);
+  check(await waitFor("demo.speed === 2", 5_000), `the speed choice sets 2x`);
+  const moment = await evaluate("document.getElementById('moment').getAttribute('href')");
+  const [, momentSeconds] = moment.match(/#t=([0-9.]+)$/) || [];
+  await evaluate("window.samePage = true; window.before = demo; document.getElementById('moment').click()");
+  const linked = await waitFor(`demo !== before && ${firstKept}`, 60_000);
+  check(momentSeconds && linked === Math.floor(Number(momentSeconds) * kVgaFramesPerSecond) &&
+        await evaluate("window.samePage") && await compareKept("intro", linked) === "identical",
+    `the link to this moment (${moment}) opens there in the same page, frame ${linked}, the native run's picture`);
 
   // Esc pressed during the opening (which does not look at the keyboard) and
   // held: intro ends at the swirl scene's first look, with exit code 1 in
@@ -415,6 +524,18 @@ try {
   check(phone.width === 390 && phone.scrollWidth <= 390 && phone.screen > 330 && phone.escHeight >= 44,
     `phone: laid out ${phone.width} px wide (content ${phone.scrollWidth}), the screen ${Math.round(phone.screen)} px ` +
     `across, the Esc button ${Math.round(phone.escHeight)} px tall`);
+  // A tap on the screen pauses, another resumes.
+  const screenAt = await evaluate(`(() => { const box = document.getElementById("screen").getBoundingClientRect();
+    return [{ x: box.left + box.width / 2, y: box.top + box.height / 2 }]; })()`);
+  const tap = async () => {
+    await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: screenAt });
+    await tab.command("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  await tap();
+  const tappedPause = await waitFor("demo.paused === true", 5_000);
+  await tap();
+  const tappedOn = await waitFor("demo.paused === false", 5_000);
+  check(tappedPause && tappedOn, `phone: a tap on the screen pauses, another resumes`);
   const finger = [{ x: phone.escX, y: phone.escY }];
   await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
   const tapExit = await waitFor("demo.exitCode", 120_000);
