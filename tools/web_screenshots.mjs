@@ -1,6 +1,6 @@
 // Takes the README's pictures of the web page in headless Chromium: the list
 // of programs, intro playing, and intro on a phone. Run by hand after the page
-// changes; it plays intro live, so it takes about a minute.
+// changes.
 //
 //   node tools/web_screenshots.mjs PAGE_DIR OUT_DIR
 //
@@ -17,12 +17,13 @@ if (!pageDir || !outDir || !fs.existsSync(path.join(pageDir, "index.html"))) {
   process.exit(2);
 }
 
-// Each shot: the window, where to go, how long to let intro play, and how
-// much the picture is shrunk to keep the file small.
+// Each shot: the window, where to go (a moment of intro: the prism, the
+// picture), how long to let it play, and how much the picture is shrunk to
+// keep the file small.
 const shots = [
   { name: "landing", width: 1280, height: 800, address: "/", playSeconds: 0, scale: 0.6 },
-  { name: "playing", width: 1280, height: 800, address: "/?play=intro", playSeconds: 36, scale: 0.6 },
-  { name: "phone", width: 390, height: 844, mobile: true, address: "/?play=intro", playSeconds: 14, scale: 1 },
+  { name: "playing", width: 1280, height: 800, address: "/?play=intro#t=33", playSeconds: 1, scale: 0.6 },
+  { name: "phone", width: 390, height: 844, mobile: true, address: "/?play=intro#t=14", playSeconds: 1, scale: 1 },
 ];
 
 function writeWhole(file, bytes) {
