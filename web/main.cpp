@@ -9,8 +9,7 @@
 // live show or "STRIDE,LIMIT" for the test mode (web_host.h); FROM is "" or
 // the moment to start at, as --from takes it ("54", "1:05", "starfield").
 // Before the show starts, Module.onMap(json) gets its chapters and length;
-// Module.onLastScreen(exit_code) hears when it has ended, its last screen
-// staying for the person to seek back from until the page stops it.
+// the rest the page hears from the host (web_host.h).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -36,7 +35,6 @@ constexpr int kUsageExitCode = 2;
 EM_JS(void, ReportMap, (const char* json), {
   if (Module.onMap) Module.onMap(JSON.parse(UTF8ToString(json)));
 });
-
 // clang-format on
 
 // {"frames": F, "seconds": S, "chapters": [{"name": N, "frame": F, "seconds": S}, ...]}
