@@ -1,37 +1,87 @@
-// The page's program: both shows in one module. The page starts it with the
-// show's name, and adds "--capture STRIDE,LIMIT" for its test mode.
+// The page's program: both shows in one module, played one after another
+// without reloading the page, each on a PC just powered on, through the
+// player (pause, seek, chapters, speed). The page calls
+//
+//   PlayProgram(NAME, CAPTURE, FROM)
+//
+// through ccall with {async: true}: the promise settles once the show has
+// ended, with its exit code. NAME is intro or miniintro; CAPTURE is "" for a
+// live show or "STRIDE,LIMIT" for the test mode (web_host.h); FROM is "" or
+// the moment to start at, as --from takes it ("54", "1:05", "starfield").
+// Before the show starts, Module.onMap(json) gets its chapters and length;
+// the rest the page hears from the host (web_host.h).
+#include <emscripten.h>
+
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
 #include "platform/host_support/capture_schedule.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
+#include "platform/player/play_time.h"
+#include "platform/player/player.h"
 #include "platform/web/web_host.h"
+#include "web/built_in_maps.h"
 
 namespace {
 
 constexpr int kUsageExitCode = 2;
 
+// clang-format off
+EM_JS(void, ReportMap, (const char* json), {
+  if (Module.onMap) Module.onMap(JSON.parse(UTF8ToString(json)));
+});
+// clang-format on
+
+// {"frames": F, "seconds": S, "chapters": [{"name": N, "frame": F, "seconds": S}, ...]}
+std::string MapJson(const platform::ShowMap& map) {
+  std::string json = "{\"frames\":" + std::to_string(map.frames) +
+                     ",\"seconds\":" + std::to_string(static_cast<double>(map.length) / 1e9) +
+                     ",\"chapters\":[";
+  for (const platform::Chapter& chapter : map.chapters) {
+    if (json.back() == '}') json += ",";
+    json += "{\"name\":\"" + chapter.name + "\",\"frame\":" + std::to_string(chapter.frame) +
+            ",\"seconds\":" + std::to_string(static_cast<double>(platform::FrameTime(chapter.frame)) / 1e9) +
+            "}";
+  }
+  return json + "]}";
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string_view name = argc >= 2 ? argv[1] : "";
+extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const char* capture_text,
+                                                const char* from_text) {
+  const std::string_view name = name_text;
   const platform::Show show = name == "intro"       ? intro::RunIntro
                               : name == "miniintro" ? miniintro::RunMiniIntro
                                                     : nullptr;
-  std::optional<platform::CaptureSchedule> capture;
-  if (argc == 4 && std::string_view(argv[2]) == "--capture")
-    capture = platform::ParseCaptureSchedule(argv[3]);
-  if (show == nullptr || (argc != 2 && !capture)) {
-    std::fputs("usage: demos intro|miniintro [--capture STRIDE,LIMIT]\n", stderr);
+  const std::string_view capture_setting = capture_text;
+  const std::optional<platform::CaptureSchedule> capture =
+      capture_setting.empty() ? std::nullopt : platform::ParseCaptureSchedule(capture_setting);
+  if (show == nullptr || (!capture_setting.empty() && !capture)) {
+    std::fputs("usage: PlayProgram(intro|miniintro, \"\" or \"STRIDE,LIMIT\", \"\" or FROM)\n", stderr);
     return kUsageExitCode;
   }
-  // A capture must match a headless native run picture for picture; a live
-  // show starts at the time of day the person sees on their own clock.
-  const std::uint32_t ticks =
-      capture ? platform::TicksFromTimeOfDay(platform::kReproducibleStartTime) : platform::LocalTicksNow();
+  // Every show starts at the time of day headless runs start at, so that a
+  // moment of it (a link to 0:54) shows the same picture to everyone who
+  // opens it, the picture a native run shows then.
+  platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+  platform::PlayerOptions options{.map = BuiltInShowMap(name)};
+  ReportMap(MapJson(options.map).c_str());
+  if (*from_text != '\0') {
+    const auto from = platform::FrameNamed(from_text, options.map, false);
+    if (!from) {
+      std::fprintf(stderr, "%s is neither a time nor a chapter of %s (%s)\n", from_text, name_text,
+                   options.map.Names().c_str());
+      return kUsageExitCode;
+    }
+    options.from = *from;
+  }
   const auto host = platform::OpenWebHost(capture);
-  return platform::PlayShow(show, *host, ticks);
+  platform::Player player(*host, host.get(), std::move(options));
+  return platform::PlayOn(show, player);
 }

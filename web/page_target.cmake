@@ -10,8 +10,37 @@ if(EMCMAKE)
   add_custom_target(web
     COMMAND ${web_env} ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${CMAKE_BINARY_DIR}/web-build
             -G Ninja -DPSF_FONT_TO_CPP=$<TARGET_FILE:psf_font_to_cpp> -DPAGE_DIR=${WEB_PAGE_DIR}
+            -DSHOW_MAPS_CPP=${CMAKE_BINARY_DIR}/web-maps/show_maps.cpp
     COMMAND ${web_env} ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/web-build
     COMMENT "Making the web page in ${WEB_PAGE_DIR}"
     USES_TERMINAL)
   add_dependencies(web psf_font_to_cpp)
+
+  # The still on each program's card: a frame of its headless run, made by
+  # the native build (intro where its picture lies, as on the PC).
+  set(stills)
+  foreach(still "intro 1500" "miniintro 450")
+    separate_arguments(still)
+    list(GET still 0 program)
+    list(GET still 1 frame)
+    add_custom_command(OUTPUT ${WEB_PAGE_DIR}/${program}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_PAGE_DIR}
+      COMMAND make_still ${program} ${frame} ${WEB_PAGE_DIR}/${program}.png
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/assets
+      DEPENDS make_still ${PROJECT_SOURCE_DIR}/assets/kuva1.pcx
+      COMMENT "The still of ${program} (frame ${frame})")
+    list(APPEND stills ${WEB_PAGE_DIR}/${program}.png)
+  endforeach()
+  add_custom_target(web_stills DEPENDS ${stills})
+  add_dependencies(web web_stills)
+
+  # Both shows' chapter maps, found by the native build, for the page's
+  # player to start at once (tools/show_maps_to_cpp.cpp).
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web-maps/show_maps.cpp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-maps
+    COMMAND show_maps_to_cpp ${CMAKE_BINARY_DIR}/web-maps/show_maps.cpp
+    DEPENDS show_maps_to_cpp
+    COMMENT "The shows' chapter maps for the web page")
+  add_custom_target(web_maps DEPENDS ${CMAKE_BINARY_DIR}/web-maps/show_maps.cpp)
+  add_dependencies(web web_maps)
 endif()

@@ -82,6 +82,10 @@ bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code)
     viewer_->WaitForInput(input, overlay_until_);
     if (input.end_request()) return false;
     HideOverlayWhenDue();
+    if (const auto frame = viewer_->TakeSeek(); frame && options_.no_seeking.empty()) {
+      Restart(std::clamp<std::int64_t>(*frame, 0, LastFrame()));
+      return true;
+    }
     for (const PlayerKey key : viewer_->TakePlayerKeys()) {
       switch (key) {
         case PlayerKey::kBack:
@@ -97,11 +101,7 @@ bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code)
           if (key == PlayerKey::kPreviousChapter) {
             if (const Chapter* last = options_.map.ChapterAt(end)) target = last->frame;
           }
-          frame_ = 0;
-          target_ = target;
-          arriving_ = target_ > 0;
-          paused_ = false;
-          if (!arriving_) Arrive();
+          Restart(target);
           return true;
         }
         case PlayerKey::kHelp: ToggleHelp(); break;
@@ -119,6 +119,15 @@ int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   return shown_.Finish(last_screen, at, exit_code);
 }
 
+// From the last screen: the show again from power-on, shown from `target`.
+void Player::Restart(std::int64_t target) {
+  frame_ = 0;
+  target_ = target;
+  arriving_ = target_ > 0;
+  paused_ = false;
+  if (!arriving_) Arrive();
+}
+
 std::int64_t Player::Position() const { return arriving_ ? target_ : std::max<std::int64_t>(0, frame_ - 1); }
 
 std::int64_t Player::LastFrame() const {
@@ -127,6 +136,7 @@ std::int64_t Player::LastFrame() const {
 }
 
 void Player::HandleKeys(FrameInput& input) {
+  if (const auto frame = viewer_->TakeSeek()) Seek(*frame, input);
   for (const PlayerKey key : viewer_->TakePlayerKeys()) {
     const std::int64_t at = Position();
     switch (key) {

@@ -50,6 +50,7 @@ class Player : public Host {
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
   void Seek(std::int64_t frame, FrameInput& input);
+  void Restart(std::int64_t target);
   void Arrive();
   void ChangeSpeed(int step);
   void ToggleHelp();

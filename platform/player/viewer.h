@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ class Viewer {
   // The player's keys pressed since the last call. The host gathers them
   // where it takes the person's input: in OnFrameEnd and in WaitForInput.
   virtual std::vector<PlayerKey> TakePlayerKeys() = 0;
+
+  // A frame the person chose to go to (the page's timeline) since the last
+  // call; none for a host without one.
+  virtual std::optional<std::int64_t> TakeSeek() { return std::nullopt; }
 
   // Waits until the person does something (a key, closing the window, a
   // signal) or until `until`, keeping the screen drawn, using no processor to

@@ -3,17 +3,22 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_support/wall_pacer.h"
 #include "platform/pc/pc_keys.h"
+#include "platform/web/dom_player_keys.h"
 
 namespace platform {
 namespace {
 
 // clang-format off
-EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height), {
+EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, double frame, double seconds, int notify), {
   const canvas = Module.canvas;
   if (canvas.width != width || canvas.height != height) {
     canvas.width = width;
@@ -21,11 +26,23 @@ EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height), {
   }
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (Module.onPicture) Module.onPicture();
+  if (notify && Module.onPicture) Module.onPicture(frame, seconds);
 });
 
 EM_JS(void, ReportCapture, (double frame, double nanoseconds), {
   if (Module.onCapture) Module.onCapture(frame, nanoseconds);
+});
+
+EM_JS(void, ReportState, (int paused, double speed), {
+  if (Module.onState) Module.onState(paused !== 0, speed);
+});
+
+EM_JS(void, ReportOverlay, (const char* lines), {
+  if (Module.onOverlay) Module.onOverlay(UTF8ToString(lines));
+});
+
+EM_JS(void, ReportLastScreen, (int exit_code), {
+  if (Module.onLastScreen) Module.onLastScreen(exit_code);
 });
 
 EM_JS(void, ReportEnd, (int exit_code), {
@@ -33,21 +50,42 @@ EM_JS(void, ReportEnd, (int exit_code), {
 });
 // clang-format on
 
+// Keys reach the show only while its screen has focus, so that the page's
+// own controls keep theirs.
+constexpr const char* kScreen = "#screen";
+constexpr std::uint8_t kScanTab = 0x0f;
+
 // The test mode hands control back to the page this often, so that the page
 // and whoever drives it can look in while the show runs free.
 constexpr std::int64_t kCaptureYieldFrames = 64;
+// Paused, the page looks for the person's input this often.
+constexpr unsigned kWaitStepMs = 20;
 
-class WebHost : public Host {
+class WebHost;
+// The host playing now, for the page's timeline (WebSeek) and its request
+// to end the show (WebStop).
+WebHost* playing = nullptr;
+
+class WebHost : public ViewerHost {
  public:
   explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+    emscripten_set_keydown_callback(kScreen, this, true, OnKey);
+    emscripten_set_keyup_callback(kScreen, this, true, OnKey);
+    playing = this;
   }
 
   ~WebHost() override {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keydown_callback(kScreen, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(kScreen, nullptr, true, nullptr);
+    playing = nullptr;
   }
+
+  // What the page asks for waits for the end of the frame, when the PC and
+  // the player take their input.
+  void Queue(std::uint8_t scan_code, bool down) { keys_.push_back({scan_code, down}); }
+  void QueuePlayerKey(PlayerKey key) { player_keys_.push_back(key); }
+  void QueueSeek(std::int64_t frame) { seek_ = frame; }
+  void Stop() { stop_ = true; }
 
   bool WantsPictures() const override { return true; }
 
@@ -56,10 +94,12 @@ class WebHost : public Host {
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     if (capture_) {
       if (!capture_->Keeps(frame)) return;
-      Draw(screen.picture);
+      Draw(screen.picture, frame, at);
       ReportCapture(static_cast<double>(frame), static_cast<double>(at));
       return;
     }
+    frame_ = frame;
+    at_ = at;
     if (screen.picture == shown_) return;
     shown_ = screen.picture;
     fresh_picture_ = true;
@@ -72,26 +112,69 @@ class WebHost : public Host {
         emscripten_sleep(0);
       }
     } else {
-      const auto wait = pacer_.Due(at) - WallPacer::WallClock::now();
+      last_screen_ = false;
+      SetPaused(false);
       // Every frame returns to the page, even when late, so that its events
       // (keys above all) are delivered.
+      const auto wait = pacer_.Due(at) - WallClock::now();
       emscripten_sleep(
           wait.count() > 0
               ? static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())
               : 0);
-      if (fresh_picture_) Draw(shown_);
+      if (fresh_picture_) Draw(shown_, frame_, at_);
       fresh_picture_ = false;
     }
-    for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
-    keys_.clear();
+    HandOver(input);
+  }
+
+  // The show has ended: the page hears so at once, with its last screen,
+  // though the player may hold that screen to be seeked back from.
+  bool PlayAgain(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    DrawLastScreen(last_screen.picture);
+    ReportLastScreen(exit_code);
+    return false;
   }
 
   // The canvas keeps the last screen, as the PC's screen kept it above the
   // prompt; the page stays as it is.
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
-    Draw(last_screen.picture);
+    DrawLastScreen(last_screen.picture);
     ReportEnd(exit_code);
     return exit_code;
+  }
+
+  bool TakesKeys() const override { return !capture_; }
+
+  std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
+
+  std::optional<std::int64_t> TakeSeek() override { return std::exchange(seek_, std::nullopt); }
+
+  void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
+    if (!last_screen_) SetPaused(true);
+    if (fresh_picture_) Draw(shown_, frame_, at_);
+    fresh_picture_ = false;
+    while (keys_.empty() && player_keys_.empty() && !seek_ && !stop_ &&
+           (!until || WallClock::now() < *until)) {
+      emscripten_sleep(kWaitStepMs);
+    }
+    HandOver(input);
+  }
+
+  void Repace(double speed) override {
+    speed_ = speed;
+    pacer_.Restart(speed);
+    ReportState(paused_, speed_);
+  }
+
+  void ShowOverlay(const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    ReportOverlay(text.c_str());
+  }
+
+  void ShowNow(const Screen& screen) override {
+    last_screen_ = true;
+    DrawLastScreen(screen.picture);
   }
 
  private:
@@ -100,11 +183,20 @@ class WebHost : public Host {
     bool down;
   };
 
-  // Keys wait for the end of the frame, when the PC takes its input.
-  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void* host) {
+  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void* data) {
+    auto* host = static_cast<WebHost*>(data);
+    const bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (host->TakesKeys()) {
+      if (const auto key = PlayerKeyOfDomKey(event->code, event->key)) {
+        if (down) host->QueuePlayerKey(*key);
+        return EM_TRUE;  // the player's, never the PC's
+      }
+    }
     const std::uint8_t code = ScanCodeOfKey(event->code);
-    if (code == 0) return EM_FALSE;
-    static_cast<WebHost*>(host)->keys_.push_back({code, event_type == EMSCRIPTEN_EVENT_KEYDOWN});
+    // Tab moves the page's focus off the screen, so that no keyboard user is
+    // held there; the show never sees it.
+    if (code == 0 || code == kScanTab) return EM_FALSE;
+    host->Queue(code, down);
     // The browser keeps its own keys: the function keys (F11: full screen)
     // and shortcuts with Ctrl, Alt or Meta.
     const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
@@ -112,8 +204,25 @@ class WebHost : public Host {
     return function_key || shortcut ? EM_FALSE : EM_TRUE;
   }
 
+  void SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    ReportState(paused_, speed_);
+  }
+
+  void HandOver(FrameInput& input) {
+    for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
+    keys_.clear();
+    if (stop_) input.RequestEnd(0);
+  }
+
+  // The show's pictures are reported to the page as drawn (onPicture); the
+  // last screen is reported with the show's end.
+  void Draw(const Picture& picture, std::int64_t frame, Nanoseconds at) { Paint(picture, frame, at, true); }
+  void DrawLastScreen(const Picture& picture) { Paint(picture, frame_, at_, false); }
+
   // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes.
-  void Draw(const Picture& picture) {
+  void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
     rgba_.resize(picture.pixels.size() * 4);
     std::uint8_t* out = rgba_.data();
     for (const std::uint32_t rgb : picture.pixels) {
@@ -122,21 +231,40 @@ class WebHost : public Host {
       *out++ = static_cast<std::uint8_t>(rgb);
       *out++ = 0xff;
     }
-    DrawOnCanvas(rgba_.data(), picture.width, picture.height);
+    DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
+                 static_cast<double>(at) / 1e9, notify ? 1 : 0);
   }
 
   std::optional<CaptureSchedule> capture_;
   std::int64_t frames_since_yield_ = 0;
   Picture shown_;
+  std::int64_t frame_ = 0;
+  Nanoseconds at_ = 0;
   bool fresh_picture_ = false;
+  bool paused_ = false;
+  bool last_screen_ = false;
+  double speed_ = 1;
   WallPacer pacer_;
   std::vector<KeyEvent> keys_;
+  std::vector<PlayerKey> player_keys_;
+  std::optional<std::int64_t> seek_;
+  bool stop_ = false;
   std::vector<std::uint8_t> rgba_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> OpenWebHost(std::optional<CaptureSchedule> capture) {
+// The page's timeline.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSeek(double frame) {
+  if (playing != nullptr) playing->QueueSeek(static_cast<std::int64_t>(frame));
+}
+
+// The page ends the show playing, to play another.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebStop() {
+  if (playing != nullptr) playing->Stop();
+}
+
+std::unique_ptr<ViewerHost> OpenWebHost(std::optional<CaptureSchedule> capture) {
   return std::make_unique<WebHost>(capture);
 }
 

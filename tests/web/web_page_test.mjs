@@ -1,18 +1,19 @@
 // Plays both programs in the web page in headless Chromium and compares the
 // canvas, frame for frame, with the pictures a headless native run gives at
-// the same virtual times; checks that the page fetches nothing from outside
-// its folder and notes when the first picture came.
+// the same virtual times; then the page as a visitor meets it: the landing
+// page, the notices, keys reaching the page's controls, failures said on the
+// page, the screen's fit at several sizes, a phone. Checks that the page
+// fetches nothing from outside its folder and notes when the first picture
+// came and how busy the page is while playing.
 //
 //   node web_page_test.mjs PAGE_DIR CAPTURE_FRAMES
-//
-// The page is served from PAGE_DIR on the loopback interface; Chromium is
-// driven over its DevTools pipe, so parallel runs share no port.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+
+import { servePage, startChromium } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
 
@@ -22,6 +23,7 @@ const cases = [
   { program: "intro", schedule: "35,100000" },
 ];
 const kShowTimeoutMs = 300_000;
+const kVgaFramesPerSecond = 70.086;
 
 let passed = 0;
 let failed = 0;
@@ -30,94 +32,11 @@ function check(ok, what) {
   ok ? ++passed : ++failed;
 }
 
-// ---- the page's folder, served on 127.0.0.1
-
-const contentTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "");
-  const file = path.resolve(pageDir, name || "index.html");
-  if (request.method !== "GET" || path.dirname(file) !== pageDir || !fs.existsSync(file)) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { "Content-Type": contentTypes[path.extname(file)] ?? "application/octet-stream" });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-// ---- Chromium over the DevTools pipe (it reads fd 3 and writes fd 4)
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "web-page-test-"));
-const chromiumArgs = [
-  "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-  "--remote-debugging-pipe", "about:blank",
-];
-if (process.getuid && process.getuid() === 0) chromiumArgs.unshift("--no-sandbox");
-const chromium = spawn("chromium", chromiumArgs, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
-const chromiumExited = new Promise(resolve => chromium.once("exit", resolve));
-chromium.stdio[3].on("error", () => {});  // written to after a crash: the checks say so
-let chromiumLog = "";
-chromium.stdio[2].on("data", chunk => { chromiumLog = (chromiumLog + chunk).slice(-4000); });
-
-let nextId = 1;
-const pending = new Map();
-const listeners = [];
-let received = "";
-chromium.stdio[4].on("data", chunk => {
-  received += chunk;
-  let end;
-  while ((end = received.indexOf("\0")) >= 0) {
-    const message = JSON.parse(received.slice(0, end));
-    received = received.slice(end + 1);
-    if (message.id && pending.has(message.id)) {
-      const { resolve, reject } = pending.get(message.id);
-      pending.delete(message.id);
-      message.error ? reject(new Error(JSON.stringify(message.error))) : resolve(message.result);
-    } else if (message.method) {
-      for (const listener of listeners) listener(message);
-    }
-  }
-});
-function send(method, params = {}, sessionId = undefined) {
-  const id = nextId++;
-  chromium.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + "\0");
-  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-}
-
-const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
-const page = (method, params) => send(method, params, sessionId);
-const requested = [];
-let pageLog = "";
-listeners.push(m => {
-  if (m.sessionId !== sessionId) return;
-  if (m.method === "Network.requestWillBeSent") requested.push(m.params.request.url);
-  if (m.method === "Runtime.consoleAPICalled") pageLog += m.params.args.map(a => a.value).join(" ") + "\n";
-  if (m.method === "Runtime.exceptionThrown") pageLog += JSON.stringify(m.params.exceptionDetails) + "\n";
-});
-await page("Runtime.enable");
-await page("Network.enable");
-await page("Page.enable");
-
-async function evaluate(expression) {
-  const { result, exceptionDetails } = await page("Runtime.evaluate", {
-    expression, returnByValue: true, awaitPromise: true,
-  });
-  if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
-  return result.value;
-}
-
-async function waitFor(expression, timeoutMs) {
-  const start = Date.now();
-  for (;;) {
-    const value = await evaluate(expression);
-    if (value !== null && value !== undefined && value !== false) return value;
-    if (Date.now() - start > timeoutMs) return null;
-    await new Promise(resolve => setTimeout(resolve, 100));
-  }
-}
+const server = await servePage(pageDir);
+const origin = server.origin;
+const chromium = await startChromium();
+const tab = await chromium.openTab();
+const { evaluate, waitFor } = tab;
 
 // ---- the native run's pictures, as the canvas holds them (RGBA)
 
@@ -149,6 +68,36 @@ function nativeRun(program, schedule) {
   return { exitCode: Number(exitCode), frames: Number(frames), pictures };
 }
 
+// The picture of one frame of a headless native run, as the canvas holds it.
+const nativeFrames = new Map();
+function nativeFrame(program, frame) {
+  const key = `${program} ${frame}`;
+  if (!nativeFrames.has(key)) {
+    const run = nativeRun(program, frame === 0 ? "1,1" : `${frame},${frame + 1}`);
+    nativeFrames.set(key, run.pictures.get(`frame-${frame}`));
+  }
+  return nativeFrames.get(key);
+}
+
+// The page's picture of frame `frame` (kept when it came) against the
+// native run's: "identical" or how they differ.
+async function compareKept(program, frame) {
+  const kept = await evaluate(`(() => { const c = demo.captures.find(c => c.label === "frame-${frame}");
+    return c && { width: c.width, height: c.height, sha256: c.sha256 }; })()`);
+  const native = nativeFrame(program, frame);
+  if (!kept || !native) return `no picture of frame ${frame} (page ${!!kept}, native ${!!native})`;
+  if (kept.sha256 === native.sha256) return "identical";
+  return describeDifference(`frame-${frame}`, native);
+}
+
+// Waits for the next picture the page is shown and keeps it; its frame.
+async function nextPicture(act, timeoutMs = 30_000) {
+  await evaluate("demo.keepNext = true");
+  await act();
+  const frame = await waitFor("!demo.keepNext && demo.captures.at(-1).sha256 !== null ? Number(demo.captures.at(-1).label.slice(6)) : null", timeoutMs);
+  return frame;
+}
+
 async function describeDifference(label, native) {
   const base64 = await evaluate(`(() => {
     const c = demo.captures.find(c => c.label === ${JSON.stringify(label)});
@@ -168,16 +117,79 @@ async function describeDifference(label, native) {
   return `${differing} pixels differ, the first at (${x}, ${y})`;
 }
 
+// ---- what the tab is made to be
+
+async function setViewport(width, height, deviceScaleFactor = 1, mobile = false) {
+  await tab.command("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile });
+  await tab.command("Emulation.setTouchEmulationEnabled", { enabled: mobile });
+}
+
+const keys = {
+  Tab: { key: "Tab", code: "Tab", windowsVirtualKeyCode: 9 },
+  Enter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
+  Space: { key: " ", code: "Space", windowsVirtualKeyCode: 32, text: " " },
+  Escape: { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 },
+  Period: { key: ".", code: "Period", windowsVirtualKeyCode: 190, text: "." },
+  ArrowRight: { key: "ArrowRight", code: "ArrowRight", windowsVirtualKeyCode: 39 },
+  ArrowLeft: { key: "ArrowLeft", code: "ArrowLeft", windowsVirtualKeyCode: 37 },
+};
+async function keyDown(name) {
+  const { text, ...key } = keys[name];
+  await tab.command("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", text, ...key });
+}
+async function keyUp(name) {
+  const { text, ...key } = keys[name];
+  await tab.command("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+}
+async function press(name) {
+  await keyDown(name);
+  await keyUp(name);
+}
+
+// A fresh visit: no notice answered yet, no motion preference.
+async function newVisit() {
+  await tab.command("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "" }] });
+  await tab.open(`${origin}/`);
+  await evaluate("sessionStorage.clear()");
+}
+
+// The tab's requests since the last call; all of them are kept for the
+// last check.
+const everyRequest = [];
+function takeRequests() {
+  const requests = [...tab.requests.values()];
+  tab.requests.clear();
+  everyRequest.push(...requests);
+  return requests;
+}
+
+const visible = selector => `(() => { const e = document.querySelector(${JSON.stringify(selector)});
+  if (!e) return false; const box = e.getBoundingClientRect();
+  return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== "hidden"; })()`;
+
 // ---- the cases
 
 try {
-  for (const { program, schedule } of cases) {
+  await setViewport(1280, 800);
+  const lengths = {};
+  // The first program opens the page, the second plays in the same page,
+  // on a fresh PC: the page goes to its address as the browser's Back and
+  // Forward do.
+  for (const [index, { program, schedule }] of cases.entries()) {
     const native = nativeRun(program, schedule);
+    lengths[program] = native.frames / kVgaFramesPerSecond;
     const started = Date.now();
-    await page("Page.navigate", { url: `${origin}/index.html?play=${program}&capture=${schedule}` });
-    const exitCode = await waitFor("window.demo && demo.exitCode", kShowTimeoutMs);
+    const address = `?play=${program}&capture=${schedule}`;
+    if (index === 0) {
+      await tab.open(`${origin}/index.html${address}`);
+      await evaluate("window.samePage = true");
+    } else {
+      await evaluate(`window.before = demo; history.pushState(null, "", "${address}");
+        dispatchEvent(new PopStateEvent("popstate"))`);
+    }
+    const exitCode = await waitFor("window.demo && demo !== window.before && demo.exitCode", kShowTimeoutMs);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
-    if (exitCode === null) console.log(`the page said:\n${pageLog}`);
+    if (exitCode === null) console.log(`the page said:\n${tab.log}`);
     check(exitCode === native.exitCode,
       `${program}: the page ends with exit code ${exitCode} after ${seconds} s, native ${native.exitCode} after ${native.frames} frames`);
     const captures = await evaluate("demo.captures.map(c => ({label: c.label, width: c.width, height: c.height, sha256: c.sha256}))");
@@ -196,60 +208,356 @@ try {
       }
     }
     check(same === nativeLabels.length, `${program}: ${same} of ${nativeLabels.length} canvas pictures identical to the native run's`);
+    if (index > 0) check(await evaluate("window.samePage === true"), `${program}: played in the same page, not reloaded`);
   }
 
-  // Live: the time from opening the page to its first picture, and the shape
-  // the picture is shown at.
+  // The landing page: what the programs are, a card each with its still,
+  // its length (as long as the native run) and a way to play it; what a
+  // search engine, a phone and a screen reader look for.
+  await newVisit();
+  await tab.open(`${origin}/`);
+  const landing = await evaluate(`(() => {
+    const cards = [...document.querySelectorAll(".card")].map(card => ({
+      name: card.querySelector("h3").textContent,
+      still: card.querySelector("img").naturalWidth > 0 && card.querySelector("img").alt.length > 0,
+      length: card.querySelector(".length").textContent,
+      play: card.querySelector("a.play") && card.querySelector("a.play").getAttribute("href"),
+    }));
+    const meta = name => (document.querySelector('meta[name="' + name + '"]') || {}).content || "";
+    return {
+      heading: document.querySelector("h1").textContent,
+      paragraph: document.querySelector("#programs p").textContent.length,
+      cards, lang: document.documentElement.lang, title: document.title,
+      description: meta("description").length, viewport: meta("viewport"),
+      icon: !!document.querySelector('link[rel="icon"]'), noscript: !!document.querySelector("noscript"),
+      player: !document.getElementById("player").hidden,
+      status: document.getElementById("status").getAttribute("role"),
+      label: document.getElementById("screen").getAttribute("aria-label"),
+    }; })()`);
+  check(landing.heading === "VGA demos" && landing.paragraph > 200 && !landing.player,
+    `landing: heading "${landing.heading}", a paragraph of ${landing.paragraph} characters, no player yet`);
+  const seconds = text => {
+    const [, minutes, secs] = text.match(/^(?:(\d+) min )?(\d+) s/) || [, 0, NaN];
+    return 60 * Number(minutes ?? 0) + Number(secs);
+  };
+  for (const program of ["intro", "miniintro"]) {
+    const card = landing.cards.find(c => c.name === program);
+    check(card && card.still && card.play === `?play=${program}` && Math.abs(seconds(card.length) - lengths[program]) < 1,
+      `landing: ${program}'s card has its still, "${card && card.length}" (the show lasts ${lengths[program].toFixed(1)} s) and a Play link`);
+  }
+  check(landing.lang === "en" && landing.description > 50 && landing.viewport.includes("width=device-width") &&
+        landing.icon && landing.noscript && landing.status === "status" && landing.label,
+    `landing: lang, description, viewport, icon, noscript, a status role, a labelled screen`);
+
+  // The notice before miniintro: nothing plays until it is answered, then
+  // the show starts and the screen takes the keys.
+  await tab.open(`${origin}/?play=miniintro`);
+  await new Promise(resolve => setTimeout(resolve, 1000));
+  const notice = await evaluate(`({ shown: ${visible("#notice")}, flashes: ${visible("#notice-flashes")},
+    focused: document.activeElement.id, title: document.title, picture: demo.firstPictureMs })`);
+  check(notice.shown && notice.flashes && notice.focused === "go-on" && notice.picture === null,
+    `miniintro's flashing notice: shown ${notice.shown}, its button focused (${notice.focused}), no picture after 1 s`);
+  await press("Enter");
+  const afterNotice = await waitFor("demo.firstPictureMs && document.activeElement.id", 10_000);
+  check(afterNotice === "screen", `the notice answered with Enter: miniintro plays and its screen has focus (${afterNotice})`);
+  check((await evaluate("document.title")).startsWith("miniintro"), `the page's title names the program`);
+
+  // Asked once a visit: the next time it plays at once. The time from
+  // opening the page to its first picture.
+  takeRequests();
   const opened = Date.now();
-  await page("Page.navigate", { url: `${origin}/index.html?play=miniintro` });
+  await tab.command("Page.navigate", { url: `${origin}/index.html?play=miniintro` });
   const firstPictureMs = await waitFor("window.demo && demo.firstPictureMs", 30_000);
-  check(firstPictureMs !== null, `live miniintro: first picture ${Math.round(firstPictureMs)} ms after navigation start (${Date.now() - opened} ms seen from outside)`);
-  const shape = await evaluate(`(() => {
-    const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
-    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering }; })()`);
-  check(Math.abs(shape.ratio - 4 / 3) < 0.01 && shape.rendering === "pixelated",
-    `live: the canvas is shown at ${shape.ratio.toFixed(3)}:1 with image-rendering ${shape.rendering}`);
+  check(firstPictureMs !== null,
+    `live miniintro: first picture ${Math.round(firstPictureMs)} ms after navigation start (${Date.now() - opened} ms seen from outside)`);
+  const fetched = takeRequests().map(r => r.url.slice(origin.length + 1));
+  check(fetched.includes("demos.js") && fetched.includes("demos.wasm") && !fetched.includes("kuva1.pcx"),
+    `live miniintro fetches ${fetched.filter(name => name.includes(".")).join(", ")}: not the picture it never reads`);
 
   // Live, the show keeps the wall clock's pace (a free run of miniintro ends
   // within a second; live it lasts its 8.9 virtual seconds), and the page's
   // main thread is mostly idle meanwhile: the share is printed as a figure.
-  await page("Performance.enable");
+  await tab.command("Performance.enable");
   const busySeconds = async () =>
-    (await page("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
+    (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
   const [busyBefore, wallBefore] = [await busySeconds(), Date.now()];
   await new Promise(resolve => setTimeout(resolve, 3000));
   const busyShare = (await busySeconds() - busyBefore) / ((Date.now() - wallBefore) / 1000);
   console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of 3 s`);
   check(await evaluate("demo.exitCode") === null, "live miniintro keeps the wall clock's pace: not ended after 3 s");
 
+  // Switching: a card's Play link starts the other program in the same page
+  // with one history entry; Back returns to the first, a new show again;
+  // the list of programs stops the show. No step reloads the page.
+  await evaluate(`(() => { window.samePage = true; window.pictures = 0; const shown = Module.onPicture;
+    Module.onPicture = () => { ++pictures; shown(); }; })()`);
+  const entries = await evaluate("history.length");
+  await evaluate(`document.querySelector('a.play[href="?play=intro"]').click()`);
+  const switched = await waitFor(`demo.program === "intro" && demo.firstPictureMs !== null && location.search`, 10_000);
+  check(switched === "?play=intro" && await evaluate("history.length") === entries + 1 &&
+        await evaluate("document.title").then(title => title.startsWith("intro")),
+    `switch: intro's Play link plays intro in the same page (${switched}), one history entry more`);
+  await evaluate("history.back()");
+  const back = await waitFor(`demo.program === "miniintro" && demo.firstPictureMs !== null && location.search`, 10_000);
+  check(back === "?play=miniintro" && await evaluate("history.length") === entries + 1,
+    `switch: Back plays miniintro again (${back}), no entry added`);
+  await evaluate(`document.querySelector('h1 a').click()`);
+  await waitFor("document.getElementById('player').hidden", 5_000);
+  const picturesAtHome = await evaluate("pictures");
+  await new Promise(resolve => setTimeout(resolve, 500));
+  const home = await evaluate(`({ pictures, search: location.search, title: document.title, same: window.samePage })`);
+  check(home.pictures === picturesAtHome && home.search === "" && home.title === "VGA demos" && home.same === true,
+    `switch: the list of programs stops the show (${home.pictures - picturesAtHome} pictures since), all in one page`);
+
+  // The screen's fit: the largest 4:3 box, each dot a sharp block while it
+  // gets a device pixel or more, smoothed below that so that no column of
+  // the text screen (720 dots across) is lost.
+  const fits = [
+    { width: 1280, height: 800, scale: 1, text: "pixelated", graphics: "pixelated" },
+    { width: 640, height: 480, scale: 1, text: "auto", graphics: "pixelated" },
+    { width: 640, height: 480, scale: 2, text: "pixelated", graphics: "pixelated" },
+    { width: 300, height: 500, scale: 1, text: "auto", graphics: "auto" },
+  ];
+  await tab.open(`${origin}/index.html?play=miniintro&capture=7,0`);
+  await waitFor("demo.exitCode !== null", kShowTimeoutMs);
+  for (const fit of fits) {
+    await setViewport(fit.width, fit.height, fit.scale);
+    for (const [mode, width, height] of [["text", 720, 400], ["graphics", 320, 200]]) {
+      const seen = await evaluate(`(async () => {
+        const canvas = document.getElementById("screen");
+        canvas.width = ${width}; canvas.height = ${height};
+        Module.onPicture();
+        await new Promise(resolve => requestAnimationFrame(resolve));
+        const box = canvas.getBoundingClientRect(), stage = document.getElementById("stage").getBoundingClientRect();
+        return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
+                 inside: box.left >= stage.left - 0.5 && box.right <= stage.right + 0.5 && box.top >= stage.top - 0.5 &&
+                         box.bottom <= stage.bottom + 0.5,
+                 fills: Math.max(box.width / stage.width, box.height / stage.height),
+                 across: box.width * devicePixelRatio }; })()`);
+      check(Math.abs(seen.ratio - 4 / 3) < 0.01 && seen.inside && seen.fills > 0.98 && seen.rendering === fit[mode],
+        `fit at ${fit.width}x${fit.height}, ${fit.scale} device pixels a pixel, ${mode} mode: ` +
+        `${Math.round(seen.across)} device pixels across at ${seen.ratio.toFixed(3)}:1, image-rendering ${seen.rendering}`);
+    }
+  }
+  await setViewport(1280, 800);
+
+  // Keys: the screen has them while it has focus; Tab leaves it for the
+  // page's controls, which show where the focus is, and Enter and Space work
+  // them. intro's files are fetched side by side.
+  takeRequests();
+  await tab.open(`${origin}/index.html?play=intro`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const files = new Map(takeRequests().map(r => [r.url.slice(origin.length + 1), r]));
+  const script = files.get("demos.js");
+  check(script && ["demos.wasm", "kuva1.pcx"].every(name => files.has(name) && files.get(name).sent < script.finished),
+    `live intro: demos.wasm and kuva1.pcx asked for before demos.js has arrived`);
+  check(await evaluate("document.activeElement.id") === "screen", "live intro: its screen has focus when it starts");
+  await press("Tab");
+  const tabbed = await evaluate(`(() => { const e = document.activeElement, style = getComputedStyle(e);
+    return { id: e.id, ring: style.outlineStyle + " " + style.outlineWidth }; })()`);
+  check(tabbed.id === "pause" && tabbed.ring === "solid 3px",
+    `live intro: Tab moves the focus from the screen to the Pause button (${tabbed.id}), with a ring (${tabbed.ring})`);
+  await evaluate(`(() => { window.seen = { prevented: [] };
+    document.getElementById("pause").addEventListener("keydown", e => seen.prevented.push(e.defaultPrevented));
+  })()`);
+  await press("Space");
+  const pausedBySpace = await waitFor("demo.paused === true", 5_000);
+  await press("Space");
+  const resumed = await waitFor("demo.paused === false", 5_000);
+  const spaced = await evaluate("seen");
+  check(pausedBySpace && resumed && spaced.prevented.length === 2 && !spaced.prevented.includes(true),
+    `live intro: Space on the focused Pause button pauses and resumes; the screen does not take it`);
+  const link = "?play=miniintro";
+  for (let i = 0; i < 40 && await evaluate("document.activeElement.getAttribute('href')") !== link; ++i) await press("Tab");
+  await press("Enter");
+  const went = await waitFor(`location.search === ${JSON.stringify(link)} && document.readyState === "complete"`, 10_000);
+  check(went, `live intro: Tab reaches the cards' Play links, and Enter follows one (${link})`);
+
+  // Esc held while the page's controls have the focus does not reach the
+  // show: intro plays to its end (the test mode runs free).
+  await tab.open(`${origin}/index.html?play=intro&capture=35,0`);
+  await evaluate("document.getElementById('fullscreen').focus()");
+  await keyDown("Escape");
+  const unfocusedExit = await waitFor("demo.exitCode", kShowTimeoutMs);
+  check(unfocusedExit === 0, `Esc held on a button: intro plays to its end (exit code ${unfocusedExit})`);
+
+  // The player, as in the window: a link to a moment opens there, on the
+  // picture a native run shows then; pause holds the picture and the time,
+  // a step shows the next frame, the arrows go 5 s, the timeline (clicked or
+  // dragged) and the chapters go where they point; every landing is the
+  // native run's picture of that frame.
+  const map = { starfield: 2587, credits: 5122, fiveSeconds: Math.round(5 * kVgaFramesPerSecond) };
+  // The frame of a show's first picture, once the page has kept it.
+  const firstKept = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
+  await tab.open("about:blank");
+  await tab.open(`${origin}/?play=intro#t=54`);
+  const landed54 = await waitFor(firstKept, 30_000);
+  const time54 = await evaluate("document.getElementById('time').textContent");
+  check(landed54 === Math.floor(54 * kVgaFramesPerSecond) && time54.startsWith("0:54.0") &&
+        await compareKept("intro", landed54) === "identical",
+    `#t=54 opens intro at frame ${landed54} (${time54}), the native run's picture there`);
+  await tab.open("about:blank");
+  await tab.open(`${origin}/?play=intro#t=starfield`);
+  const landedStarfield = await waitFor(firstKept, 30_000);
+  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical",
+    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there`);
+  const chapterNames = await evaluate("[...document.querySelectorAll('#chapters button')].map(b => b.textContent.split(' ')[0]).join(' ')");
+  const marks = await evaluate("document.querySelectorAll('#marks span').length");
+  check(chapterNames === "title picture swirl prism starfield credits farewell" && marks === 7,
+    `the timeline marks intro's 7 chapters, each a button: ${chapterNames}`);
+
+  await press("Space");
+  await waitFor("demo.paused === true", 5_000);
+  const [pausedFrame, pausedPictures] = await evaluate("[demo.frame, demo.pictures]");
+  await new Promise(resolve => setTimeout(resolve, 700));
+  const stillPaused = await evaluate(`({ frame: demo.frame, pictures: demo.pictures,
+    button: document.getElementById("pause").textContent, timeline: Number(document.getElementById("timeline").value),
+    overlay: document.getElementById("overlay").textContent })`);
+  check(stillPaused.frame === pausedFrame && stillPaused.pictures === pausedPictures && stillPaused.button === "Play" &&
+        stillPaused.timeline === pausedFrame && stillPaused.overlay.startsWith("paused"),
+    `Space pauses: after 0.7 s still frame ${stillPaused.frame}, no picture drawn, the button says ` +
+    `${stillPaused.button}, over the screen "${stillPaused.overlay}"`);
+  const stepped = await nextPicture(() => press("Period"));
+  check(stepped === pausedFrame + 1 && await compareKept("intro", stepped) === "identical",
+    `. while paused shows the next frame (${stepped}), the native run's picture`);
+  const forward = await nextPicture(() => press("ArrowRight"));
+  check(forward === stepped + map.fiveSeconds && await compareKept("intro", forward) === "identical" &&
+        await evaluate("demo.paused"),
+    `Right goes 5 s on, still paused, to frame ${forward}, the native run's picture`);
+  const backed = await nextPicture(() => press("ArrowLeft"), 60_000);
+  check(backed === stepped && await compareKept("intro", backed) === "identical",
+    `Left goes 5 s back (played again from power-on unseen) to frame ${backed}, the native run's picture`);
+
+  const bar = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
+    return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
+  const mouse = (type, fraction) => tab.command("Input.dispatchMouseEvent", {
+    type, x: bar.left + fraction * bar.width, y: bar.y, button: "left", clickCount: 1,
+  });
+  const dragged = await nextPicture(async () => {
+    await mouse("mousePressed", 0.2);
+    await mouse("mouseMoved", 0.4);
+    await mouse("mouseMoved", 0.6);
+    await mouse("mouseReleased", 0.6);
+  }, 60_000);
+  const draggedTo = dragged / 6472;
+  check(Math.abs(draggedTo - 0.6) < 0.02 && await compareKept("intro", dragged) === "identical",
+    `the timeline dragged from 20 % to 60 % lands at frame ${dragged} (${(100 * draggedTo).toFixed(1)} %), the native run's picture`);
+  const chapter = await nextPicture(() => evaluate("[...document.querySelectorAll('#chapters button')].find(b => b.textContent.startsWith('credits')).click()"), 60_000);
+  check(chapter === map.credits && await compareKept("intro", chapter) === "identical",
+    `the credits chapter's button lands on its first frame (${chapter}), the native run's picture`);
+
+  await evaluate(`(() => { const speed = document.getElementById("speed"); speed.value = "1";
+    speed.dispatchEvent(new Event("change")); })()`);
+  check(await waitFor("demo.speed === 2", 5_000), `the speed choice sets 2x`);
+  const moment = await evaluate("document.getElementById('moment').getAttribute('href')");
+  const [, momentSeconds] = moment.match(/#t=([0-9.]+)$/) || [];
+  await evaluate("window.samePage = true; window.before = demo; document.getElementById('moment').click()");
+  const linked = await waitFor(`demo !== before && ${firstKept}`, 60_000);
+  check(momentSeconds && linked === Math.floor(Number(momentSeconds) * kVgaFramesPerSecond) &&
+        await evaluate("window.samePage") && await compareKept("intro", linked) === "identical",
+    `the link to this moment (${moment}) opens there in the same page, frame ${linked}, the native run's picture`);
+
   // Esc pressed during the opening (which does not look at the keyboard) and
   // held: intro ends at the swirl scene's first look, with exit code 1 in
   // text mode, and the canvas keeps that screen.
-  await page("Page.navigate", { url: `${origin}/index.html?play=intro` });
+  await tab.open(`${origin}/index.html?play=intro`);
   await waitFor("window.demo && demo.firstPictureMs", 30_000);
-  await page("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+  await keyDown("Escape");
   const escExitCode = await waitFor("window.demo && demo.exitCode", 120_000);
   const [lastWidth, lastHeight] = await evaluate("(() => { const c = demo.captures.at(-1); return c ? [c.width, c.height] : []; })()");
   check(escExitCode === 1 && lastWidth === 720 && lastHeight === 400,
     `live intro with Esc held: exit code ${escExitCode}, last screen ${lastWidth}x${lastHeight}`);
+  const said = await evaluate("document.getElementById('status').textContent");
+  check(/Esc/.test(said), `the status line says how intro ended: "${said}"`);
 
-  const outside = requested.filter(url => !url.startsWith(origin + "/") && url !== "about:blank");
-  check(requested.length > 0 && outside.length === 0,
-    `the page fetched ${requested.length} URLs, none outside its folder${outside.length ? ": " + outside.join(" ") : ""}`);
-} catch (error) {
-  check(false, `the run stopped: ${error.stack}\nChromium said:\n${chromiumLog.split("\n").filter(l => !l.includes("dbus")).join("\n")}`);
-} finally {
-  // Closed through DevTools, Chromium ends its helper processes too; the
-  // profile is removed once they have let go of it.
-  await Promise.race([send("Browser.close").catch(() => {}), new Promise(resolve => setTimeout(resolve, 5000))]);
-  chromium.kill();
-  await chromiumExited;
-  server.close();
-  try {
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  } catch (error) {
-    console.log(`note   the browser profile ${profile} was left behind: ${error.message}`);
+  // A system that asks for less motion is asked before any show.
+  await newVisit();
+  await tab.command("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
+  await tab.open(`${origin}/?play=intro`);
+  await new Promise(resolve => setTimeout(resolve, 500));
+  const calm = await evaluate(`({ shown: ${visible("#notice-motion")}, flashes: ${visible("#notice-flashes")},
+    picture: demo.firstPictureMs })`);
+  check(calm.shown && !calm.flashes && calm.picture === null,
+    `reduced motion: intro asks first (motion ${calm.shown}, flashes ${calm.flashes}), no picture yet`);
+  await newVisit();
+
+  // Failures, each said on the page in a sentence; nothing is left saying
+  // "Loading" for ever.
+  const failures = [
+    { what: "demos.wasm missing", url: "/?play=miniintro", withhold: "demos.wasm", says: /demos\.wasm.*404/ },
+    { what: "demos.js missing", url: "/?play=intro", withhold: "demos.js", says: /demos\.js did not load/ },
+    { what: "no WebAssembly", url: "/?play=intro", noWasm: true, says: /WebAssembly/ },
+    { what: "a bad capture setting", url: "/?play=intro&capture=0,9", says: /capture=0,9.*STRIDE,LIMIT/ },
+    { what: "an unknown program", url: "/?play=outro", says: /no program called .outro./ },
+    { what: "opened as a file", file: true, says: /python3 -m http\.server/ },
+  ];
+  for (const failure of failures) {
+    if (failure.withhold) server.withheld.add(failure.withhold);
+    const script = failure.noWasm &&
+      await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
+    await tab.open(failure.file ? `file://${pageDir}/index.html?play=miniintro` : origin + failure.url);
+    const problem = await waitFor(`(${visible("#problem")}) && document.getElementById("problem").textContent`, 10_000);
+    check(problem !== null && failure.says.test(problem), `${failure.what}: the page says "${problem}"`);
+    server.withheld.clear();
+    if (script) await tab.command("Page.removeScriptToEvaluateOnNewDocument", script);
   }
+
+  // Without its picture intro plays on, as on the PC, and the page says so
+  // under the screen.
+  server.withheld.add("kuva1.pcx");
+  await tab.open(`${origin}/?play=intro&capture=35,0`);
+  const withoutPicture = await waitFor("demo.exitCode !== null && document.getElementById('picture-note').textContent", kShowTimeoutMs);
+  check(withoutPicture && /kuva1\.pcx.*404/.test(withoutPicture) && await evaluate("demo.exitCode") === 0,
+    `intro without kuva1.pcx plays to its end, and under the screen: "${withoutPicture}"`);
+  server.withheld.clear();
+
+  // A phone: the page laid out at its width, nothing wider, the screen
+  // across it, and the Esc button, held down by a finger, stops intro.
+  await setViewport(390, 844, 3, true);
+  await tab.open(`${origin}/?play=intro`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const phone = await evaluate(`(() => {
+    const screen = document.getElementById("screen").getBoundingClientRect();
+    const esc = document.getElementById("esc").getBoundingClientRect();
+    return { width: innerWidth, scrollWidth: document.documentElement.scrollWidth, screen: screen.width,
+             escHeight: esc.height, escX: esc.left + esc.width / 2, escY: esc.top + esc.height / 2 }; })()`);
+  check(phone.width === 390 && phone.scrollWidth <= 390 && phone.screen > 330 && phone.escHeight >= 44,
+    `phone: laid out ${phone.width} px wide (content ${phone.scrollWidth}), the screen ${Math.round(phone.screen)} px ` +
+    `across, the Esc button ${Math.round(phone.escHeight)} px tall`);
+  // A tap on the screen pauses, another resumes.
+  const screenAt = await evaluate(`(() => { const box = document.getElementById("screen").getBoundingClientRect();
+    return [{ x: box.left + box.width / 2, y: box.top + box.height / 2 }]; })()`);
+  const tap = async () => {
+    await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: screenAt });
+    await tab.command("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  await tap();
+  const tappedPause = await waitFor("demo.paused === true", 5_000);
+  await tap();
+  const tappedOn = await waitFor("demo.paused === false", 5_000);
+  check(tappedPause && tappedOn, `phone: a tap on the screen pauses, another resumes`);
+  const finger = [{ x: phone.escX, y: phone.escY }];
+  await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+  const tapExit = await waitFor("demo.exitCode", 120_000);
+  await tab.command("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  check(tapExit === 1, `phone: the Esc button held stops intro at the swirl (exit code ${tapExit})`);
+  // The page's own key leaves the module free for the next show.
+  await evaluate(`window.samePage = true; window.before = demo; document.querySelector('a.play[href="?play=intro"]').click()`);
+  const afterEsc = await waitFor(`demo !== before && demo.firstPictureMs !== null && window.samePage`, 10_000);
+  check(afterEsc, `phone: after the Esc button, intro plays again in the same page`);
+  await setViewport(1280, 800);
+
+  const requests = [...everyRequest, ...takeRequests()];
+  const outside = requests.filter(r => !r.url.startsWith(origin + "/") && !r.url.startsWith("file:") &&
+                                       r.url !== "about:blank" && !r.url.startsWith("data:"));
+  check(requests.length > 0 && outside.length === 0,
+    `the page fetched ${requests.length} URLs, none outside its folder${outside.length ? ": " + outside.map(r => r.url).join(" ") : ""}`);
+} catch (error) {
+  check(false, `the run stopped: ${error.stack}\nChromium said:\n${chromium.log()}`);
+} finally {
+  const leftBehind = await chromium.close();
+  if (leftBehind) console.log(`note   ${leftBehind}`);
+  server.close();
 }
 
 console.log(`${passed} passed, ${failed} failed`);

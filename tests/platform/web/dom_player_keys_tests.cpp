@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "platform/web/dom_player_keys.h"
+
+namespace platform {
+namespace {
+
+TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
+  const struct {
+    const char* code;
+    const char* key;
+    std::optional<PlayerKey> player_key;
+  } cases[] = {
+      {"Space", " ", PlayerKey::kPause},
+      {"Period", ".", PlayerKey::kStep},
+      {"ArrowRight", "ArrowRight", PlayerKey::kForward},
+      {"ArrowLeft", "ArrowLeft", PlayerKey::kBack},
+      {"Home", "Home", PlayerKey::kRestart},
+      {"PageDown", "PageDown", PlayerKey::kNextChapter},
+      {"PageUp", "PageUp", PlayerKey::kPreviousChapter},
+      {"BracketLeft", "[", PlayerKey::kSlower},
+      {"BracketRight", "]", PlayerKey::kFaster},
+      {"F1", "F1", PlayerKey::kHelp},
+      {"Slash", "?", PlayerKey::kHelp},
+      // Where the layout puts them: '.' on a French keyboard's Shift+; key,
+      // '[' on a German one's AltGr+8.
+      {"Comma", ".", PlayerKey::kStep},
+      {"Digit8", "[", PlayerKey::kSlower},
+      // On a German keyboard the key where '[' is on a US one gives 'ü'.
+      {"BracketLeft", "\u00fc", std::nullopt},
+      {"Slash", "/", std::nullopt},
+      {"Escape", "Escape", std::nullopt},
+      {"KeyA", "a", std::nullopt},
+      {"ArrowUp", "ArrowUp", std::nullopt},
+      {"Tab", "Tab", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PlayerKeyOfDomKey(c.code, c.key), c.player_key) << c.code << " " << c.key;
+}
+
+}  // namespace
+}  // namespace platform

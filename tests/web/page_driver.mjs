@@ -1,0 +1,145 @@
+// The web page's folder served on the loopback interface, and headless
+// Chromium driven over its DevTools pipe (so parallel runs share no port):
+// what the page test and the screenshot tool stand on.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+
+const contentTypes = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+};
+
+// Serves pageDir; a name in `withheld` answers 404, as a folder without it would.
+export async function servePage(pageDir) {
+  const withheld = new Set();
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "");
+    const file = path.resolve(pageDir, name || "index.html");
+    if (request.method !== "GET" || path.dirname(file) !== pageDir || !fs.existsSync(file) ||
+        withheld.has(path.basename(file))) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": contentTypes[path.extname(file)] ?? "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    withheld,
+    close: () => server.close(),
+  };
+}
+
+export async function startChromium() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "web-page-chromium-"));
+  const args = [
+    "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+    "--remote-debugging-pipe", "about:blank",
+  ];
+  if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
+  const chromium = spawn("chromium", args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  const exited = new Promise(resolve => chromium.once("exit", resolve));
+  chromium.stdio[3].on("error", () => {});  // written to after a crash: the caller's checks say so
+  let log = "";
+  chromium.stdio[2].on("data", chunk => { log = (log + chunk).slice(-4000); });
+
+  let nextId = 1;
+  const pending = new Map();
+  const listeners = [];
+  let received = "";
+  chromium.stdio[4].on("data", chunk => {
+    received += chunk;
+    let end;
+    while ((end = received.indexOf("\0")) >= 0) {
+      const message = JSON.parse(received.slice(0, end));
+      received = received.slice(end + 1);
+      if (message.id && pending.has(message.id)) {
+        const { resolve, reject } = pending.get(message.id);
+        pending.delete(message.id);
+        message.error ? reject(new Error(JSON.stringify(message.error))) : resolve(message.result);
+      } else if (message.method) {
+        for (const listener of listeners) listener(message);
+      }
+    }
+  });
+  function send(method, params = {}, sessionId = undefined) {
+    const id = nextId++;
+    chromium.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+    return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+  }
+
+  // One tab: its DevTools commands, what it fetched and what it said.
+  async function openTab() {
+    const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+    // requests: each fetch by id, with its URL, the times (s) it was sent and
+    // finished, and the answer's status.
+    const tab = {
+      command: (method, params) => send(method, params, sessionId),
+      requests: new Map(),
+      log: "",
+    };
+    listeners.push(m => {
+      if (m.sessionId !== sessionId) return;
+      const request = m.params && tab.requests.get(m.params.requestId);
+      if (m.method === "Network.requestWillBeSent") {
+        tab.requests.set(m.params.requestId, { url: m.params.request.url, sent: m.params.timestamp });
+      }
+      if (m.method === "Network.responseReceived" && request) request.status = m.params.response.status;
+      if (m.method === "Network.loadingFinished" && request) request.finished = m.params.timestamp;
+      if (m.method === "Runtime.consoleAPICalled") tab.log += m.params.args.map(a => a.value).join(" ") + "\n";
+      if (m.method === "Runtime.exceptionThrown") tab.log += JSON.stringify(m.params.exceptionDetails) + "\n";
+    });
+    await tab.command("Runtime.enable");
+    await tab.command("Network.enable");
+    await tab.command("Page.enable");
+    tab.evaluate = async expression => {
+      const { result, exceptionDetails } = await tab.command("Runtime.evaluate", {
+        expression, returnByValue: true, awaitPromise: true, userGesture: true,
+      });
+      if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
+      return result.value;
+    };
+    // The expression's value once it is neither null, undefined nor false;
+    // null after timeoutMs.
+    tab.waitFor = async (expression, timeoutMs) => {
+      const start = Date.now();
+      for (;;) {
+        const value = await tab.evaluate(expression);
+        if (value !== null && value !== undefined && value !== false) return value;
+        if (Date.now() - start > timeoutMs) return null;
+        await new Promise(resolve => setTimeout(resolve, 50));
+      }
+    };
+    // Navigates and waits until the document has loaded.
+    tab.open = async url => {
+      await tab.command("Page.navigate", { url });
+      await tab.waitFor("document.readyState === 'complete'", 30_000);
+    };
+    tab.screenshot = async () => Buffer.from((await tab.command("Page.captureScreenshot", { format: "png" })).data, "base64");
+    return tab;
+  }
+
+  return {
+    openTab,
+    send,
+    log: () => log.split("\n").filter(l => !l.includes("dbus")).join("\n"),
+    // Closed through DevTools, Chromium ends its helper processes too; the
+    // profile is removed once they have let go of it. Says what it left behind.
+    async close() {
+      await Promise.race([send("Browser.close").catch(() => {}), new Promise(resolve => setTimeout(resolve, 5000))]);
+      chromium.kill();
+      await exited;
+      try {
+        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 30, retryDelay: 200 });
+        return null;
+      } catch (error) {
+        return `the browser profile ${profile} was left behind: ${error.message}`;
+      }
+    },
+  };
+}

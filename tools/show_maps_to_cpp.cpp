@@ -1,0 +1,64 @@
+// Writes the C++ source of both programs' show maps (where each chapter
+// begins, where the show ends), found by playing each once headless from
+// power-on at the time of day the web page starts its shows at. The page's
+// build compiles it in, so that a show starts at once instead of first
+// playing itself through unseen.
+//
+//   show_maps_to_cpp OUT.cpp
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "intro/sequence/sequence.h"
+#include "miniintro/miniintro.h"
+#include "platform/host_support/output_file.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/show_runner.h"
+#include "platform/player/show_map.h"
+
+namespace {
+
+std::string MapSource(const platform::ShowMap& map) {
+  std::string source = "{{";
+  for (const platform::Chapter& chapter : map.chapters) {
+    source += "{\"" + chapter.name + "\", " + std::to_string(chapter.frame) + ", " +
+              std::to_string(chapter.at) + "}, ";
+  }
+  return source + "}, " + std::to_string(map.frames) + ", " + std::to_string(map.length) + "}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: show_maps_to_cpp OUT.cpp\n", stderr);
+    return 2;
+  }
+  // A place that cannot be written is refused before the shows play.
+  std::string error;
+  const auto file = platform::OutputFile::Create(argv[1], &error);
+  if (file == nullptr) {
+    std::fprintf(stderr, "show_maps_to_cpp: %s\n", error.c_str());
+    return platform::kOutputFailedExitCode;
+  }
+  const auto map_of = [](platform::Show show) {
+    platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+    return MapSource(platform::MapShow(show));
+  };
+  const std::string source =
+      "// Made by the build (tools/show_maps_to_cpp.cpp) from the shows themselves.\n"
+      "#include \"web/built_in_maps.h\"\n\n"
+      "platform::ShowMap BuiltInShowMap(std::string_view program) {\n"
+      "  if (program == \"intro\") return " +
+      map_of(intro::RunIntro) +
+      ";\n"
+      "  return " +
+      map_of(miniintro::RunMiniIntro) + ";\n}\n";
+  if (!file->Write(source.data(), source.size())) error = file->WriteError(file->write_errno());
+  if (error.empty()) file->Complete(&error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "show_maps_to_cpp: %s\n", error.c_str());
+    return platform::kOutputFailedExitCode;
+  }
+  return 0;
+}

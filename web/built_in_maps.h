@@ -1,0 +1,11 @@
+// Where each program's chapters begin and where it ends, as the native build
+// found them by playing it once from power-on (tools/show_maps_to_cpp.cpp):
+// every run powered on the same way reaches them at the same frames.
+#pragma once
+
+#include <string_view>
+
+#include "platform/player/show_map.h"
+
+// intro's map for "intro", miniintro's for anything else.
+platform::ShowMap BuiltInShowMap(std::string_view program);
