@@ -51,12 +51,25 @@ bool ParseSeconds(std::string_view text, Nanoseconds* duration) {
   return true;
 }
 
+// "HH:MM:SS", each part two digits in its range.
+std::optional<TimeOfDay> ParseClock(std::string_view text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  int parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const char high = text[3 * i], low = text[3 * i + 1];
+    if (high < '0' || high > '9' || low < '0' || low > '9') return std::nullopt;
+    parts[i] = (high - '0') * 10 + (low - '0');
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return TimeOfDay{static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
+                   static_cast<std::uint8_t>(parts[2]), 0};
+}
+
 // Every option ParseOptions knows, for the nearest one to a mistyped name.
 constexpr std::string_view kOptionNames[] = {
-    "--help",  "--headless",  "--window",     "--terminal", "--terminal-rate",
-    "--trace", "--press-esc", "--heap",       "--dir",      "--record",
-    "--size",  "--hold",      "--fullscreen", "--scale",    "--integer-scale",
-    "--from",  "--to",
+    "--help",      "--headless",   "--window", "--terminal",      "--terminal-rate", "--trace",
+    "--press-esc", "--heap",       "--dir",    "--record",        "--clock",         "--size",
+    "--hold",      "--fullscreen", "--scale",  "--integer-scale", "--from",          "--to",
 };
 
 // Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.
@@ -129,6 +142,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
       std::uint32_t bytes = 0;
       if (!n || !ParseNumber(*n, &bytes)) return "--heap needs a number of bytes";
       options->heap_bytes = bytes;
+    } else if (arg == "--clock") {
+      const auto text = value();
+      options->clock = text ? ParseClock(*text) : std::nullopt;
+      if (!options->clock) return "--clock needs a time of day, HH:MM:SS";
     } else if (arg == "--dir") {
       const auto folder = value();
       if (!folder || folder->empty()) return "--dir needs a folder";
@@ -199,6 +216,8 @@ std::string UsageText(const char* program, const std::string& chapters) {
          "                    unless --window is given)\n"
          "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"
          "  --heap BYTES      heap memory the PC has free (default 500000)\n"
+         "  --clock HH:MM:SS  the PC's time of day at power-on (default: this machine's;\n"
+         "                    12:00:00 when headless); the same time, the same pictures\n"
          "  --dir DIR         the PC's current folder, where intro finds kuva1.pcx\n"
          "                    (default: this one)\n"
          "  --record FILE     record the show: .mp4 (H.264), .mkv (lossless), .gif, or\n"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/time_of_day.h"
 #include "platform/recorder/frame_sink.h"
 
 namespace platform {
@@ -20,6 +21,9 @@ struct Options {
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
+  // The PC's time of day at power-on (none: the host's local time, or the
+  // reproducible start time when headless).
+  std::optional<TimeOfDay> clock;
   std::string dir;  // the host folder that is the PC's current folder ("": ours)
   // Recording: a file whose extension names the format, or a folder (ending
   // in '/') for one PNG per frame.

@@ -127,7 +127,9 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   // the next frame, with the trace and the recording complete.
   const EndSignals end_signals;
 
-  PowerOn(headless ? TicksFromTimeOfDay(kReproducibleStartTime) : LocalTicksNow());
+  PowerOn(options.clock ? TicksFromTimeOfDay(*options.clock)
+          : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
+                        : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
   SetUpShowFolder(name, options.dir, data_file);
   keyboard.esc_from_read = options.press_esc_from_read;

@@ -33,25 +33,33 @@ swirl_at=$(frame_of swirl)
 . "$(dirname "$0")/window_test_steps.sh"
 start_virtual_display "$work"
 
-"$program" --window >out.txt 2>err.txt &
+# The headless start time, so that the window's frames are the headless run's.
+"$program" --window --clock 12:00:00 >out.txt 2>err.txt &
 program_pid=$!
 for _ in $(seq 100); do xdotool search --name '^intro$' >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 1
 
 press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
 shots=0
-# expect_picture FRAME: an F12 screenshot now shows frame FRAME of the show.
+# expect_picture FRAME: an F12 screenshot shows frame FRAME of the show. A
+# seek lands once the player has played to it unseen, which a loaded machine
+# may take longer than the second after the key; a landing that stays is
+# screenshotted again, up to ten seconds.
 expect_picture() {
-  shots=$((shots + 1))
-  name=$(printf 'intro-%04d.png' $shots)
-  xdotool mousemove 640 512 key F12
-  for _ in $(seq 50); do grep -q "saved $name" out.txt && break; sleep 0.1; done
-  grep -q "saved $name" out.txt || fail "F12 did not save $name"
   # Every FRAME-th frame below FRAME + 1: frames 0 and FRAME.
   stride=$1
   [ "$stride" -gt 0 ] || stride=1
   mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
-  $pictures same "$name" "ref-$1/frame-$1.ppm" || fail "$2: $name is not frame $1"
+  for attempt in $(seq 20); do
+    shots=$((shots + 1))
+    name=$(printf 'intro-%04d.png' $shots)
+    xdotool mousemove 640 512 key F12
+    for _ in $(seq 50); do grep -q "saved $name" out.txt && break; sleep 0.1; done
+    grep -q "saved $name" out.txt || fail "F12 did not save $name"
+    $pictures same "$name" "ref-$1/frame-$1.ppm" && break
+    [ "$attempt" -lt 20 ] || fail "$2: $name is not frame $1"
+    sleep 0.5
+  done
   echo "$2: frame $1"
 }
 

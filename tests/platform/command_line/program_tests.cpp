@@ -88,6 +88,9 @@ TEST_F(ProgramTest, BadArgumentsEndWithCode2BeforeTheShow) {
   EXPECT_EQ(RunProbe({"probe", "--trace", "/nonexistent-dir/t.txt"}, show), 2);
   EXPECT_EQ(RunProbe({"probe", "--press-esc", "soon"}, show), 2);
   EXPECT_EQ(RunProbe({"probe", "--headless", "--press-esc"}, show), 2);
+  for (const char* clock : {"24:00:00", "12:60:00", "12:00", "1:00:00", "12:00:00.5", "ab:cd:ef"}) {
+    EXPECT_EQ(RunProbe({"probe", "--headless", "--clock", clock}, show), 2) << clock;
+  }
   EXPECT_FALSE(show_ran);
 }
 
