@@ -8,7 +8,8 @@
 #   benchmarks/recording_vs_ffmpeg.sh BUILD_DIR [ROUNDS] [FORMATS]
 #
 # BUILD_DIR holds intro, kuva1.pcx and rooms/benchmarks/dump_show_frames.
-# ROUNDS (default 1) paired runs per format, the best of each side counted.
+# ROUNDS (default 1) paired runs per format, the median of each side counted
+# (the machine is shared: other work slows some rounds).
 # FORMATS (default "mp4 mkv gif png") any of those. Prints one table.
 set -eu
 build=$(cd "$1" && pwd)
@@ -50,20 +51,22 @@ seconds() {
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cd "$build"
-echo "intro, $frames frames ($show_s s of show), nproc $(nproc), best of $rounds"
+echo "intro, $frames frames ($show_s s of show), nproc $(nproc), median of $rounds"
 printf "%-6s %10s %12s %8s %14s %10s\n" format "ours 960" "ffmpeg 960" ratio "ours 1920x1440" "x realtime"
 for format in $formats; do
-  ours="" cli=""
+  ours=() cli=()
   for _ in $(seq "$rounds"); do
     rm -rf "$work/ours" "$work/ours.$format" "$work/cli" "$work"/cli.*
     mkdir -p "$work/cli"
-    ours=$(best "$ours" "$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)")
+    ours+=("$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)")
     # shellcheck disable=SC2046
-    cli=$(best "$cli" "$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))")
+    cli+=("$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))")
   done
+  ours=$(median "${ours[@]}")
+  cli=$(median "${cli[@]}")
   rm -rf "$work/ours" "$work/ours.$format"
   large=$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440)
   rm -rf "$work/ours" "$work/ours.$format"

@@ -13,6 +13,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,7 @@ extern "C" {
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
 #include "platform/pc/vga_timing.h"
+#include "platform/recorder/parallel_gif_encoder.h"
 
 namespace platform {
 namespace {
@@ -47,6 +49,10 @@ AVRational FrameDuration() {
 constexpr AVRational kGifFrameDuration{1, 50};
 
 constexpr int kFfv1Slices = 16;
+
+// GIF encoders side by side: as many as there are cores, up to a number
+// that keeps the frames they hold in memory few.
+int GifLanes() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 6); }
 
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
@@ -96,6 +102,44 @@ FormatChoice ChoiceFor(VideoFormat format) {
     case VideoFormat::kGif: return {"gif", AV_CODEC_ID_GIF, nullptr, AV_PIX_FMT_PAL8};
   }
   return {};
+}
+
+// An encoder with this recording's settings, opened; null (and why in
+// `status`) if it cannot be.
+AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize size, bool global_header,
+                            int* status) {
+  AVCodecContext* encoder = avcodec_alloc_context3(codec);
+  if (encoder == nullptr) {
+    *status = AVERROR(ENOMEM);
+    return nullptr;
+  }
+  encoder->width = size.width;
+  encoder->height = size.height;
+  encoder->pix_fmt = ChoiceFor(format).pixel_format;
+  encoder->time_base = format == VideoFormat::kGif ? kGifFrameDuration : FrameDuration();
+  encoder->framerate = av_inv_q(encoder->time_base);
+  encoder->flags |= AV_CODEC_FLAG_BITEXACT;
+  encoder->sample_aspect_ratio = {1, 1};
+  if (global_header) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  switch (format) {
+    case VideoFormat::kMp4:
+      av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+      av_opt_set(encoder->priv_data, "crf", "18", 0);
+      encoder->color_range = AVCOL_RANGE_MPEG;
+      encoder->colorspace = AVCOL_SPC_SMPTE170M;
+      break;
+    case VideoFormat::kMkv:
+      encoder->level = 3;  // FFV1 version 3: slices coded in parallel
+      // Sixteen of them keep most cores busy; the file does not depend on
+      // how many the machine has.
+      encoder->slices = kFfv1Slices;
+      encoder->thread_count = 0;
+      break;
+    case VideoFormat::kGif: break;
+  }
+  *status = avcodec_open2(encoder, codec, nullptr);
+  if (*status < 0) avcodec_free_context(&encoder);
+  return encoder;
 }
 
 // The GIF palette: colours keep their index from frame to frame while they
@@ -217,34 +261,9 @@ class VideoFileSink : public FrameSink {
     if (codec == nullptr)
       return Fail(std::string("no ") + avcodec_get_name(choice.codec) + " encoder", 0, error);
     stream_ = avformat_new_stream(output_, nullptr);
-    encoder_ = avcodec_alloc_context3(codec);
-    if (stream_ == nullptr || encoder_ == nullptr) return Fail("out of memory", 0, error);
-    encoder_->width = size.width;
-    encoder_->height = size.height;
-    encoder_->pix_fmt = choice.pixel_format;
-    encoder_->time_base = format == VideoFormat::kGif ? kGifFrameDuration : FrameDuration();
-    encoder_->framerate = av_inv_q(encoder_->time_base);
-    encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
-    encoder_->sample_aspect_ratio = {1, 1};
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    switch (format) {
-      case VideoFormat::kMp4:
-        av_opt_set(encoder_->priv_data, "preset", "veryfast", 0);
-        av_opt_set(encoder_->priv_data, "crf", "18", 0);
-        encoder_->color_range = AVCOL_RANGE_MPEG;
-        encoder_->colorspace = AVCOL_SPC_SMPTE170M;
-        break;
-      case VideoFormat::kMkv:
-        encoder_->level = 3;  // FFV1 version 3: slices coded in parallel
-        // Sixteen of them keep most cores busy; the file does not depend on
-        // how many the machine has.
-        encoder_->slices = kFfv1Slices;
-        encoder_->thread_count = 0;
-        break;
-      case VideoFormat::kGif: break;
-    }
-    status = avcodec_open2(encoder_, codec, nullptr);
-    if (status < 0) return Fail("cannot start the encoder", status, error);
+    if (stream_ == nullptr) return Fail("out of memory", 0, error);
+    encoder_ = OpenEncoder(codec, format, size, (output_->oformat->flags & AVFMT_GLOBALHEADER) != 0, &status);
+    if (encoder_ == nullptr) return Fail("cannot start the encoder", status, error);
     status = avcodec_parameters_from_context(stream_->codecpar, encoder_);
     if (status < 0) return Fail("cannot set up the stream", status, error);
     stream_->time_base = encoder_->time_base;
@@ -279,9 +298,15 @@ class VideoFileSink : public FrameSink {
     frame_->format = encoder_->pix_fmt;
     frame_->width = size.width;
     frame_->height = size.height;
-    status = av_frame_get_buffer(frame_, 0);
-    if (status < 0) return Fail("out of memory", status, error);
+    if (format == VideoFormat::kGif) {
+      const bool global_header = (encoder_->flags & AV_CODEC_FLAG_GLOBAL_HEADER) != 0;
+      status = gif_.Start(
+          GifLanes(), [&](int* opened) { return OpenEncoder(codec, format, size, global_header, opened); });
+      if (status < 0) return Fail("cannot start the encoder", status, error);
+    }
     if (format == VideoFormat::kMp4) {
+      status = av_frame_get_buffer(frame_, 0);
+      if (status < 0) return Fail("out of memory", status, error);
       if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
       second_frame_ = av_frame_alloc();
       if (second_frame_ == nullptr) return Fail("out of memory", 0, error);
@@ -314,6 +339,11 @@ class VideoFileSink : public FrameSink {
 
   bool Close(std::string* error) override {
     if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
+    if (format_ == VideoFormat::kGif) {
+      std::vector<AVPacket*> ready;
+      const int status = gif_.Finish(&ready);
+      if (!MuxAll(&ready, status, error)) return false;
+    }
     if (!SendConverted(error)) return false;
     int status = avcodec_send_frame(encoder_, nullptr);
     if (status < 0) return Fail("cannot finish encoding", status, error);
@@ -418,23 +448,74 @@ class VideoFileSink : public FrameSink {
   }
 
   bool Encode(const Picture& frame, std::int64_t pts, std::string* error) {
-    if (format_ == VideoFormat::kMp4) return EncodeMp4(frame, pts, error);
-    int status = av_frame_make_writable(frame_);
-    if (status < 0) return Fail("out of memory", status, error);
     switch (format_) {
-      case VideoFormat::kMp4: break;
-      case VideoFormat::kMkv:
-        for (int y = 0; y < frame.height; ++y) {
-          std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
-                      &frame.pixels[static_cast<std::size_t>(y) * frame.width], frame.width * 4);
-        }
-        break;
-      case VideoFormat::kGif: palette_.Map(frame, frame_); break;
+      case VideoFormat::kMp4: return EncodeMp4(frame, pts, error);
+      case VideoFormat::kMkv: return EncodeMkv(frame, pts, error);
+      case VideoFormat::kGif: return EncodeGif(frame, pts, error);
     }
+    return false;
+  }
+
+  // FFV1 codes the picture where it is: the encoder is done with a frame
+  // when avcodec_send_frame returns (it keeps no frame back), so the frame
+  // lends it the picture's memory for that call rather than a copy.
+  bool EncodeMkv(const Picture& frame, std::int64_t pts, std::string* error) {
+    auto* pixels = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+    frame_->buf[0] = av_buffer_create(pixels, frame.pixels.size() * sizeof(std::uint32_t), LentMemory,
+                                      nullptr, AV_BUFFER_FLAG_READONLY);
+    if (frame_->buf[0] == nullptr) return Fail("out of memory", 0, error);
+    frame_->data[0] = pixels;
+    frame_->linesize[0] = frame.width * 4;
     frame_->pts = pts;
-    status = avcodec_send_frame(encoder_, frame_);
+    const int status = avcodec_send_frame(encoder_, frame_);
+    av_buffer_unref(&frame_->buf[0]);
     if (status < 0) return Fail("cannot encode a frame", status, error);
     return Drain(error);
+  }
+
+  // The picture stays the caller's.
+  static void LentMemory(void*, std::uint8_t*) {}
+
+  // Each fiftieth is mapped to the palette here, in order (the palette
+  // carries over from frame to frame), and compressed by the parallel
+  // encoder.
+  bool EncodeGif(const Picture& frame, std::int64_t pts, std::string* error) {
+    AVFrame* mapped = av_frame_alloc();
+    if (mapped == nullptr) return Fail("out of memory", 0, error);
+    mapped->format = frame_->format;
+    mapped->width = frame_->width;
+    mapped->height = frame_->height;
+    int status = av_frame_get_buffer(mapped, 0);
+    if (status < 0) {
+      av_frame_free(&mapped);
+      return Fail("out of memory", status, error);
+    }
+    palette_.Map(frame, mapped);
+    mapped->pts = pts;
+    std::vector<AVPacket*> ready;
+    status = gif_.Send(mapped, &ready);
+    return MuxAll(&ready, status, error);
+  }
+
+  // Writes the packets in order and frees them; `status` is the encoder's.
+  bool MuxAll(std::vector<AVPacket*>* packets, int status, std::string* error) {
+    bool muxed = true;
+    for (AVPacket*& packet : *packets) {
+      if (muxed) muxed = Mux(packet, error);
+      av_packet_free(&packet);
+    }
+    packets->clear();
+    if (!muxed) return false;
+    if (status < 0) return Fail("cannot encode a frame", status, error);
+    return true;
+  }
+
+  bool Mux(AVPacket* packet, std::string* error) {
+    av_packet_rescale_ts(packet, encoder_->time_base, stream_->time_base);
+    packet->stream_index = stream_->index;
+    const int status = av_interleaved_write_frame(output_, packet);
+    if (status < 0) return Fail("cannot write a frame", status, error);
+    return true;
   }
 
   bool Drain(std::string* error) {
@@ -442,10 +523,7 @@ class VideoFileSink : public FrameSink {
       int status = avcodec_receive_packet(encoder_, packet_);
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
       if (status < 0) return Fail("cannot encode a frame", status, error);
-      av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
-      packet_->stream_index = stream_->index;
-      status = av_interleaved_write_frame(output_, packet_);
-      if (status < 0) return Fail("cannot write a frame", status, error);
+      if (!Mux(packet_, error)) return false;
     }
   }
 
@@ -490,6 +568,7 @@ class VideoFileSink : public FrameSink {
   Picture converted_;                       // the last picture converted
   std::optional<std::int64_t> unsent_pts_;  // converted_frame_ is still to be sent
   PaletteMapper palette_;
+  ParallelGifEncoder gif_;
   std::int64_t next_gif_slot_ = 0;
   Picture unwritten_;
 };
