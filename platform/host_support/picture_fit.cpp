@@ -26,31 +26,40 @@ Rect FitWholeDots(int width, int height, int picture_width, int picture_height) 
 }
 
 void DrawNearest(const Picture& source, Rect target, Picture& frame) {
-  if (source.width == 0 || source.height == 0 || target.width <= 0 || target.height <= 0) {
-    std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
-    return;
-  }
+  DrawNearestRows(source, target, frame.pixels.data(), frame.width, frame.width, 0, frame.height);
+}
+
+void DrawNearestRows(const Picture& source, Rect target, std::uint32_t* pixels, int width, int stride,
+                     int top, int bottom) {
+  const auto row_start = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * stride; };
+  const auto black = [&](int y, int x, int count) { std::fill_n(row_start(y) + x, count, 0u); };
+  const bool empty = source.width == 0 || source.height == 0 || target.width <= 0 || target.height <= 0;
   // Black around the target only: a large frame is mostly the picture.
-  const auto row_start = [&](int y) {
-    return frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
-  };
-  std::fill(row_start(0), row_start(target.y), 0u);
-  std::fill(row_start(target.y + target.height), frame.pixels.end(), 0u);
-  for (int y = target.y; y < target.y + target.height; ++y) {
-    std::fill(row_start(y), row_start(y) + target.x, 0u);
-    std::fill(row_start(y) + target.x + target.width, row_start(y + 1), 0u);
+  for (int y = top; y < bottom; ++y) {
+    if (empty || y < target.y || y >= target.y + target.height) {
+      black(y, 0, width);
+    } else {
+      black(y, 0, target.x);
+      black(y, target.x + target.width, width - target.x - target.width);
+    }
   }
+  if (empty) return;
   std::vector<int> column(target.width);
   for (int x = 0; x < target.width; ++x)
     column[x] = static_cast<int>(std::int64_t{x} * source.width / target.width);
-  for (int y = 0; y < target.height; ++y) {
-    const int source_row = static_cast<int>(std::int64_t{y} * source.height / target.height);
-    const std::uint32_t* in = &source.pixels[static_cast<std::size_t>(source_row) * source.width];
-    std::uint32_t* out = &frame.pixels[static_cast<std::size_t>(target.y + y) * frame.width + target.x];
-    if (y > 0 && source_row == static_cast<int>(std::int64_t{y - 1} * source.height / target.height)) {
-      std::copy_n(out - frame.width, target.width, out);
+  const auto source_row = [&](int y) {
+    return static_cast<int>(std::int64_t{y} * source.height / target.height);
+  };
+  const int first = std::max(top, target.y) - target.y;
+  const int end = std::min(bottom, target.y + target.height) - target.y;
+  for (int y = first; y < end; ++y) {
+    std::uint32_t* out = row_start(target.y + y) + target.x;
+    // A dot's second and later rows are copies of its first.
+    if (y > first && source_row(y) == source_row(y - 1)) {
+      std::copy_n(out - stride, target.width, out);
       continue;
     }
+    const std::uint32_t* in = &source.pixels[static_cast<std::size_t>(source_row(y)) * source.width];
     for (int x = 0; x < target.width; ++x) out[x] = in[column[x]];
   }
 }

@@ -23,4 +23,10 @@ Rect FitWholeDots(int width, int height, int picture_width, int picture_height);
 // Draws `source` over `target` inside `frame`; the rest of `frame` is black.
 void DrawNearest(const Picture& source, Rect target, Picture& frame);
 
+// The same, rows `top` to `bottom` (exclusive) only, on rows of `width`
+// pixels (0xRRGGBB in 32 bits) that begin `stride` pixels apart, as a locked
+// texture's do.
+void DrawNearestRows(const Picture& source, Rect target, std::uint32_t* pixels, int width, int stride,
+                     int top, int bottom);
+
 }  // namespace platform

@@ -103,8 +103,10 @@ class WindowHost : public ViewerHost {
         integer_scale_(options.integer_scale) {
     SDL_RendererInfo info{};
     // SDL's software renderer says it has vsync but only imitates it.
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+    const bool got_info = SDL_GetRendererInfo(renderer_, &info) == 0;
+    vsync_ = got_info && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
              (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    scaled_here_ = got_info && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ReadRefreshRate();
     if (const char* log = std::getenv(kPresentLogVariable)) present_log_ = std::fopen(log, "w");
   }
@@ -228,15 +230,57 @@ class WindowHost : public ViewerHost {
     refreshes_.SetPeriod(nanoseconds(1'000'000'000 / hz));
   }
 
-  void Upload(const Picture& picture) {
-    if (texture_ == nullptr || picture.width != texture_width_ || picture.height != texture_height_) {
+  // A texture of width x height; false when there is none.
+  bool TextureOfSize(int width, int height) {
+    if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   picture.width, picture.height);
-      texture_width_ = picture.width;
-      texture_height_ = picture.height;
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_width_ = width;
+      texture_height_ = height;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+    return texture_ != nullptr;
+  }
+
+  // The picture as it is, for the renderer to scale.
+  void Upload(const Picture& picture) {
+    if (TextureOfSize(picture.width, picture.height))
+      SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+  }
+
+  // The texture is the whole output, `fit` showing the picture and black
+  // around it: SDL's software renderer would otherwise clear the output and
+  // scale the picture dot by dot at every presentation. Here only the rows of
+  // dots that changed since the last picture drawn are drawn again, a dot's
+  // repeated rows by copying. Returns the output rows drawn, [first, end).
+  std::pair<int, int> DrawScaled(Rect fit, int width, int height) {
+    int first = 0, end = height;
+    const bool same_shape = width == texture_width_ && height == texture_height_ && texture_ != nullptr &&
+                            drawn_.width == latest_.width && drawn_.height == latest_.height;
+    if (same_shape && latest_.width > 0 && fit.height > 0) {
+      const auto row_differs = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * latest_.width;
+        return std::memcmp(&drawn_.pixels[at], &latest_.pixels[at], latest_.width * sizeof(std::uint32_t)) !=
+               0;
+      };
+      int changed_first = 0, changed_end = latest_.height;
+      while (changed_first < changed_end && !row_differs(changed_first)) ++changed_first;
+      while (changed_end > changed_first && !row_differs(changed_end - 1)) --changed_end;
+      // Dot row r begins at the least output row y with y * dot rows / fit.height >= r.
+      const auto output_row = [&](int r) {
+        return fit.y + static_cast<int>((std::int64_t{r} * fit.height + latest_.height - 1) / latest_.height);
+      };
+      first = output_row(changed_first);
+      end = output_row(changed_end);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!TextureOfSize(width, height) || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
+      return {0, 0};
+    DrawNearestRows(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
+    SDL_UnlockTexture(texture_);
+    drawn_ = latest_;
+    return {first, end};
   }
 
   // The picture fills the largest 4:3 rectangle the window holds (in pixels
@@ -246,24 +290,42 @@ class WindowHost : public ViewerHost {
   // presenting returns as the refresh begins, which keeps the count of
   // refreshes locked to the display.
   void Present(WallClock::time_point refresh) {
-    if (fresh_picture_) Upload(latest_);
-    std::this_thread::sleep_until(refresh - kDrawingTime);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Rect fit = integer_scale_ && latest_.width > 0
                          ? FitWholeDots(width, height, latest_.width, latest_.height)
                          : FitFourByThree(width, height);
-    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    if (overlay_texture_ != nullptr) {
-      // Over the picture's top left corner, larger in a larger window.
-      const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
-      const SDL_Rect over{fit.x + kOverlayInset * scale, fit.y + kOverlayInset * scale,
-                          overlay_.width * scale, overlay_.height * scale};
-      SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
+    // Over the picture's top left corner, larger in a larger window.
+    const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
+    const SDL_Rect over{fit.x + kOverlayInset * scale, fit.y + kOverlayInset * scale, overlay_.width * scale,
+                        overlay_.height * scale};
+    // Output rows to copy from the texture when it is the whole output.
+    std::pair<int, int> rows{0, 0};
+    if (scaled_here_) {
+      if (fresh_picture_ || width != texture_width_ || height != texture_height_)
+        rows = DrawScaled(fit, width, height);
+      // The software renderer's output keeps what was presented before: what
+      // did not change stays. The overlay is blended onto the picture afresh.
+      if (needs_redraw_) rows = {0, height};
+      if (overlay_texture_ != nullptr) {
+        rows = rows.first < rows.second
+                   ? std::pair{std::min(rows.first, over.y), std::max(rows.second, over.y + over.h)}
+                   : std::pair{over.y, over.y + over.h};
+      }
+    } else if (fresh_picture_) {
+      Upload(latest_);
     }
+    std::this_thread::sleep_until(refresh - kDrawingTime);
+    if (scaled_here_) {
+      const SDL_Rect band{0, rows.first, width, rows.second - rows.first};
+      if (texture_ != nullptr && band.h > 0) SDL_RenderCopy(renderer_, texture_, &band, &band);
+    } else {
+      const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
+    if (overlay_texture_ != nullptr) SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
     SDL_RenderPresent(renderer_);
     const auto presented = WallClock::now();
     refreshes_.Presented(presented, vsync_);
@@ -353,11 +415,13 @@ class WindowHost : public ViewerHost {
   int texture_width_ = 0;
   int texture_height_ = 0;
   Picture latest_;
+  Picture drawn_;  // the picture in the texture, when it is the whole output
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;
   RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
-  bool vsync_;  // presenting waits for the refresh
+  bool vsync_;        // presenting waits for the refresh
+  bool scaled_here_;  // the texture is the whole output, drawn by DrawScaled
   bool closed_ = false;
   bool waiting_ = false;                   // the last screen is held, and the title says so
   std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's

@@ -5,6 +5,9 @@
   pictures.py grab FILE         the X display's screen as width, height, BGRX
   pictures.py changed A B       the box where two grabs differ: "x y w h", or
                                 "none"
+  pictures.py shows PNG GRAB X Y W H
+                                exit 0 when the grab's box shows the PNG scaled
+                                to W x H, each pixel the dot it falls on
 """
 import ctypes
 import struct
@@ -113,10 +116,27 @@ def changed(a_path, b_path):
     print("none" if right < 0 else f"{left} {top} {right - left + 1} {bottom - top + 1}")
 
 
+def shows(png_path, grab_path, left, top, width, height):
+    png_width, png_height, rgb = read_png(png_path)
+    grabbed = open(grab_path, "rb").read()
+    grab_width, _ = struct.unpack("<II", grabbed[:8])
+    columns = [x * png_width // width for x in range(width)]
+    for y in range(height):
+        source = rgb[3 * png_width * (y * png_height // height):]
+        start = 8 + 4 * (grab_width * (top + y) + left)
+        row = grabbed[start:start + 4 * width]
+        # The grab is blue, green, red and an unused byte.
+        if any(row[4 * x:4 * x + 3] != bytes(source[3 * c:3 * c + 3][::-1]) for x, c in enumerate(columns)):
+            return False
+    return True
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "same":
         sys.exit(0 if read_png(sys.argv[2]) == read_ppm(sys.argv[3]) else 1)
     elif sys.argv[1] == "grab":
         grab(sys.argv[2])
+    elif sys.argv[1] == "shows":
+        sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8])) else 1)
     elif sys.argv[1] == "changed":
         changed(sys.argv[2], sys.argv[3])

@@ -73,6 +73,32 @@ TEST(PictureFitTest, DrawsNearestDotsInTheTargetAndBlackAroundIt) {
   }
 }
 
+// A band of rows drawn alone is those rows of the whole drawing, the rows
+// around it untouched: a window draws only the rows whose dots changed.
+TEST(PictureFitTest, DrawsABandOfRowsAsTheWholeDrawingHasThem) {
+  Picture source;
+  source.Resize(4, 3);
+  for (std::uint32_t i = 0; i < 12; ++i) source.pixels[i] = 0x100 + i;
+  const Rect target{1, 2, 10, 7};
+  constexpr int kWidth = 12, kHeight = 11, kStride = 14;
+  std::vector<std::uint32_t> whole(kStride * kHeight, 0xabcdefu);
+  DrawNearestRows(source, target, whole.data(), kWidth, kStride, 0, kHeight);
+  struct Band {
+    int top, bottom;
+  } bands[] = {{0, 11}, {0, 2}, {2, 3}, {3, 5}, {4, 9}, {8, 11}, {5, 5}};
+  for (const Band band : bands) {
+    std::vector<std::uint32_t> pixels(kStride * kHeight, 0xabcdefu);
+    DrawNearestRows(source, target, pixels.data(), kWidth, kStride, band.top, band.bottom);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kStride; ++x) {
+        const bool drawn = y >= band.top && y < band.bottom && x < kWidth;
+        ASSERT_EQ(pixels[y * kStride + x], drawn ? whole[y * kStride + x] : 0xabcdefu)
+            << x << "," << y << " in rows " << band.top << " to " << band.bottom;
+      }
+    }
+  }
+}
+
 TEST(ProgressBarTest, ShowsTheShareOfTheShowDone) {
   constexpr Nanoseconds kSecond = 1'000'000'000;
   struct Case {
