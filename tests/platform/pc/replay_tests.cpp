@@ -16,6 +16,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/trace.h"
+#include "tests/platform/show_folder_test.h"
 
 namespace platform {
 namespace {
@@ -27,21 +28,8 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public ShowFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "replay_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
-
   // The trace of `program` run headless in a process of its own.
   std::string FreshProcessTrace(const std::string& program, const std::string& name) {
     const std::string path = name + "-process.trace";
@@ -64,8 +52,6 @@ class ReplayTest : public ::testing::Test {
     std::fclose(stream);
     return ReadFile(path);
   }
-
-  fs::path dir_, old_dir_;
 };
 
 TEST_F(ReplayTest, EachShowPlayedAgainInOneProcessTracesAsAFreshProcess) {

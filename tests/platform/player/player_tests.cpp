@@ -20,6 +20,7 @@
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
 #include "platform/player/show_map.h"
+#include "tests/platform/show_folder_test.h"
 
 namespace platform {
 namespace {
@@ -109,21 +110,8 @@ class ScriptedViewer : public ViewerHost {
   std::vector<PlayerKey> keys_;
 };
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ShowFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "player_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
-
   static ShowMap Map(Show show) {
     PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
     return MapShow(show);
@@ -155,8 +143,6 @@ class PlayerTest : public ::testing::Test {
       ASSERT_EQ(s.crc, reference[s.frame]) << "frame " << s.frame;
     }
   }
-
-  fs::path dir_, old_dir_;
 };
 
 TEST_F(PlayerTest, ChaptersComeOutInOrderWithTheirStartTimes) {

@@ -62,6 +62,15 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// The terminal is as it was `before`: its settings back, the main screen and
+// the cursor shown again.
+void ExpectGivenBack(PseudoTerminal& pty, const termios& before) {
+  EXPECT_TRUE(SameSettings(pty.Settings(), before));
+  const std::string sent = pty.Sent();
+  EXPECT_NE(sent.find(kLeaveAlternateScreen), std::string::npos);
+  EXPECT_NE(sent.find(kShowCursor), std::string::npos);
+}
+
 TEST(TerminalStateTest, TakesTheTerminalOverAndGivesItBackAsItWas) {
   PseudoTerminal pty;
   const termios before = pty.Settings();
@@ -73,10 +82,7 @@ TEST(TerminalStateTest, TakesTheTerminalOverAndGivesItBackAsItWas) {
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
     EXPECT_NE(pty.Sent().find(kEnterAlternateScreen), std::string::npos);
   }  // given back by the destructor
-  EXPECT_TRUE(SameSettings(pty.Settings(), before));
-  const std::string left = pty.Sent();
-  EXPECT_NE(left.find(kLeaveAlternateScreen), std::string::npos);
-  EXPECT_NE(left.find(kShowCursor), std::string::npos);
+  ExpectGivenBack(pty, before);
 }
 
 TEST(TerminalStateTest, WithoutAKeyboardCtrlCStaysASignal) {
@@ -166,10 +172,7 @@ TEST(TerminalStateTest, AnExceptionNobodyCatchesStillGivesTheTerminalBack) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
-  EXPECT_TRUE(SameSettings(pty.Settings(), before));
-  const std::string sent = pty.Sent();
-  EXPECT_NE(sent.find(kLeaveAlternateScreen), std::string::npos);
-  EXPECT_NE(sent.find(kShowCursor), std::string::npos);
+  ExpectGivenBack(pty, before);
 }
 
 TEST(TerminalOutputTest, APictureTheTerminalCannotTakeWaitsAndTheRestArriveInOrder) {

@@ -1,0 +1,32 @@
+// A test that plays a show in a scratch folder of its own, made the current
+// one, holding the shipped picture as a program's folder does. The target
+// defines SHIPPED_PICTURE.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class ShowFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "show_folder_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::filesystem::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path dir_, old_dir_;
+};
+
+}  // namespace platform
