@@ -32,19 +32,27 @@ std::optional<TextSource>& drawn_text = machine.scanout.drawn_text;
 const std::array<std::uint32_t, 256>& RgbPalette() {
   Scanout& scanout = machine.scanout;
   static_assert(sizeof(Palette) == 768, "entries compared as bytes");
-  if (!scanout.rgb_palette_valid ||
+  if (scanout.rgb_palette_number == 0 ||
       std::memcmp(&scanout.rgb_palette_source, &dac.entries, sizeof(Palette)) != 0) {
     for (int i = 0; i < 256; ++i) scanout.rgb_palette[i] = ToRgb(dac.entries[i]);
     scanout.rgb_palette_source = dac.entries;
-    scanout.rgb_palette_valid = true;
+    ++scanout.rgb_palette_number;
   }
   return scanout.rgb_palette;
 }
 
 void ComposeGraphicsRow(int row) {
+  Scanout& scanout = machine.scanout;
   const std::array<std::uint32_t, 256>& rgb = RgbPalette();
-  std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
   const std::uint8_t* in = &display_memory[row * kGraphicsWidth];
+  std::uint8_t* composed_from = &scanout.composed_bytes[row * kGraphicsWidth];
+  if (scanout.composed_palette_number[row] == scanout.rgb_palette_number &&
+      std::memcmp(composed_from, in, kGraphicsWidth) == 0) {
+    return;  // the row already shows these bytes in these colours
+  }
+  std::memcpy(composed_from, in, kGraphicsWidth);
+  scanout.composed_palette_number[row] = scanout.rgb_palette_number;
+  std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
   for (int x = 0; x < kGraphicsWidth; ++x) out[x] = rgb[in[x]];
 }
 

@@ -40,10 +40,16 @@ struct Scanout {
   Picture text_picture;
   std::optional<TextSource> drawn_text;
   // The DAC's colours as 0xRRGGBB and the entries they were converted from:
-  // converted again only when the DAC has changed since.
+  // converted again only when the DAC has changed since. Each conversion
+  // gets the next number; 0 is none yet.
   std::array<std::uint32_t, 256> rgb_palette{};
   Palette rgb_palette_source{};
-  bool rgb_palette_valid = false;
+  std::uint64_t rgb_palette_number = 0;
+  // What each row of graphics_picture was composed from: its bytes of display
+  // memory and the number of the palette. A row whose bytes and palette are
+  // as they were is not composed again; most rows of most frames are not.
+  std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> composed_bytes{};
+  std::array<std::uint64_t, kGraphicsHeight> composed_palette_number{};
   // The host's answer to WantsPictures for this frame, asked once as the
   // frame begins (or the host changes) so that a picture is composed whole or
   // not at all.

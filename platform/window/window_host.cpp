@@ -129,9 +129,7 @@ class WindowHost : public ViewerHost {
       SDL_SetWindowTitle(window_, title_.c_str());
       waiting_ = false;
     }
-    if (screen.picture == latest_) return;
-    latest_ = screen.picture;
-    fresh_picture_ = true;
+    Keep(screen.picture);
   }
 
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
@@ -215,11 +213,34 @@ class WindowHost : public ViewerHost {
   }
 
  private:
-  void ShowPicture(const Picture& picture) {
-    if (picture != latest_) {
+  // Takes the band of rows in which `picture` differs from the latest one,
+  // and adds it to the rows not yet drawn.
+  void Keep(const Picture& picture) {
+    if (picture.width != latest_.width || picture.height != latest_.height) {
       latest_ = picture;
+      undrawn_ = {0, latest_.height};
       fresh_picture_ = true;
+      return;
     }
+    const std::size_t row_size = static_cast<std::size_t>(latest_.width) * sizeof(std::uint32_t);
+    const auto row_differs = [&](int y) {
+      const std::size_t at = static_cast<std::size_t>(y) * latest_.width;
+      return std::memcmp(&picture.pixels[at], &latest_.pixels[at], row_size) != 0;
+    };
+    int first = 0, end = latest_.height;
+    while (first < end && !row_differs(first)) ++first;
+    while (end > first && !row_differs(end - 1)) --end;
+    if (first == end) return;
+    const std::size_t at = static_cast<std::size_t>(first) * latest_.width;
+    std::memcpy(&latest_.pixels[at], &picture.pixels[at], (end - first) * row_size);
+    undrawn_ = undrawn_.first < undrawn_.second
+                   ? std::pair{std::min(undrawn_.first, first), std::max(undrawn_.second, end)}
+                   : std::pair{first, end};
+    fresh_picture_ = true;
+  }
+
+  void ShowPicture(const Picture& picture) {
+    Keep(picture);
     Present(WallClock::now());
   }
 
@@ -251,27 +272,18 @@ class WindowHost : public ViewerHost {
   // The texture is the whole output, `fit` showing the picture and black
   // around it: SDL's software renderer would otherwise clear the output and
   // scale the picture dot by dot at every presentation. Here only the rows of
-  // dots that changed since the last picture drawn are drawn again, a dot's
-  // repeated rows by copying. Returns the output rows drawn, [first, end).
+  // dots that changed since the texture was last drawn are drawn again, a
+  // dot's repeated rows by copying. Returns the output rows drawn, [first, end).
   std::pair<int, int> DrawScaled(Rect fit, int width, int height) {
     int first = 0, end = height;
-    const bool same_shape = width == texture_width_ && height == texture_height_ && texture_ != nullptr &&
-                            drawn_.width == latest_.width && drawn_.height == latest_.height;
-    if (same_shape && latest_.width > 0 && fit.height > 0) {
-      const auto row_differs = [&](int y) {
-        const std::size_t at = static_cast<std::size_t>(y) * latest_.width;
-        return std::memcmp(&drawn_.pixels[at], &latest_.pixels[at], latest_.width * sizeof(std::uint32_t)) !=
-               0;
-      };
-      int changed_first = 0, changed_end = latest_.height;
-      while (changed_first < changed_end && !row_differs(changed_first)) ++changed_first;
-      while (changed_end > changed_first && !row_differs(changed_end - 1)) --changed_end;
+    const bool same_shape = width == texture_width_ && height == texture_height_ && texture_ != nullptr;
+    if (same_shape && latest_.height > 0 && fit.height > 0) {
       // Dot row r begins at the least output row y with y * dot rows / fit.height >= r.
       const auto output_row = [&](int r) {
         return fit.y + static_cast<int>((std::int64_t{r} * fit.height + latest_.height - 1) / latest_.height);
       };
-      first = output_row(changed_first);
-      end = output_row(changed_end);
+      first = output_row(undrawn_.first);
+      end = output_row(undrawn_.second);
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -279,7 +291,7 @@ class WindowHost : public ViewerHost {
       return {0, 0};
     DrawNearestRows(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
     SDL_UnlockTexture(texture_);
-    drawn_ = latest_;
+    undrawn_ = {0, 0};
     return {first, end};
   }
 
@@ -415,7 +427,9 @@ class WindowHost : public ViewerHost {
   int texture_width_ = 0;
   int texture_height_ = 0;
   Picture latest_;
-  Picture drawn_;  // the picture in the texture, when it is the whole output
+  // The rows of latest_, [first, end), not yet in the texture when it is the
+  // whole output.
+  std::pair<int, int> undrawn_{0, 0};
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;

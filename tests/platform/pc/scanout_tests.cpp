@@ -121,6 +121,55 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
   }
 }
 
+// A row is composed again only when its bytes or the palette changed; every
+// kind of change must still reach the next frame, and none may leave a stale
+// row behind. Each change is made while the beam is in the vertical blank.
+TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the first dot", [] { WriteDisplay(0, 1); }},
+      {"the last visible dot", [] { WriteDisplay(kVisibleBytes - 1, 2); }},
+      {"a byte written with the value it had", [] { WriteDisplay(500, display_memory[500]); }},
+      {"a colour the screen uses",
+       [] {
+         dac.entries[1] = {10, 20, 30};
+       }},
+      {"a colour changed and changed back",
+       [] {
+         const DacColour was = dac.entries[2];
+         dac.entries[2] = {63, 63, 63};
+         dac.entries[2] = was;
+       }},
+      {"a whole new palette", [] { DacLoad(Palette{}); }},
+      {"text mode and back, memory written between",
+       [] {
+         BiosSetVideoMode(VideoMode::kText);
+         BiosSetVideoMode(VideoMode::kGraphics);
+         for (int i = 0; i < 64; ++i) WriteDisplay(static_cast<std::uint16_t>(i * 997), 3);
+       }},
+  };
+  // 40 lines before frame `frame` begins: its beam is in the blank.
+  const auto blank_before = [](std::int64_t frame) { return LineStart(frame * kLinesPerFrame - 40); };
+  for (std::uint32_t i = 0; i < kVisibleBytes; ++i) WriteDisplay(static_cast<std::uint16_t>(i), i % 7);
+  std::int64_t frame = 3;
+  for (const Change& change : changes) {
+    SpendUntil(blank_before(frame));
+    change.apply();
+    const Picture expected = ComposeScreen();
+    // The first frame begun after the change (a mode set takes frames).
+    frame = virtual_clock.now / FrameStart(1) + 1;
+    SpendUntil(blank_before(++frame));
+    ASSERT_EQ(host.frames.back(), expected) << change.what;
+    // And the frame after, with nothing changed.
+    SpendUntil(blank_before(++frame));
+    ASSERT_EQ(host.frames.back(), expected) << change.what << ", one frame later";
+  }
+}
+
 // Takes the pictures of every other frame only, and counts the questions.
 class EveryOtherFrameHost : public CapturingHost {
  public:
