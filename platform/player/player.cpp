@@ -31,14 +31,18 @@ Player::Player(Host& shown, Viewer* viewer, PlayerOptions options)
 
 double Player::Speed() const { return std::ldexp(1.0, speed_exponent_); }
 
-bool Player::WantsPictures() const { return frame_ >= target_ && shown_.WantsPictures(); }
+// Paused, the player holds a frame: that one is composed even where the host
+// would have let it go unseen.
+bool Player::WantsPictures() const { return frame_ >= target_ && (paused_ || shown_.WantsPictures()); }
 
 void Player::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
+  pictured_ = true;
   shown_.OnFrame(screen, frame, at);
 }
 
 void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   ++frame_;
+  ended_pictured_ = std::exchange(pictured_, false);
   if (frame_ < target_) return;  // unseen, as fast as the PC goes
   if (arriving_) Arrive();       // the next frame is the first shown
   shown_.OnFrameEnd(at, input);
@@ -52,8 +56,10 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   }
   if (viewer_ == nullptr || !viewer_->TakesKeys()) return;
   HandleKeys(input);
-  // Paused after a frame shown: virtual time stands still until a key.
-  while (paused_ && !step_ && frame_ > target_ && !input.replay_request()) {
+  // Paused after a frame shown: virtual time stands still until a key. A
+  // pause that came at the end of a frame the host did not take holds the
+  // next one, which is composed for it.
+  while (paused_ && !step_ && frame_ > target_ && ended_pictured_ && !input.replay_request()) {
     viewer_->WaitForInput(input, overlay_until_);
     if (input.end_request()) {
       ended_by_request_ = true;
@@ -130,6 +136,8 @@ void Player::Restart(std::int64_t target) {
 
 std::int64_t Player::Position() const { return arriving_ ? target_ : std::max<std::int64_t>(0, frame_ - 1); }
 
+std::int64_t Player::HeldFrame() const { return Position() + (arriving_ || ended_pictured_ ? 0 : 1); }
+
 std::int64_t Player::LastFrame() const {
   const std::int64_t end = options_.to ? std::min(*options_.to, options_.map.frames) : options_.map.frames;
   return std::max<std::int64_t>(0, end - 1);
@@ -143,12 +151,12 @@ void Player::HandleKeys(FrameInput& input) {
       case PlayerKey::kPause:
         paused_ = !paused_;
         if (!paused_) viewer_->Repace(Speed());
-        Say({paused_ ? "paused  " + Where(at) : "playing  " + Where(at)}, paused_);
+        Say({paused_ ? "paused  " + Where(HeldFrame()) : "playing  " + Where(at)}, paused_);
         break;
       case PlayerKey::kStep:
         if (paused_) step_ = true;
         paused_ = true;
-        Say({"paused  " + Where(step_ ? at + 1 : at)}, true);
+        Say({"paused  " + Where(step_ ? at + 1 : HeldFrame())}, true);
         break;
       case PlayerKey::kForward: Seek(at + FramesIn(kSeekSeconds), input); break;
       case PlayerKey::kBack: Seek(at - FramesIn(kSeekSeconds), input); break;

@@ -47,6 +47,9 @@ class Player : public Host {
   double Speed() const;
   // The frame the person sees, or is about to after a seek.
   std::int64_t Position() const;
+  // The frame a pause now holds: the one seen, or the next when the frame
+  // that just ended was not composed.
+  std::int64_t HeldFrame() const;
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
   void Seek(std::int64_t frame, FrameInput& input);
@@ -62,9 +65,11 @@ class Player : public Host {
   Host& shown_;
   Viewer* viewer_;
   PlayerOptions options_;
-  std::int64_t frame_ = 0;   // frames ended in this run from power-on
-  std::int64_t target_ = 0;  // the first frame shown after a seek
-  bool arriving_ = false;    // playing unseen towards target_
+  std::int64_t frame_ = 0;       // frames ended in this run from power-on
+  std::int64_t target_ = 0;      // the first frame shown after a seek
+  bool pictured_ = false;        // the frame under way has reached the host
+  bool ended_pictured_ = false;  // and so had the frame that ended last
+  bool arriving_ = false;        // playing unseen towards target_
   bool paused_ = false;
   bool step_ = false;
   int speed_exponent_ = 0;

@@ -50,6 +50,9 @@ constexpr int kOverlayInset = 8;
 // Drawing a picture takes less than this; it starts this long before the
 // refresh that shows it.
 constexpr auto kDrawingTime = std::chrono::milliseconds(3);
+// How late after its due time a frame may finish and still be shown as
+// foreseen when it began (here nine in ten finished within a quarter of it).
+constexpr auto kFinishingLeeway = std::chrono::milliseconds(1);
 
 // Each presentation's wall time goes to this file, one line in microseconds,
 // for measuring how evenly frames reach the display.
@@ -120,7 +123,20 @@ class WindowHost : public ViewerHost {
     SDL_Quit();
   }
 
-  bool WantsPictures() const override { return true; }
+  // A picture the display would never show, the next one being ready for the
+  // same refresh, is not even composed (at 70 Hz on 60 Hz about one in
+  // seven). Asked as the frame begins: its end is due a frame after the last
+  // one's. The show's work and composing finish a frame somewhat after it is
+  // due, so a frame is declined only if it would not be shown finishing a
+  // little later either: one declined wrongly would be a picture lost.
+  bool WantsPictures() const override {
+    if (!next_due_) return true;
+    const auto finished = std::max(WallClock::now(), *next_due_);
+    const auto shown = [&](WallClock::time_point at) {
+      return refreshes_.RefreshFor(at, pacer_.WallDuration(kVgaFrame), kDrawingTime).has_value();
+    };
+    return shown(finished) || shown(finished + kFinishingLeeway);
+  }
 
   // Only a picture that differs from the latest one is kept for showing: a
   // still screen costs no drawing.
@@ -134,6 +150,7 @@ class WindowHost : public ViewerHost {
 
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
     const auto due = pacer_.Due(at);
+    next_due_ = due + pacer_.WallDuration(kVgaFrame);
     std::this_thread::sleep_until(due);
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
@@ -185,7 +202,10 @@ class WindowHost : public ViewerHost {
     }
   }
 
-  void Repace(double speed) override { pacer_.Restart(speed); }
+  void Repace(double speed) override {
+    pacer_.Restart(speed);
+    next_due_.reset();  // counted afresh from the next frame's end
+  }
 
   void ShowOverlay(const std::vector<std::string>& lines) override {
     overlay_ = OverlayPicture(lines);
@@ -433,6 +453,9 @@ class WindowHost : public ViewerHost {
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;
+  // When the end of the frame under way is due on the wall clock; none when
+  // the pace starts afresh.
+  std::optional<WallClock::time_point> next_due_;
   RefreshSchedule refreshes_{nanoseconds(1'000'000'000 / kAssumedRefreshHz)};
   bool vsync_;        // presenting waits for the refresh
   bool scaled_here_;  // the texture is the whole output, drawn by DrawScaled

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,19 +53,27 @@ class ScriptedViewer : public ViewerHost {
   // What the person does each time the player waits for them.
   std::deque<std::vector<Action>> when_waited_on;
 
+  // For scripts that never seek back: keys at the end of a frame counted
+  // from power-on, shown or not, and frames whose pictures are declined.
+  std::map<std::int64_t, std::vector<Action>> at_frame_end;
+  std::set<std::int64_t> declined;
+
   std::vector<Shown> shown;
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
+  std::vector<std::vector<std::string>> wait_overlays;
   int shown_now = 0;
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::optional<int> finished_with;
 
-  bool WantsPictures() const override { return true; }
+  bool WantsPictures() const override { return !declined.contains(frames_ended_); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     shown.push_back({frame, Crc(screen.picture)});
   }
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
+    if (const auto keys = at_frame_end.find(frames_ended_++); keys != at_frame_end.end())
+      Do(keys->second, input);
     const auto due = at_frame.find(shown.empty() ? -1 : shown.back().frame);
     if (due == at_frame.end()) return;
     Do(due->second, input);
@@ -80,6 +89,7 @@ class ScriptedViewer : public ViewerHost {
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point>) override {
     wait_times.push_back(virtual_clock.now);
     wait_frames.push_back(shown.empty() ? -1 : shown.back().frame);
+    wait_overlays.push_back(overlay);
     if (when_waited_on.empty()) {
       input.RequestEnd(99);  // the script has run out: the window is closed
       return;
@@ -108,6 +118,7 @@ class ScriptedViewer : public ViewerHost {
     }
   }
   std::vector<PlayerKey> keys_;
+  std::int64_t frames_ended_ = 0;
 };
 
 class PlayerTest : public ShowFolderTest {
@@ -204,6 +215,39 @@ TEST_F(PlayerTest, PauseStopsVirtualTimeAndStepAdvancesOneFrame) {
   // Paused or not, every frame comes once, with the picture it always has.
   EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
   EXPECT_EQ(viewer.shown.size(), reference.size());
+  ExpectPicturesOf(viewer, reference);
+}
+
+// A host may decline the pictures of frames its display would never show;
+// a pause must still hold a picture the host has, and say which.
+TEST_F(PlayerTest, APauseAtTheEndOfADeclinedFrameHoldsTheNextComposedOne) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.declined = {7, 8, 9, 200};
+  viewer.at_frame_end[7] = {Key(PlayerKey::kPause)};
+  viewer.at_frame_end[200] = {Key(PlayerKey::kStep)};  // pauses, as Space does
+  viewer.when_waited_on = {{Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kPause)},
+                           {},
+                           {Key(PlayerKey::kPause)},
+                           {Key(PlayerKey::kOther)}};  // closes the last screen
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+
+  // Paused at 8 and stepped to 9, both composed for the pause though the
+  // host would have declined them; 200 likewise.
+  const auto last = static_cast<std::int64_t>(reference.size()) - 1;
+  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{8, 9, 201, 201, last}));
+  // Frames 7 and 8 are a tenth of a second apart on the clock.
+  ASSERT_NE(ClockText(FrameTime(7)), ClockText(FrameTime(8)));
+  ASSERT_FALSE(viewer.wait_overlays[0].empty());
+  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  " + ClockText(FrameTime(8)) + " / "))
+      << viewer.wait_overlays[0][0];
+  std::vector<std::int64_t> not_shown;
+  for (std::size_t i = 1; i < viewer.shown.size(); ++i) {
+    for (std::int64_t f = viewer.shown[i - 1].frame + 1; f < viewer.shown[i].frame; ++f)
+      not_shown.push_back(f);
+  }
+  EXPECT_EQ(not_shown, (std::vector<std::int64_t>{7, 200}));
   ExpectPicturesOf(viewer, reference);
 }
 
