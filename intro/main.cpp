@@ -7,5 +7,6 @@
 constexpr platform::Nanoseconds kShowLength = 92'368'186'000;
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, "intro", intro::RunIntro, kShowLength, "kuva1.pcx");
+  return platform::RunProgram(argc, argv, "intro", intro::RunIntro, kShowLength, "kuva1.pcx",
+                              intro::kChapterNames);
 }

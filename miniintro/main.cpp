@@ -6,5 +6,6 @@
 constexpr platform::Nanoseconds kShowLength = 8'867'524'000;
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, "miniintro", miniintro::RunMiniIntro, kShowLength);
+  return platform::RunProgram(argc, argv, "miniintro", miniintro::RunMiniIntro, kShowLength, nullptr,
+                              miniintro::kChapterNames);
 }

@@ -32,4 +32,8 @@ void WriteGreetings();
 // The whole program, from the first title card to the cleared screen.
 void RunMiniIntro();
 
+// The chapters RunMiniIntro marks as it reaches them, in order, for the help
+// text: listing them this way costs no run of the show.
+inline constexpr const char* kChapterNames = "cards, noise, pattern, greetings";
+
 }  // namespace miniintro

@@ -11,4 +11,8 @@ void RunSceneOrder();
 // The whole show: the program's main block.
 void RunIntro();
 
+// The chapters RunIntro marks as it reaches them, in order, for the help
+// text: listing them this way costs no run of the show.
+inline constexpr const char* kChapterNames = "title, picture, swirl, prism, starfield, credits, farewell";
+
 }  // namespace intro

@@ -96,15 +96,14 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
 }  // namespace
 
 int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration,
-               const char* data_file) {
+               const char* data_file, const char* chapter_names) {
   Options options;
   if (const auto error = ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
     return kUsageExitCode;
   }
   if (options.help) {
-    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
-    std::fputs(UsageText(name, MapShow(show).Names()).c_str(), stdout);
+    std::fputs(UsageText(name, chapter_names).c_str(), stdout);
     return 0;
   }
   std::error_code not_a_folder;

@@ -160,11 +160,16 @@ TEST_F(PlayerTest, ChaptersComeOutInOrderWithTheirStartTimes) {
   struct Program {
     Show show;
     std::vector<std::string> chapters;
+    const char* names;  // as the help text lists them
   };
   for (const Program& program :
-       {Program{intro::RunIntro, {"title", "picture", "swirl", "prism", "starfield", "credits", "farewell"}},
-        Program{miniintro::RunMiniIntro, {"cards", "noise", "pattern", "greetings"}}}) {
+       {Program{intro::RunIntro,
+                {"title", "picture", "swirl", "prism", "starfield", "credits", "farewell"},
+                intro::kChapterNames},
+        Program{
+            miniintro::RunMiniIntro, {"cards", "noise", "pattern", "greetings"}, miniintro::kChapterNames}}) {
     const ShowMap map = Map(program.show);
+    EXPECT_EQ(map.Names(), program.names);
     ASSERT_EQ(map.chapters.size(), program.chapters.size());
     for (std::size_t i = 0; i < map.chapters.size(); ++i) {
       const Chapter& chapter = map.chapters[i];
