@@ -8,6 +8,7 @@ namespace platform {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // The largest 4:3 rectangle centred in width x height.

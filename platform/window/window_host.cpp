@@ -296,7 +296,10 @@ class WindowHost : public ViewerHost {
   // dot's repeated rows by copying. Returns the output rows drawn, [first, end).
   std::pair<int, int> DrawScaled(Rect fit, int width, int height) {
     int first = 0, end = height;
-    const bool same_shape = width == texture_width_ && height == texture_height_ && texture_ != nullptr;
+    // A picture of another shape may fit another rectangle (whole dots):
+    // then every row is drawn, the black around it too.
+    const bool same_shape =
+        width == texture_width_ && height == texture_height_ && texture_ != nullptr && fit == drawn_fit_;
     if (same_shape && latest_.height > 0 && fit.height > 0) {
       // Dot row r begins at the least output row y with y * dot rows / fit.height >= r.
       const auto output_row = [&](int r) {
@@ -312,6 +315,7 @@ class WindowHost : public ViewerHost {
     DrawNearestRows(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
     SDL_UnlockTexture(texture_);
     undrawn_ = {0, 0};
+    drawn_fit_ = fit;
     return {first, end};
   }
 
@@ -450,6 +454,7 @@ class WindowHost : public ViewerHost {
   // The rows of latest_, [first, end), not yet in the texture when it is the
   // whole output.
   std::pair<int, int> undrawn_{0, 0};
+  Rect drawn_fit_;  // where the texture shows the picture
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;
