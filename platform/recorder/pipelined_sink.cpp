@@ -25,21 +25,20 @@ class PipelinedSink : public FrameSink {
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
     Picture copy;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return queue_.size() < queue_depth_ || failed_; });
-      if (failed_) return Failed(error);
-      if (!spare_.empty()) {
-        copy = std::move(spare_.back());
-        spare_.pop_back();
-      }
-    }
+    if (!WaitForRoom(&copy, error)) return false;
     copy = frame;  // reuses the spare picture's memory
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back({std::move(copy), index});
-    }
-    changed_.notify_all();
+    Queue(std::move(copy), index);
+    return true;
+  }
+
+  // The frame's pixels go to the queue as they are, and a spare picture
+  // takes their place: a large frame costs no copy on the caller's thread.
+  bool Take(Picture& frame, std::int64_t index, std::string* error) override {
+    Picture spare;
+    if (!WaitForRoom(&spare, error)) return false;
+    spare.Resize(frame.width, frame.height);
+    std::swap(spare, frame);
+    Queue(std::move(spare), index);
     return true;
   }
 
@@ -59,6 +58,27 @@ class PipelinedSink : public FrameSink {
     Picture frame;
     std::int64_t index;
   };
+
+  // Waits until the queue has room; a picture done with, if there is one, to
+  // reuse its memory.
+  bool WaitForRoom(Picture* spare, std::string* error) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < queue_depth_ || failed_; });
+    if (failed_) return Failed(error);
+    if (!spare_.empty()) {
+      *spare = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    return true;
+  }
+
+  void Queue(Picture frame, std::int64_t index) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back({std::move(frame), index});
+    }
+    changed_.notify_all();
+  }
 
   void Work() {
     std::unique_lock lock(mutex_);

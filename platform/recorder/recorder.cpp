@@ -102,8 +102,9 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
   }
   const std::int64_t index = frame - *s.first_frame;
   if (s.error.empty()) {
+    // Every pixel of the frame is drawn anew, so the sink may keep its pixels.
     DrawNearest(screen.picture, s.target, s.frame);
-    s.sink->Write(s.frame, index, &s.error);
+    s.sink->Take(s.frame, index, &s.error);
   }
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
