@@ -19,9 +19,9 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool Write(const Picture& frame, std::int64_t index, std::string* error) = 0;
-  // Write, free to take the frame's pixels rather than copy them: `frame`
-  // is left a picture of the same size, its pixels any.
-  virtual bool Take(Picture& frame, std::int64_t index, std::string* error) {
+  // Frame `index` is `frame` again, the frame written just before it: a
+  // sink that keeps what it made of that frame may use it once more.
+  virtual bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) {
     return Write(frame, index, error);
   }
   // How many frames Write may be given at once, each from a thread of its

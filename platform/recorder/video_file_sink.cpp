@@ -330,6 +330,13 @@ class VideoFileSink : public FrameSink {
     return true;
   }
 
+  // Half the frames of a show are the one before again: H.264 sends the
+  // planes converted for that one again.
+  bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) override {
+    if (format_ != VideoFormat::kMp4 || converted_frame_ == nullptr) return Write(frame, index, error);
+    return SendConverted(index, error);
+  }
+
   bool Close(std::string* error) override {
     if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
     if (format_ == VideoFormat::kGif) {
@@ -400,12 +407,13 @@ class VideoFileSink : public FrameSink {
 
   // H.264: each frame's colours are converted here while the encoder, on a
   // thread of its own, takes the frames before, so the encoder is kept
-  // waiting by neither. Half the frames of a show are the one before again:
-  // those are not converted, the planes of the one before are sent again.
+  // waiting by neither.
   bool EncodeMp4(const Picture& frame, std::int64_t pts, std::string* error) {
-    if (converted_frame_ == nullptr || frame != converted_) {
-      if (!Convert(frame, error)) return false;
-    }
+    return Convert(frame, error) && SendConverted(pts, error);
+  }
+
+  // The planes converted last, as frame `pts`.
+  bool SendConverted(std::int64_t pts, std::string* error) {
     AVFrame* planes = av_frame_clone(converted_frame_);  // shares the planes
     if (planes == nullptr) return FailBesideEncoder("out of memory", 0, error);
     planes->pts = pts;
@@ -434,7 +442,6 @@ class VideoFileSink : public FrameSink {
     }
     av_frame_free(&converted_frame_);
     converted_frame_ = target;
-    converted_ = frame;
     return true;
   }
 
@@ -574,8 +581,7 @@ class VideoFileSink : public FrameSink {
   SwsContext* to_yuv_ = nullptr;
   bool muxing_ = false;                 // the header is written and the trailer is not
   AVFrame* source_ = nullptr;           // the picture being converted, as a frame
-  AVFrame* converted_frame_ = nullptr;  // converted_'s planes
-  Picture converted_;                   // the last picture converted
+  AVFrame* converted_frame_ = nullptr;  // the planes of the last picture converted
   std::unique_ptr<EncodingThread> h264_;
   std::string encoding_error_;  // why h264_'s thread stopped
   PaletteMapper palette_;
