@@ -433,9 +433,9 @@ class VideoFileSink : public FrameSink {
     target->width = frame.width;
     target->height = frame.height;
     int status = av_frame_get_buffer(target, 0);
-    source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
-    source_->linesize[0] = frame.width * 4;
+    if (status >= 0) status = LendPicture(frame, source_);
     if (status >= 0) status = sws_scale_frame(to_yuv_, target, source_);
+    av_buffer_unref(&source_->buf[0]);
     if (status < 0) {
       av_frame_free(&target);
       return FailBesideEncoder("cannot convert colours", status, error);
@@ -480,19 +480,26 @@ class VideoFileSink : public FrameSink {
   // when avcodec_send_frame returns (it keeps no frame back), so the frame
   // lends it the picture's memory for that call rather than a copy.
   bool EncodeMkv(const Picture& frame, std::int64_t pts, std::string* error) {
-    auto* pixels = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
-    frame_->buf[0] = av_buffer_create(pixels, frame.pixels.size() * sizeof(std::uint32_t), LentMemory,
-                                      nullptr, AV_BUFFER_FLAG_READONLY);
-    if (frame_->buf[0] == nullptr) return Fail("out of memory", 0, error);
-    frame_->data[0] = pixels;
-    frame_->linesize[0] = frame.width * 4;
+    if (LendPicture(frame, frame_) < 0) return Fail("out of memory", 0, error);
     frame_->pts = pts;
     const bool sent = SendToEncoder(frame_, error);
     av_buffer_unref(&frame_->buf[0]);
     return sent;
   }
 
-  // The picture stays the caller's.
+  // `frame`'s pixels as `target`'s one plane, in a buffer that never frees
+  // them (they stay the caller's), until `target`'s buffer is unreferenced.
+  // A frame that has no buffer would be copied by the libraries before use.
+  static int LendPicture(const Picture& frame, AVFrame* target) {
+    auto* pixels = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+    target->buf[0] = av_buffer_create(pixels, frame.pixels.size() * sizeof(std::uint32_t), LentMemory,
+                                      nullptr, AV_BUFFER_FLAG_READONLY);
+    if (target->buf[0] == nullptr) return AVERROR(ENOMEM);
+    target->data[0] = pixels;
+    target->linesize[0] = frame.width * 4;
+    return 0;
+  }
+
   static void LentMemory(void*, std::uint8_t*) {}
 
   // Each fiftieth is mapped to the palette here, in order (the palette
