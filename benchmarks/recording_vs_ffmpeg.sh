@@ -10,7 +10,8 @@
 # BUILD_DIR holds intro, kuva1.pcx and rooms/benchmarks/dump_show_frames.
 # ROUNDS (default 1) paired runs per format, the median of each side counted
 # (the machine is shared: other work slows some rounds).
-# FORMATS (default "mp4 mkv gif png") any of those. Prints one table.
+# FORMATS (default "mp4 mkv gif png") any of those. Prints one table: wall
+# seconds, and processor seconds (user and system, all threads) for each side.
 set -eu
 build=$(cd "$1" && pwd)
 rounds=${2:-1}
@@ -44,32 +45,35 @@ ours_target() {
   esac
 }
 
+# "wall processor" seconds of a command.
 seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt"; exit 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
+  local times
+  times=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>"$work/err.txt"; } 2>&1) || { cat "$work/err.txt"; exit 1; }
+  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$times"
 }
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cd "$build"
 echo "intro, $frames frames ($show_s s of show), nproc $(nproc), median of $rounds"
-printf "%-6s %10s %12s %8s %14s %10s\n" format "ours 960" "ffmpeg 960" ratio "ours 1920x1440" "x realtime"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+printf "%-6s %9s %11s %6s %10s %12s %6s %14s %10s\n" format "ours 960" "ffmpeg 960" ratio "ours cpu" "ffmpeg cpu" ratio \
+  "ours 1920x1440" "x realtime"
 for format in $formats; do
-  ours=() cli=()
+  ours=() cli=() ours_cpu=() cli_cpu=()
   for _ in $(seq "$rounds"); do
     rm -rf "$work/ours" "$work/ours.$format" "$work/cli" "$work"/cli.*
     mkdir -p "$work/cli"
-    ours+=("$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)")
+    read -r wall cpu <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)"
+    ours+=("$wall") ours_cpu+=("$cpu")
     # shellcheck disable=SC2046
-    cli+=("$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))")
+    read -r wall cpu <<<"$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))"
+    cli+=("$wall") cli_cpu+=("$cpu")
   done
-  ours=$(median "${ours[@]}")
-  cli=$(median "${cli[@]}")
+  ours_s=$(median "${ours[@]}") cli_s=$(median "${cli[@]}")
+  ours_cpu_s=$(median "${ours_cpu[@]}") cli_cpu_s=$(median "${cli_cpu[@]}")
   rm -rf "$work/ours" "$work/ours.$format"
-  large=$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440)
+  read -r large _ <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440)"
   rm -rf "$work/ours" "$work/ours.$format"
-  printf "%-6s %9ss %11ss %8.2f %13ss %10.2f\n" "$format" "$ours" "$cli" "$(awk -v a="$ours" -v b="$cli" 'BEGIN { print a / b }')" \
-    "$large" "$(awk -v a="$show_s" -v b="$large" 'BEGIN { print a / b }')"
+  printf "%-6s %8ss %10ss %6s %9ss %11ss %6s %13ss %10s\n" "$format" "$ours_s" "$cli_s" "$(ratio "$ours_s" "$cli_s")" \
+    "$ours_cpu_s" "$cli_cpu_s" "$(ratio "$ours_cpu_s" "$cli_cpu_s")" "$large" "$(ratio "$show_s" "$large")"
 done

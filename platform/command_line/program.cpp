@@ -158,7 +158,7 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
 
   // Whatever of these was made is removed again if the next cannot be.
   std::unique_ptr<TraceFile> trace;
-  std::unique_ptr<FrameSink> recording;
+  std::unique_ptr<PipelinedSink> recording;
   if (!options.trace_path.empty()) trace = TraceFile::Start(options.trace_path, name, &error);
   if (error.empty() && !options.record_path.empty()) {
     recording = OpenFrameSink(options.record_path, options.record_size, &error);

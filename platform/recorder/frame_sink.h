@@ -19,6 +19,11 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual bool Write(const Picture& frame, std::int64_t index, std::string* error) = 0;
+  // Frame `index` is `frame` again, the frame written just before it: a
+  // sink that keeps what it made of that frame may use it once more.
+  virtual bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) {
+    return Write(frame, index, error);
+  }
   // How many frames Write may be given at once, each from a thread of its
   // own: a sink that writes each frame to a file of its own can take several.
   virtual int ConcurrentWrites() const { return 1; }

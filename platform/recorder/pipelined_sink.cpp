@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,31 +16,39 @@ namespace {
 // slow frame, few enough that a large recording does not hold much memory.
 constexpr std::size_t kQueueDepth = 3;
 
-class PipelinedSink : public FrameSink {
+class Pipeline : public PipelinedSink {
  public:
-  explicit PipelinedSink(std::unique_ptr<FrameSink> sink)
+  explicit Pipeline(std::unique_ptr<FrameSink> sink)
       : sink_(std::move(sink)), queue_depth_(kQueueDepth + sink_->ConcurrentWrites() - 1) {
     for (int i = 0; i < sink_->ConcurrentWrites(); ++i) workers_.emplace_back([this] { Work(); });
   }
-  ~PipelinedSink() override { Stop(); }
+  ~Pipeline() override { Stop(); }
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
-    Picture copy;
+    std::shared_ptr<Picture> picture = RoomForFrame(error);
+    if (picture == nullptr) return false;
+    *picture = frame;  // reuses the spare picture's memory
+    Queue({picture, index, false});
+    return true;
+  }
+
+  // The frame's pixels go to the queue as they are, and a spare picture
+  // takes their place: a large frame costs no copy on the caller's thread.
+  bool Take(Picture& frame, std::int64_t index, std::string* error) override {
+    std::shared_ptr<Picture> picture = RoomForFrame(error);
+    if (picture == nullptr) return false;
+    picture->Resize(frame.width, frame.height);
+    std::swap(*picture, frame);
+    Queue({picture, index, false});
+    return true;
+  }
+
+  bool Repeat(std::int64_t index, std::string* error) override {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return queue_.size() < queue_depth_ || failed_; });
-      if (failed_) return Failed(error);
-      if (!spare_.empty()) {
-        copy = std::move(spare_.back());
-        spare_.pop_back();
-      }
+      if (!WaitForRoom(lock, error)) return false;
     }
-    copy = frame;  // reuses the spare picture's memory
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back({std::move(copy), index});
-    }
-    changed_.notify_all();
+    Queue({last_, index, true});
     return true;
   }
 
@@ -56,9 +65,38 @@ class PipelinedSink : public FrameSink {
 
  private:
   struct Job {
-    Picture frame;
+    std::shared_ptr<const Picture> frame;
     std::int64_t index;
+    bool again;  // the same frame as the job before
   };
+
+  // Waits until the queue has room; false if a write failed.
+  bool WaitForRoom(std::unique_lock<std::mutex>& lock, std::string* error) {
+    changed_.wait(lock, [&] { return queue_.size() < queue_depth_ || failed_; });
+    return !failed_ || Failed(error);
+  }
+
+  // Once the queue has room, a picture no job holds, to put the next frame
+  // in; null if a write failed.
+  std::shared_ptr<Picture> RoomForFrame(std::string* error) {
+    std::unique_lock lock(mutex_);
+    if (!WaitForRoom(lock, error)) return nullptr;
+    // Jobs let go of their pictures under the lock, so a count of one here
+    // means only this list holds it.
+    for (const std::shared_ptr<Picture>& picture : pictures_) {
+      if (picture.use_count() == 1) return picture;
+    }
+    return pictures_.emplace_back(std::make_shared<Picture>());
+  }
+
+  void Queue(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+      last_ = job.frame;
+    }
+    changed_.notify_all();
+  }
 
   void Work() {
     std::unique_lock lock(mutex_);
@@ -70,19 +108,20 @@ class PipelinedSink : public FrameSink {
       if (!failed_) {
         lock.unlock();
         std::string error;
-        const bool written = sink_->Write(job.frame, job.index, &error);
+        const bool written = job.again ? sink_->WriteAgain(*job.frame, job.index, &error)
+                                       : sink_->Write(*job.frame, job.index, &error);
         lock.lock();
         if (!written) {
           failed_ = true;
           error_ = error;
         }
       }
-      spare_.push_back(std::move(job.frame));
+      job.frame.reset();
       changed_.notify_all();
     }
   }
 
-  // Lets the thread write what is queued and end.
+  // Lets the threads write what is queued and end.
   void Stop() {
     {
       std::lock_guard lock(mutex_);
@@ -104,7 +143,8 @@ class PipelinedSink : public FrameSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;
-  std::vector<Picture> spare_;
+  std::vector<std::shared_ptr<Picture>> pictures_;  // every picture made, held by jobs or spare
+  std::shared_ptr<const Picture> last_;             // the picture queued last
   bool stopping_ = false;
   bool failed_ = false;
   std::string error_;
@@ -113,8 +153,8 @@ class PipelinedSink : public FrameSink {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> Pipelined(std::unique_ptr<FrameSink> sink) {
-  return std::make_unique<PipelinedSink>(std::move(sink));
+std::unique_ptr<PipelinedSink> Pipelined(std::unique_ptr<FrameSink> sink) {
+  return std::make_unique<Pipeline>(std::move(sink));
 }
 
 }  // namespace platform

@@ -10,8 +10,20 @@
 
 namespace platform {
 
-// `sink`, fed from threads of its own. A failed write is reported by the
-// next Write or by Close; the frames after it are dropped.
-std::unique_ptr<FrameSink> Pipelined(std::unique_ptr<FrameSink> sink);
+// A sink fed from threads of its own, by one thread. A failed write is
+// reported by the next frame handed over or by Close; the frames after it
+// are dropped.
+class PipelinedSink : public FrameSink {
+ public:
+  // Write, taking the frame's pixels rather than copying them: `frame` is
+  // left a picture of the same size, its pixels any.
+  virtual bool Take(Picture& frame, std::int64_t index, std::string* error) = 0;
+  // Frame `index` is the frame handed over just before it (there is one),
+  // again: the sink is given that picture once more (WriteAgain), nothing
+  // is copied.
+  virtual bool Repeat(std::int64_t index, std::string* error) = 0;
+};
+
+std::unique_ptr<PipelinedSink> Pipelined(std::unique_ptr<FrameSink> sink);
 
 }  // namespace platform

@@ -48,7 +48,7 @@ std::optional<std::string> CheckRecordingPath(const std::string& path) {
   return CheckOutputPath(path);
 }
 
-std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
+std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
   std::unique_ptr<FrameSink> sink;
   if (EndsWith(path, "/")) {
     sink = OpenPngFolderSink(path, error);
@@ -61,7 +61,7 @@ std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size
 }
 
 struct Recorder::State {
-  State(std::unique_ptr<FrameSink> sink_in, std::unique_ptr<Host> shown_on_in,
+  State(std::unique_ptr<PipelinedSink> sink_in, std::unique_ptr<Host> shown_on_in,
         const RecordingRequest& request)
       : sink(std::move(sink_in)),
         shown_on(std::move(shown_on_in)),
@@ -74,12 +74,27 @@ struct Recorder::State {
     frame.Resize(request.size.width, request.size.height);
   }
 
-  std::unique_ptr<FrameSink> sink;
+  // Hands the sink the frame of the screen's picture as frame `index`.
+  void Record(const Picture& picture, std::int64_t index) {
+    // Half the frames of a show are the picture before again: those are
+    // neither drawn nor copied.
+    if (source && picture == *source) {
+      sink->Repeat(index, &error);
+      return;
+    }
+    source = picture;
+    // Every pixel of the frame is drawn anew, so the sink may keep its pixels.
+    DrawNearest(picture, target, frame);
+    sink->Take(frame, index, &error);
+  }
+
+  std::unique_ptr<PipelinedSink> sink;
   std::unique_ptr<Host> shown_on;
   std::string program_name;
   Rect target;
   Nanoseconds hold;
   Picture frame;
+  std::optional<Picture> source;  // the screen's picture recorded last
   std::int64_t frame_limit;
   std::optional<std::int64_t> first_frame;  // the show's frame recorded first
   Nanoseconds first_at = 0;
@@ -88,7 +103,7 @@ struct Recorder::State {
   ProgressBar progress;
 };
 
-Recorder::Recorder(std::unique_ptr<FrameSink> sink, std::unique_ptr<Host> shown_on,
+Recorder::Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> shown_on,
                    const RecordingRequest& request)
     : state_(std::make_unique<State>(std::move(sink), std::move(shown_on), request)) {}
 
@@ -101,10 +116,7 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
     s.first_at = at;
   }
   const std::int64_t index = frame - *s.first_frame;
-  if (s.error.empty()) {
-    DrawNearest(screen.picture, s.target, s.frame);
-    s.sink->Write(s.frame, index, &s.error);
-  }
+  if (s.error.empty()) s.Record(screen.picture, index);
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
@@ -122,11 +134,10 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
     // A clip cut short ends with its last frame: the screen after it is not
     // part of the span, nor is a hold on it.
     const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
-    DrawNearest(last_screen.picture, s.target, s.frame);
     // The last screen fills the frames that begin within the hold after the end.
     for (std::int64_t held = 0;
          !clip_complete && s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold); ++held) {
-      s.sink->Write(s.frame, s.next_index + held, &s.error);
+      s.Record(last_screen.picture, s.next_index + held);
       s.progress.Update(at - s.first_at + vga_timing::FrameStart(held));
     }
     if (s.error.empty()) s.sink->Close(&s.error);

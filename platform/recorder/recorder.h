@@ -11,10 +11,9 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/host.h"
 #include "platform/recorder/frame_sink.h"
+#include "platform/recorder/pipelined_sink.h"
 
 namespace platform {
-
-class FrameSink;
 
 struct RecordingRequest {
   std::string path;  // a file named by its extension, or a folder ending in '/'
@@ -37,11 +36,12 @@ std::optional<std::string> CheckRecordingPath(const std::string& path);
 
 // Opens the recording; null and a one-line reason when the name has no known
 // format or cannot be written, with nothing left behind.
-std::unique_ptr<FrameSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error);
+std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error);
 
 class Recorder : public Host {
  public:
-  Recorder(std::unique_ptr<FrameSink> sink, std::unique_ptr<Host> shown_on, const RecordingRequest& request);
+  Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> shown_on,
+           const RecordingRequest& request);
   ~Recorder() override;
 
   bool WantsPictures() const override { return true; }

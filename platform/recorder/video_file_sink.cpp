@@ -18,7 +18,6 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -28,6 +27,7 @@ extern "C" {
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
 #include "platform/pc/vga_timing.h"
+#include "platform/recorder/encoding_thread.h"
 #include "platform/recorder/parallel_gif_encoder.h"
 
 namespace platform {
@@ -305,16 +305,9 @@ class VideoFileSink : public FrameSink {
       if (status < 0) return Fail("cannot start the encoder", status, error);
     }
     if (format == VideoFormat::kMp4) {
-      status = av_frame_get_buffer(frame_, 0);
-      if (status < 0) return Fail("out of memory", status, error);
       if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
-      second_frame_ = av_frame_alloc();
-      if (second_frame_ == nullptr) return Fail("out of memory", 0, error);
-      second_frame_->format = encoder_->pix_fmt;
-      second_frame_->width = size.width;
-      second_frame_->height = size.height;
-      status = av_frame_get_buffer(second_frame_, 0);
-      if (status < 0) return Fail("out of memory", status, error);
+      h264_ = std::make_unique<EncodingThread>(
+          [this](const AVFrame* converted) { return SendToEncoder(converted, &encoding_error_); });
     }
     format_ = format;
     return true;
@@ -337,6 +330,13 @@ class VideoFileSink : public FrameSink {
     return true;
   }
 
+  // Half the frames of a show are the one before again: H.264 sends the
+  // planes converted for that one again.
+  bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) override {
+    if (format_ != VideoFormat::kMp4 || converted_frame_ == nullptr) return Write(frame, index, error);
+    return SendConverted(index, error);
+  }
+
   bool Close(std::string* error) override {
     if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
     if (format_ == VideoFormat::kGif) {
@@ -344,12 +344,9 @@ class VideoFileSink : public FrameSink {
       const int status = gif_.Finish(&ready);
       if (!MuxAll(&ready, status, error)) return false;
     }
-    if (!SendConverted(error)) return false;
-    int status = avcodec_send_frame(encoder_, nullptr);
-    if (status < 0) return Fail("cannot finish encoding", status, error);
-    if (!Drain(error)) return false;
+    if (h264_ != nullptr ? !FinishOnThread(error) : !SendToEncoder(nullptr, error)) return false;
     muxing_ = false;
-    status = av_write_trailer(output_);
+    int status = av_write_trailer(output_);
     if (status < 0) return Fail("cannot finish the file", status, error);
     avio_flush(output_->pb);
     if (output_->pb->error < 0) return Fail("cannot finish the file", output_->pb->error, error);
@@ -360,6 +357,7 @@ class VideoFileSink : public FrameSink {
   }
 
   void Discard() override {
+    h264_.reset();  // it writes to the file
     // The file goes first, so that what the muxer still writes as Release
     // finishes it reaches nothing (its writes fail on the closed file).
     if (file_ != nullptr) file_->Discard();
@@ -407,43 +405,65 @@ class VideoFileSink : public FrameSink {
     return av_rescale_rnd(index, slots_per_frame.num, slots_per_frame.den, AV_ROUND_UP);
   }
 
-  // H.264: each frame's colours are converted on a thread of their own while
-  // the encoder takes the frame before, so the encoder is kept waiting by
-  // neither. Half the frames of a show are the one before again: those are
-  // not converted, the planes of the one before are sent again.
+  // H.264: each frame's colours are converted here while the encoder, on a
+  // thread of its own, takes the frames before, so the encoder is kept
+  // waiting by neither.
   bool EncodeMp4(const Picture& frame, std::int64_t pts, std::string* error) {
-    if (frame == converted_ && converted_frame_ != nullptr) {
-      if (!SendConverted(error)) return false;
-      unsent_pts_ = pts;
-      return true;
-    }
-    AVFrame* target = converted_frame_ == frame_ ? second_frame_ : frame_;
-    int status = av_frame_make_writable(target);
-    if (status < 0) return Fail("out of memory", status, error);
-    source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
-    source_->linesize[0] = frame.width * 4;
-    std::thread conversion([&] { status = sws_scale_frame(to_yuv_, target, source_); });
-    std::string send_error;
-    const bool sent = SendConverted(&send_error);
-    conversion.join();
-    if (!sent) {
-      *error = send_error;
+    return Convert(frame, error) && SendConverted(pts, error);
+  }
+
+  // The planes converted last, as frame `pts`.
+  bool SendConverted(std::int64_t pts, std::string* error) {
+    AVFrame* planes = av_frame_clone(converted_frame_);  // shares the planes
+    if (planes == nullptr) return FailBesideEncoder("out of memory", 0, error);
+    planes->pts = pts;
+    if (!h264_->Send(planes)) {
+      *error = encoding_error_;
       return false;
     }
-    if (status < 0) return Fail("cannot convert colours", status, error);
-    converted_ = frame;
-    converted_frame_ = target;
-    unsent_pts_ = pts;
     return true;
   }
 
-  // The last frame converted, if it has not been sent yet.
-  bool SendConverted(std::string* error) {
-    if (!unsent_pts_) return true;
-    converted_frame_->pts = *unsent_pts_;
-    unsent_pts_.reset();
-    const int status = avcodec_send_frame(encoder_, converted_frame_);
-    if (status < 0) return Fail("cannot encode a frame", status, error);
+  // Each frame gets planes of its own: the encoder's thread may still be
+  // sending the ones before.
+  bool Convert(const Picture& frame, std::string* error) {
+    AVFrame* target = av_frame_alloc();
+    if (target == nullptr) return FailBesideEncoder("out of memory", 0, error);
+    target->format = encoder_->pix_fmt;
+    target->width = frame.width;
+    target->height = frame.height;
+    int status = av_frame_get_buffer(target, 0);
+    if (status >= 0) status = LendPicture(frame, source_);
+    if (status >= 0) status = sws_scale_frame(to_yuv_, target, source_);
+    av_buffer_unref(&source_->buf[0]);
+    if (status < 0) {
+      av_frame_free(&target);
+      return FailBesideEncoder("cannot convert colours", status, error);
+    }
+    av_frame_free(&converted_frame_);
+    converted_frame_ = target;
+    return true;
+  }
+
+  // A failure beside the encoder's thread ends that thread first: Fail looks
+  // at the file, which the thread writes.
+  bool FailBesideEncoder(const std::string& what, int status, std::string* error) {
+    h264_->Stop();
+    return Fail(what, status, error);
+  }
+
+  bool FinishOnThread(std::string* error) {
+    if (h264_->Finish()) return true;
+    *error = encoding_error_;
+    return false;
+  }
+
+  // One frame to the encoder (null: the end), and the packets it gives out
+  // written.
+  bool SendToEncoder(const AVFrame* frame, std::string* error) {
+    const int status = avcodec_send_frame(encoder_, frame);
+    if (status < 0)
+      return Fail(frame != nullptr ? "cannot encode a frame" : "cannot finish encoding", status, error);
     return Drain(error);
   }
 
@@ -460,20 +480,26 @@ class VideoFileSink : public FrameSink {
   // when avcodec_send_frame returns (it keeps no frame back), so the frame
   // lends it the picture's memory for that call rather than a copy.
   bool EncodeMkv(const Picture& frame, std::int64_t pts, std::string* error) {
-    auto* pixels = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
-    frame_->buf[0] = av_buffer_create(pixels, frame.pixels.size() * sizeof(std::uint32_t), LentMemory,
-                                      nullptr, AV_BUFFER_FLAG_READONLY);
-    if (frame_->buf[0] == nullptr) return Fail("out of memory", 0, error);
-    frame_->data[0] = pixels;
-    frame_->linesize[0] = frame.width * 4;
+    if (LendPicture(frame, frame_) < 0) return Fail("out of memory", 0, error);
     frame_->pts = pts;
-    const int status = avcodec_send_frame(encoder_, frame_);
+    const bool sent = SendToEncoder(frame_, error);
     av_buffer_unref(&frame_->buf[0]);
-    if (status < 0) return Fail("cannot encode a frame", status, error);
-    return Drain(error);
+    return sent;
   }
 
-  // The picture stays the caller's.
+  // `frame`'s pixels as `target`'s one plane, in a buffer that never frees
+  // them (they stay the caller's), until `target`'s buffer is unreferenced.
+  // A frame that has no buffer would be copied by the libraries before use.
+  static int LendPicture(const Picture& frame, AVFrame* target) {
+    auto* pixels = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(frame.pixels.data()));
+    target->buf[0] = av_buffer_create(pixels, frame.pixels.size() * sizeof(std::uint32_t), LentMemory,
+                                      nullptr, AV_BUFFER_FLAG_READONLY);
+    if (target->buf[0] == nullptr) return AVERROR(ENOMEM);
+    target->data[0] = pixels;
+    target->linesize[0] = frame.width * 4;
+    return 0;
+  }
+
   static void LentMemory(void*, std::uint8_t*) {}
 
   // Each fiftieth is mapped to the palette here, in order (the palette
@@ -528,14 +554,13 @@ class VideoFileSink : public FrameSink {
   }
 
   void Release() {
+    h264_.reset();
     sws_freeContext(to_yuv_);
     to_yuv_ = nullptr;
     av_frame_free(&source_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
-    av_frame_free(&second_frame_);
-    converted_frame_ = nullptr;
-    unsent_pts_.reset();
+    av_frame_free(&converted_frame_);
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
       // A muxer may hold packets until its trailer and free them only there
@@ -561,12 +586,11 @@ class VideoFileSink : public FrameSink {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
-  bool muxing_ = false;                     // the header is written and the trailer is not
-  AVFrame* source_ = nullptr;               // the picture being converted, as a frame
-  AVFrame* second_frame_ = nullptr;         // H.264: converted into in turn with frame_
-  AVFrame* converted_frame_ = nullptr;      // which of them holds converted_
-  Picture converted_;                       // the last picture converted
-  std::optional<std::int64_t> unsent_pts_;  // converted_frame_ is still to be sent
+  bool muxing_ = false;                 // the header is written and the trailer is not
+  AVFrame* source_ = nullptr;           // the picture being converted, as a frame
+  AVFrame* converted_frame_ = nullptr;  // the planes of the last picture converted
+  std::unique_ptr<EncodingThread> h264_;
+  std::string encoding_error_;  // why h264_'s thread stopped
   PaletteMapper palette_;
   ParallelGifEncoder gif_;
   std::int64_t next_gif_slot_ = 0;

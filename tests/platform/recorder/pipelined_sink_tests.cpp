@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/recorder/pipelined_sink.h"
@@ -17,6 +19,8 @@ class SlowSink : public FrameSink {
   struct Log {
     std::mutex mutex;
     std::vector<std::pair<std::int64_t, std::uint32_t>> frames;  // index, first pixel
+    std::vector<std::int64_t> again;                             // the frames given as the one before again
+    bool uniform = true;  // every picture one colour, as it was handed over
     bool closed = false;
     bool discarded = false;
   };
@@ -32,7 +36,16 @@ class SlowSink : public FrameSink {
     }
     std::lock_guard lock(log_.mutex);
     log_.frames.emplace_back(index, frame.pixels[0]);
+    log_.uniform = log_.uniform && std::all_of(frame.pixels.begin(), frame.pixels.end(),
+                                               [&](std::uint32_t pixel) { return pixel == frame.pixels[0]; });
     return true;
+  }
+  bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) override {
+    {
+      std::lock_guard lock(log_.mutex);
+      log_.again.push_back(index);
+    }
+    return Write(frame, index, error);
   }
   int ConcurrentWrites() const override { return concurrent_; }
   bool Close(std::string*) override {
@@ -76,6 +89,66 @@ TEST(PipelinedSinkTest, EveryFrameArrivesAsItWasGivenAndTheFileIsClosedAfterThem
     }
   }
 }
+
+// How each frame is handed over, frame after frame: 'w' Write, 't' Take,
+// 'r' Repeat (the frame before again). A frame handed over whole is one
+// colour of its own.
+struct HandOverCase {
+  const char* name;
+  const char* steps;
+};
+
+void PrintTo(const HandOverCase& handover, std::ostream* out) { *out << handover.steps; }
+
+class HandOverTest : public ::testing::TestWithParam<std::tuple<HandOverCase, int>> {};
+
+TEST_P(HandOverTest, EachFrameArrivesAsItWasHandedOverAndARepeatIsThePictureBefore) {
+  const auto& [handover, concurrent] = GetParam();
+  SlowSink::Log log;
+  auto sink = Pipelined(std::make_unique<SlowSink>(log, concurrent, -1));
+  std::string error;
+  Picture picture;
+  picture.Resize(4, 2);
+  std::vector<std::pair<std::int64_t, std::uint32_t>> expected;
+  std::vector<std::int64_t> expected_again;
+  std::uint32_t colour = 0;
+  const std::string steps = handover.steps;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(steps.size()); ++i) {
+    bool handed = false;
+    if (steps[i] == 'r') {
+      handed = sink->Repeat(i, &error);
+      expected_again.push_back(i);
+    } else {
+      // The caller draws over whatever the picture holds, as the recorder does.
+      colour = 0x100u + static_cast<std::uint32_t>(i);
+      std::fill(picture.pixels.begin(), picture.pixels.end(), colour);
+      handed = steps[i] == 't' ? sink->Take(picture, i, &error) : sink->Write(picture, i, &error);
+      ASSERT_EQ(picture.pixels.size(), 8u) << "the caller is left a picture of the same size";
+      ASSERT_EQ(picture.width, 4);
+    }
+    ASSERT_TRUE(handed) << error;
+    expected.emplace_back(i, colour);
+  }
+  ASSERT_TRUE(sink->Close(&error)) << error;
+  std::sort(log.frames.begin(), log.frames.end());
+  std::sort(log.again.begin(), log.again.end());
+  EXPECT_EQ(log.frames, expected);
+  EXPECT_EQ(log.again, expected_again);
+  EXPECT_TRUE(log.uniform) << "no picture was drawn over while a frame still needed it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandOverTest,
+    ::testing::Combine(::testing::Values(HandOverCase{"Taken", "tttttttttttt"},
+                                         HandOverCase{"TakenAndWritten", "twtwwttwtwtt"},
+                                         // More repeats than the queue holds, then new pictures
+                                         // while the repeats still wait.
+                                         HandOverCase{"LongHold", "trrrrrrrrtttttrrtwrrrrt"},
+                                         HandOverCase{"EveryOther", "trtrtrtrwrwrtrr"}),
+                       ::testing::Values(1, 4)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
 
 TEST(PipelinedSinkTest, AFailedWriteIsReportedAndNothingAfterItIsWritten) {
   SlowSink::Log log;
