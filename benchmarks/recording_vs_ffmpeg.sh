@@ -4,6 +4,8 @@
 # for each format, our recording at 960x720 and the tool given the show's
 # frames (raw 320x200 pictures, scaled to 960x720 by nearest dot as ours are),
 # run in turns; then each format at 1920x1440 against the show's own length.
+# Ours are recorded with --hold 0: the show's frames end with one frame of the
+# last screen, and so do the tool's.
 #
 #   benchmarks/recording_vs_ffmpeg.sh BUILD_DIR [ROUNDS] [FORMATS]
 #
@@ -63,7 +65,7 @@ for format in $formats; do
   for _ in $(seq "$rounds"); do
     rm -rf "$work/ours" "$work/ours.$format" "$work/cli" "$work"/cli.*
     mkdir -p "$work/cli"
-    read -r wall cpu <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720)"
+    read -r wall cpu <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 960x720 --hold 0)"
     ours+=("$wall") ours_cpu+=("$cpu")
     # shellcheck disable=SC2046
     read -r wall cpu <<<"$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))"
@@ -72,7 +74,7 @@ for format in $formats; do
   ours_s=$(median "${ours[@]}") cli_s=$(median "${cli[@]}")
   ours_cpu_s=$(median "${ours_cpu[@]}") cli_cpu_s=$(median "${cli_cpu[@]}")
   rm -rf "$work/ours" "$work/ours.$format"
-  read -r large _ <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440)"
+  read -r large _ <<<"$(seconds ./intro --headless --record "$(ours_target "$format")" --size 1920x1440 --hold 0)"
   rm -rf "$work/ours" "$work/ours.$format"
   printf "%-6s %8ss %10ss %6s %9ss %11ss %6s %13ss %10s\n" "$format" "$ours_s" "$cli_s" "$(ratio "$ours_s" "$cli_s")" \
     "$ours_cpu_s" "$cli_cpu_s" "$(ratio "$ours_cpu_s" "$cli_cpu_s")" "$large" "$(ratio "$show_s" "$large")"
