@@ -377,11 +377,12 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
-  // H.264 takes the colours as luma and chroma: the conversion of a large
-  // frame would hold up the encoder's threads, so it runs in bands side by
-  // side, each exactly as the whole frame would be converted.
+  // H.264 takes the colours as luma and chroma. The conversion runs on one
+  // thread, beside the encoder's: converting in bands on several threads
+  // (the same bytes) woke and crowded the encoder's own threads, and whole
+  // recordings took about 3 % longer, at 960x720 and at 1920x1440 alike.
   bool StartColourConversion(FrameSize size) {
-    constexpr int kConversionThreads = 4;
+    constexpr int kConversionThreads = 1;
     to_yuv_ = sws_alloc_context();
     source_ = av_frame_alloc();
     if (to_yuv_ == nullptr || source_ == nullptr) return false;
