@@ -89,13 +89,15 @@ TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
   EXPECT_EQ(host.frames.back().height, kTextHeight);
 }
 
+// A change to what the screen shows, for the tables below.
+struct Change {
+  const char* what;
+  void (*apply)();
+};
+
 // Text frames are drawn again only when what they show changed; every kind of
 // change must still reach the next frame.
 TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
-  struct Change {
-    const char* what;
-    void (*apply)();
-  };
   const Change changes[] = {
       {"nothing (the cursor blinks on its own)", [] {}},
       {"a character", [] { text_screen.characters[0] = 'A'; }},
@@ -125,10 +127,6 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
 // kind of change must still reach the next frame, and none may leave a stale
 // row behind. Each change is made while the beam is in the vertical blank.
 TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
-  struct Change {
-    const char* what;
-    void (*apply)();
-  };
   const Change changes[] = {
       {"nothing", [] {}},
       {"the first dot", [] { WriteDisplay(0, 1); }},
