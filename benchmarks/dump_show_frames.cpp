@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/host.h"
 #include "platform/pc/show_runner.h"
+#include "programs.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ class DumpingHost : public platform::Host {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view program = argc == 3 ? argv[1] : "";
-  if (program != "intro" && program != "miniintro") {
+  const platform::ShowProgram* program = argc == 3 ? FindProgram(argv[1]) : nullptr;
+  if (program == nullptr) {
     std::fputs("usage: dump_show_frames intro|miniintro FILE\n", stderr);
     return 2;
   }
@@ -58,9 +57,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   DumpingHost host(out);
-  const platform::Show show = program == "intro" ? intro::RunIntro : miniintro::RunMiniIntro;
   const int code =
-      platform::PlayShow(show, host, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+      platform::PlayShow(program->show, host, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
   if (std::fclose(out) != 0) {
     std::perror(argv[2]);
     return 1;

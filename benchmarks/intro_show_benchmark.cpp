@@ -17,8 +17,8 @@ void BM_WholeIntroHeadless(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<char*> argv = {const_cast<char*>("intro"), const_cast<char*>("--headless")};
     benchmark::DoNotOptimize(
-        platform::RunProgram(static_cast<int>(argv.size()), argv.data(), "intro", intro::RunIntro));
-    virtual_seconds += platform::virtual_clock.now / 1e9;
+        platform::RunProgram(static_cast<int>(argv.size()), argv.data(), intro::kProgram));
+    virtual_seconds += platform::virtual_clock().now / 1e9;
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["show_virtual_s"] = virtual_seconds / runs;

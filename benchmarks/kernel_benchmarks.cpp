@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
@@ -26,8 +27,8 @@ void PrepareMachine() {
   AllocOffscreen();
   std::mt19937 generator(1);
   for (std::uint32_t i = 0; i < kFrameBytes; ++i)
-    offscreen_buffer[i] = static_cast<std::uint8_t>(generator());
-  for (auto& byte : platform::display_memory) byte = static_cast<std::uint8_t>(generator());
+    globals().offscreen_buffer[i] = static_cast<std::uint8_t>(generator());
+  for (auto& byte : platform::display_memory()) byte = static_cast<std::uint8_t>(generator());
 }
 
 void PerByte(benchmark::State& state, std::int64_t bytes) {

@@ -27,13 +27,12 @@ void BM_RecordMiniintro(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     std::vector<char*> argv = {const_cast<char*>("miniintro"), const_cast<char*>("--record"), path.data(),
                                const_cast<char*>("--hold"), const_cast<char*>("0")};
-    if (platform::RunProgram(static_cast<int>(argv.size()), argv.data(), "miniintro",
-                             miniintro::RunMiniIntro) != 0) {
+    if (platform::RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram) != 0) {
       state.SkipWithError("the recording failed");
       break;
     }
     // Every frame the beam finished, and the last screen.
-    frames += platform::virtual_clock.now / platform::vga_timing::FrameStart(1) + 1;
+    frames += platform::virtual_clock().now / platform::vga_timing::FrameStart(1) + 1;
   }
   std::filesystem::remove_all(folder);
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);

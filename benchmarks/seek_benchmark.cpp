@@ -1,67 +1,106 @@
-// How long a seek in intro takes to show its first picture, at ten points
-// spread over the show, and how fast the show plays unseen. A seek back is
-// the longest kind: the show plays from power-on to the point unseen, then
-// the first picture is composed; this times exactly that, up to the moment
-// the picture reaches the host. Run it from the build directory, where the
-// picture lies.
+// How long a seek in intro takes to show its first picture, and how fast the
+// show plays unseen. A seek restores the latest checkpoint before its frame,
+// plays the rest unseen and composes the first picture; this times exactly
+// that, from the request to the moment the picture reaches the host. Run it
+// from the build directory, where the picture lies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "intro/sequence/sequence.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
+#include "platform/pc/snapshot.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/player/play_time.h"
-#include "platform/player/player.h"
 #include "platform/player/show_map.h"
 
 namespace {
 
 using platform::Nanoseconds;
 
-// Wants pictures, and ends the program at the first one.
-class FirstPictureHost : public platform::Host {
+// Wants every picture and notes the last one's frame.
+class PictureHost : public platform::Host {
  public:
   bool WantsPictures() const override { return true; }
   void OnFrame(const platform::Screen&, std::int64_t frame, Nanoseconds) override { shown = frame; }
-  void OnFrameEnd(Nanoseconds, platform::FrameInput& input) override {
-    if (shown >= 0) input.RequestEnd(0);
-  }
+  void OnFrameEnd(Nanoseconds, platform::FrameInput&) override {}
   int Finish(const platform::Screen&, Nanoseconds, int exit_code) override { return exit_code; }
   std::int64_t shown = -1;
 };
 
-const platform::ShowMap& IntroMap() {
-  static const platform::ShowMap map = [] {
-    platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-    return platform::MapShow(intro::RunIntro);
-  }();
-  return map;
+std::uint32_t StartTicks() { return platform::TicksFromTimeOfDay(platform::kReproducibleStartTime); }
+
+// One runner with the checkpoints of the whole show, as a player has them.
+struct CheckpointedIntro {
+  platform::ShowRunner runner{intro::RunIntro, StartTicks()};
+  platform::Checkpoints checkpoints;
+  platform::ShowMap map = platform::MapShow(runner, &checkpoints);
+
+  // Goes to `frame` and composes its picture; true if it was that frame's.
+  bool ShowAt(std::int64_t frame) {
+    runner.GoTo(frame, &checkpoints);
+    PictureHost host;
+    runner.RunFrame(host);
+    return host.shown == frame;
+  }
+};
+
+CheckpointedIntro& Intro() {
+  static CheckpointedIntro intro;
+  return intro;
 }
 
 void BM_SeekToFirstPicture(benchmark::State& state) {
-  const platform::ShowMap& map = IntroMap();
+  CheckpointedIntro& intro = Intro();
   // The middles of ten equal stretches of the show.
-  const std::int64_t target = (2 * state.range(0) + 1) * map.frames / 20;
+  const std::int64_t target = (2 * state.range(0) + 1) * intro.map.frames / 20;
   for (auto _ : state) {
-    platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-    FirstPictureHost host;
-    platform::Player player(host, nullptr, {map, target, {}, {}});
-    platform::PlayOn(intro::RunIntro, player);
-    if (host.shown != target) state.SkipWithError("the seek landed elsewhere");
+    if (!intro.ShowAt(target)) state.SkipWithError("the seek landed elsewhere");
   }
   state.counters["at_s"] = platform::FrameTime(target) / 1e9;
 }
 BENCHMARK(BM_SeekToFirstPicture)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole show unseen, as the player finds its chapters and as a seek
-// plays towards its point.
+// 100 seeks between random moments of the show, back and forth: the worst
+// and the median time from the request to the first picture.
+void BM_SeekAnywhere(benchmark::State& state) {
+  CheckpointedIntro& intro = Intro();
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<std::int64_t> moment(0, intro.map.frames - 1);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    for (int i = 0; i < 100; ++i) {
+      state.PauseTiming();
+      intro.ShowAt(moment(random));
+      const std::int64_t target = moment(random);
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      const bool landed = intro.ShowAt(target);
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (!landed) state.SkipWithError("the seek landed elsewhere");
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["worst_ms"] = ms.back();
+  state.counters["median_ms"] = (ms[49] + ms[50]) / 2;
+  state.counters["checkpoints"] = static_cast<double>(intro.checkpoints.count());
+  state.counters["checkpoint_MB"] = intro.checkpoints.bytes() / 1e6;
+}
+BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The whole show unseen, as the player finds its chapters and makes its
+// checkpoints.
 void BM_WholeIntroUnseen(benchmark::State& state) {
   double virtual_seconds = 0;
   for (auto _ : state) {
-    platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-    virtual_seconds += platform::MapShow(intro::RunIntro).length / 1e9;
+    platform::ShowRunner runner(intro::RunIntro, StartTicks());
+    virtual_seconds += platform::MapShow(runner, nullptr).length / 1e9;
   }
   state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/pc/bios_video.h"
+#include "platform/pc/show_program.h"
 
 namespace miniintro {
 
@@ -35,5 +36,7 @@ void RunMiniIntro();
 // The chapters RunMiniIntro marks as it reaches them, in order, for the help
 // text: listing them this way costs no run of the show.
 inline constexpr const char* kChapterNames = "cards, noise, pattern, greetings";
+
+inline constexpr platform::ShowProgram kProgram{"miniintro", RunMiniIntro, nullptr, kChapterNames};
 
 }  // namespace miniintro

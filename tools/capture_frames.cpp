@@ -12,11 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/host_support/capture_schedule.h"
 #include "platform/pc/host.h"
 #include "platform/pc/show_runner.h"
+#include "programs.h"
 
 namespace {
 
@@ -76,12 +75,12 @@ class CapturingHost : public platform::Host {
 
 int main(int argc, char** argv) {
   const auto schedule = argc == 4 ? platform::ParseCaptureSchedule(argv[2]) : std::nullopt;
-  const std::string_view program = argc == 4 ? argv[1] : "";
-  if (!schedule || (program != "intro" && program != "miniintro")) {
+  const platform::ShowProgram* program = argc == 4 ? FindProgram(argv[1]) : nullptr;
+  if (!schedule || program == nullptr) {
     std::fputs("usage: capture_frames intro|miniintro STRIDE,LIMIT DIR\n", stderr);
     return 2;
   }
   CapturingHost host(*schedule, argv[3]);
-  const platform::Show show = program == "intro" ? intro::RunIntro : miniintro::RunMiniIntro;
-  return platform::PlayShow(show, host, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+  return platform::PlayShow(program->show, host,
+                            platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
 }

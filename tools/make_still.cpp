@@ -12,12 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/host_support/output_file.h"
 #include "platform/pc/host.h"
 #include "platform/pc/show_runner.h"
 #include "platform/png/png_writer.h"
+#include "programs.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
   const std::string_view frame_text = argc == 4 ? argv[2] : "";
   const auto [end, parse_error] =
       std::from_chars(frame_text.data(), frame_text.data() + frame_text.size(), frame);
-  if ((program != "intro" && program != "miniintro") || parse_error != std::errc{} ||
+  if (FindProgram(program) == nullptr || parse_error != std::errc{} ||
       end != frame_text.data() + frame_text.size() || frame < 0) {
     std::fputs("usage: make_still intro|miniintro FRAME OUT.png\n", stderr);
     return 2;
@@ -71,8 +70,8 @@ int main(int argc, char** argv) {
     return platform::kOutputFailedExitCode;
   }
   StillHost host(frame);
-  const platform::Show show = program == "intro" ? intro::RunIntro : miniintro::RunMiniIntro;
-  platform::PlayShow(show, host, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+  platform::PlayShow(FindProgram(program)->show, host,
+                     platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
   if (host.still().pixels.empty()) {
     std::fprintf(stderr, "make_still: %.*s ends before frame %lld\n", static_cast<int>(program.size()),
                  program.data(), static_cast<long long>(frame));

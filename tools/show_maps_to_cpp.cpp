@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     return platform::kOutputFailedExitCode;
   }
   const auto map_of = [](platform::Show show) {
-    platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-    return MapSource(platform::MapShow(show));
+    platform::ShowRunner runner(show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+    return MapSource(platform::MapShow(runner, nullptr));
   };
   const std::string source =
       "// Made by the build (tools/show_maps_to_cpp.cpp) from the shows themselves.\n"

@@ -17,14 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/host_support/capture_schedule.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
 #include "platform/web/web_host.h"
+#include "programs.h"
 #include "web/built_in_maps.h"
 
 namespace {
@@ -56,20 +54,18 @@ std::string MapJson(const platform::ShowMap& map) {
 extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const char* capture_text,
                                                 const char* from_text) {
   const std::string_view name = name_text;
-  const platform::Show show = name == "intro"       ? intro::RunIntro
-                              : name == "miniintro" ? miniintro::RunMiniIntro
-                                                    : nullptr;
+  const platform::ShowProgram* program = FindProgram(name);
   const std::string_view capture_setting = capture_text;
   const std::optional<platform::CaptureSchedule> capture =
       capture_setting.empty() ? std::nullopt : platform::ParseCaptureSchedule(capture_setting);
-  if (show == nullptr || (!capture_setting.empty() && !capture)) {
+  if (program == nullptr || (!capture_setting.empty() && !capture)) {
     std::fputs("usage: PlayProgram(intro|miniintro, \"\" or \"STRIDE,LIMIT\", \"\" or FROM)\n", stderr);
     return kUsageExitCode;
   }
   // Every show starts at the time of day headless runs start at, so that a
   // moment of it (a link to 0:54) shows the same picture to everyone who
   // opens it, the picture a native run shows then.
-  platform::PowerOn(platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+  platform::ShowRunner runner(program->show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
   platform::PlayerOptions options{.map = BuiltInShowMap(name)};
   ReportMap(MapJson(options.map).c_str());
   if (*from_text != '\0') {
@@ -83,5 +79,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
   }
   const auto host = platform::OpenWebHost(capture);
   platform::Player player(*host, host.get(), std::move(options));
-  return platform::PlayOn(show, player);
+  return platform::PlayOn(runner, player);
 }

@@ -1,5 +1,6 @@
 #include "intro/kernel/display.h"
 
+#include "intro/globals.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/ports.h"
@@ -7,8 +8,6 @@
 #include "platform/pc/time_of_day.h"
 
 namespace intro {
-
-std::uint8_t* offscreen_buffer = nullptr;
 
 namespace {
 
@@ -19,8 +18,8 @@ void StoreWord(Buffer target, std::uint16_t offset, std::uint16_t word) {
   if (target == Buffer::kDisplayMemory) {
     platform::WriteDisplayWord(offset, word);
   } else {
-    offscreen_buffer[offset] = static_cast<std::uint8_t>(word);
-    offscreen_buffer[offset + 1] = static_cast<std::uint8_t>(word >> 8);
+    globals().offscreen_buffer[offset] = static_cast<std::uint8_t>(word);
+    globals().offscreen_buffer[offset + 1] = static_cast<std::uint8_t>(word >> 8);
   }
 }
 
@@ -28,9 +27,10 @@ std::uint16_t LoadWord(Buffer source, std::uint16_t offset) {
   if (source == Buffer::kDisplayMemory) {
     // A word read is one bus cycle, like the store.
     const std::uint8_t low = platform::ReadDisplay(offset);
-    return static_cast<std::uint16_t>(low | platform::display_memory[offset + 1] << 8);
+    return static_cast<std::uint16_t>(low | platform::display_memory()[offset + 1] << 8);
   }
-  return static_cast<std::uint16_t>(offscreen_buffer[offset] | offscreen_buffer[offset + 1] << 8);
+  return static_cast<std::uint16_t>(globals().offscreen_buffer[offset] |
+                                    globals().offscreen_buffer[offset + 1] << 8);
 }
 
 }  // namespace
@@ -43,13 +43,13 @@ void ClearBuffer(std::uint8_t colour, Buffer target) {
 }
 
 void AllocOffscreen() {
-  offscreen_buffer = platform::GetMem(kFrameBytes);
+  globals().offscreen_buffer = platform::GetMem(kFrameBytes);
   ClearBuffer(0, Buffer::kOffscreenBuffer);
 }
 
 void FreeOffscreen() {
-  platform::FreeMem(offscreen_buffer, kFrameBytes);
-  offscreen_buffer = nullptr;
+  platform::FreeMem(globals().offscreen_buffer, kFrameBytes);
+  globals().offscreen_buffer = nullptr;
 }
 
 void FlipOffscreen(Buffer source, Buffer destination) {

@@ -16,10 +16,6 @@ enum class Buffer { kDisplayMemory, kOffscreenBuffer };
 
 inline constexpr std::uint32_t kFrameBytes = 64000;
 
-// The one offscreen buffer: 64000 bytes from the heap, null until
-// AllocOffscreen and after FreeOffscreen.
-extern std::uint8_t* offscreen_buffer;
-
 // BIOS mode set: 13h or 03h.
 void SetVideoMode(platform::VideoMode mode);
 

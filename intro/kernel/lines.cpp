@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "intro/globals.h"
 #include "platform/pc/display_memory.h"
 
 namespace intro {
@@ -33,7 +34,7 @@ std::uint16_t PixelOffset(std::int16_t x, std::int16_t y) { return static_cast<s
 
 // The offscreen buffer ends at 64000: a byte that falls past it is dropped.
 void StoreOffscreen(std::uint16_t offset, std::uint8_t colour) {
-  if (offset < kFrameBytes) offscreen_buffer[offset] = colour;
+  if (offset < kFrameBytes) globals().offscreen_buffer[offset] = colour;
 }
 
 template <typename Plot>

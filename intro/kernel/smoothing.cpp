@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "intro/globals.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/display_memory.h"
@@ -227,7 +228,7 @@ std::uint16_t DisplayOffset(std::int64_t offset) { return static_cast<std::uint1
 // One byte with 16-bit offsets, for the stretches whose neighbours wrap
 // around the display segment.
 void DisplayByteWrapping(std::int64_t i, const Plan& plan) {
-  auto& memory = platform::display_memory;
+  auto& memory = platform::display_memory();
   const auto [a, b, c, d] = plan.offsets;
   memory[DisplayOffset(i)] = Average(memory[DisplayOffset(i + a)] + memory[DisplayOffset(i + b)] +
                                      memory[DisplayOffset(i + c)] + memory[DisplayOffset(i + d)]);
@@ -240,7 +241,7 @@ void DisplayStretch(std::int64_t lo, std::int64_t hi, const Plan& plan) {
   while (lo <= hi) {
     if (lo >= plain_first && lo <= plain_last) {
       const std::int64_t end = std::min(hi, plain_last);
-      SmoothSpan(platform::display_memory.data(), static_cast<std::int32_t>(lo),
+      SmoothSpan(platform::display_memory().data(), static_cast<std::int32_t>(lo),
                  static_cast<std::int32_t>(end), plan);
       lo = end + 1;
     } else {
@@ -263,7 +264,7 @@ void DisplayByteCharged(std::int64_t i, const Plan& plan) {
 // straight on memory and charges their time at once: no row is composed
 // while they run, so the beam sees what byte-by-byte access would show it.
 void SmoothDisplay(std::int32_t first, std::int32_t last, const Plan& plan) {
-  const auto& clock = platform::virtual_clock;
+  const auto& clock = platform::virtual_clock();
   std::int64_t i = first;
   while (i <= last) {
     const platform::Nanoseconds room = clock.deadline - clock.now;
@@ -282,12 +283,12 @@ void SmoothDisplay(std::int32_t first, std::int32_t last, const Plan& plan) {
 // there reads as 0 and a write there is dropped.
 void SmoothOffscreenChecked(std::int32_t first, std::int32_t last, const Plan& plan) {
   const auto at = [](std::int64_t offset) -> unsigned {
-    return offset >= 0 && offset < kFrameBytes ? offscreen_buffer[offset] : 0;
+    return offset >= 0 && offset < kFrameBytes ? globals().offscreen_buffer[offset] : 0;
   };
   for (std::int64_t i = first; i <= last; ++i) {
     const auto [a, b, c, d] = plan.offsets;
     const std::uint8_t value = Average(at(i + a) + at(i + b) + at(i + c) + at(i + d));
-    if (i >= 0 && i < kFrameBytes) offscreen_buffer[i] = value;
+    if (i >= 0 && i < kFrameBytes) globals().offscreen_buffer[i] = value;
   }
 }
 
@@ -296,7 +297,7 @@ void SmoothOffscreen(std::int32_t first, std::int32_t last, const Plan& plan) {
   const bool inside =
       std::int64_t{first} + plan.lowest >= 0 && std::int64_t{last} + plan.highest < kFrameBytes;
   if (inside) {
-    SmoothSpan(offscreen_buffer, first, last, plan);
+    SmoothSpan(globals().offscreen_buffer, first, last, plan);
   } else {
     SmoothOffscreenChecked(first, last, plan);
   }

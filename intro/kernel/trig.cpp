@@ -3,10 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace intro {
+#include "intro/globals.h"
 
-std::int16_t SineTable[256];
-std::int16_t CosineTable[256];
+namespace intro {
 
 namespace {
 
@@ -16,11 +15,11 @@ std::int16_t Scaled(double unit) { return static_cast<std::int16_t>(std::lround(
 }  // namespace
 
 void BuildTrigTables() {
-  for (int i = 0; i < 256; ++i) SineTable[i] = Scaled(std::sin(i * std::numbers::pi / 128));
-  for (int i = 0; i < 256; ++i) CosineTable[i] = Scaled(std::cos(i * std::numbers::pi / 128));
+  for (int i = 0; i < 256; ++i) globals().SineTable[i] = Scaled(std::sin(i * std::numbers::pi / 128));
+  for (int i = 0; i < 256; ++i) globals().CosineTable[i] = Scaled(std::cos(i * std::numbers::pi / 128));
 }
 
-std::int16_t SinLookup(std::uint8_t angle) { return SineTable[angle]; }
-std::int16_t CosLookup(std::uint8_t angle) { return CosineTable[angle]; }
+std::int16_t SinLookup(std::uint8_t angle) { return globals().SineTable[angle]; }
+std::int16_t CosLookup(std::uint8_t angle) { return globals().CosineTable[angle]; }
 
 }  // namespace intro

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
@@ -30,10 +31,6 @@ const std::int16_t CreditsQuads[kCreditsQuadCount][4] = {
 };
 // clang-format on
 
-std::int16_t vertexDepth[kCreditsVertexCount];
-std::int16_t vertexScreenX[kCreditsVertexCount];
-std::int16_t vertexScreenY[kCreditsVertexCount];
-
 namespace {
 
 constexpr std::int16_t kCounterStep = 5;
@@ -59,9 +56,6 @@ constexpr Caption kWindow4[] = {{165, 10, "font@by"}, {15, 100, "sorvek@of"}, {1
 
 constexpr CaptionSet kCaptionWindows[] = {{kWindow1, 3}, {kWindow2, 3}, {kWindow3, 2}, {kWindow4, 3}};
 
-std::int16_t creditsCounter;
-std::int16_t tiltAngle, turnAngle, rollAngle;
-
 // A 16-bit signed quotient by 128 of a 16-bit sum, truncated toward zero.
 std::int16_t Scale(int sum) { return static_cast<std::int16_t>(static_cast<std::int16_t>(sum) / 128); }
 
@@ -75,16 +69,17 @@ void DrawCaptions(int window) {
 
 void ProjectVertices() {
   for (int v = 0; v < kCreditsVertexCount; ++v) {
-    const ProjectedVertex p = RotateAndProject(CreditsVertices[v], tiltAngle, turnAngle, rollAngle);
-    vertexDepth[v] = p.depth;
-    vertexScreenX[v] = p.screenX;
-    vertexScreenY[v] = p.screenY;
+    const ProjectedVertex p =
+        RotateAndProject(CreditsVertices[v], globals().tiltAngle, globals().turnAngle, globals().rollAngle);
+    globals().vertexDepth[v] = p.depth;
+    globals().vertexScreenX[v] = p.screenX;
+    globals().vertexScreenY[v] = p.screenY;
   }
 }
 
 void Edge(int a, int b) {
-  BufferLine(vertexScreenX[a - 1], vertexScreenY[a - 1], vertexScreenX[b - 1], vertexScreenY[b - 1],
-             kEdgeColour);
+  BufferLine(globals().vertexScreenX[a - 1], globals().vertexScreenY[a - 1], globals().vertexScreenX[b - 1],
+             globals().vertexScreenY[b - 1], kEdgeColour);
 }
 
 }  // namespace
@@ -126,27 +121,27 @@ void DrawQuadEdges(int quad) {
 }
 
 void RunCreditsScene() {
-  creditsCounter = 0;
-  tiltAngle = turnAngle = rollAngle = 0;
+  globals().creditsCounter = 0;
+  globals().tiltAngle = globals().turnAngle = globals().rollAngle = 0;
   for (;;) {
     if (EscPressed()) {
       FreeOffscreen();
       SetVideoMode(VideoMode::kText);
       platform::Halt(1);
     }
-    creditsCounter = static_cast<std::int16_t>(creditsCounter + kCounterStep);
+    globals().creditsCounter = static_cast<std::int16_t>(globals().creditsCounter + kCounterStep);
     // Straight into display memory, over the last copy of the buffer, which
     // the next copy covers again.
-    DrawCaptions(CaptionWindow(creditsCounter));
-    tiltAngle = StepAngle(tiltAngle, 6);
-    turnAngle = StepAngle(turnAngle, 3);
-    rollAngle = StepAngle(rollAngle, 3);
+    DrawCaptions(CaptionWindow(globals().creditsCounter));
+    globals().tiltAngle = StepAngle(globals().tiltAngle, 6);
+    globals().turnAngle = StepAngle(globals().turnAngle, 3);
+    globals().rollAngle = StepAngle(globals().rollAngle, 3);
     ProjectVertices();
     for (int q = 1; q <= kCreditsQuadCount; ++q) DrawQuadEdges(q);
     SmoothRange(kCreditsSmoothing);
     WaitRetrace();
     FlipOffscreen(Buffer::kOffscreenBuffer, Buffer::kDisplayMemory);
-    if (creditsCounter >= kLastCounter) return;
+    if (globals().creditsCounter >= kLastCounter) return;
   }
 }
 

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "intro/globals.h"
+
 namespace intro {
 
 struct CreditsVertex {
   std::int16_t x, y, z;
 };
 
-inline constexpr int kCreditsVertexCount = 20;
 inline constexpr int kCreditsQuadCount = 13;
 
 // The outline of the letter at z = +5 (vertices 1 to 10) and at z = -5 (11 to
@@ -37,11 +38,6 @@ std::int16_t StepAngle(std::int16_t angle, std::int16_t step);
 // The caption window (1 to 4) that holds the counter, or 0 between windows;
 // every bound is strict.
 int CaptionWindow(std::int16_t credits_counter);
-
-// The per-vertex results of the frame, indexed by vertex number - 1.
-extern std::int16_t vertexDepth[kCreditsVertexCount];
-extern std::int16_t vertexScreenX[kCreditsVertexCount];
-extern std::int16_t vertexScreenY[kCreditsVertexCount];
 
 // The four edges of quad `quad` (counted from 1) into the offscreen buffer,
 // from the vertices' current screen positions.

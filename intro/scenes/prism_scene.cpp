@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
@@ -16,16 +17,11 @@ namespace {
 constexpr std::int16_t kFrames = 250;
 constexpr int kMeltSteps = 50;
 
-// A turn every 128 entries, scaled by 128; entries 128..255 repeat the first
-// half, so an index of up to 254 needs no wrap.
-std::int16_t sn[256];
-std::int16_t cs[256];
-
 void BuildPrismTables() {
   for (int i = 0; i < 256; ++i) {
     const double angle = 2 * std::numbers::pi * i / 128;
-    sn[i] = static_cast<std::int16_t>(std::lround(128 * std::sin(angle)));
-    cs[i] = static_cast<std::int16_t>(std::lround(128 * std::cos(angle)));
+    globals().sn[i] = static_cast<std::int16_t>(std::lround(128 * std::sin(angle)));
+    globals().cs[i] = static_cast<std::int16_t>(std::lround(128 * std::cos(angle)));
   }
 }
 
@@ -91,7 +87,7 @@ void RunPrismScene() {
     a = static_cast<std::int16_t>(a + 2);
     if (a >= 255) a = 0;
     for (int k = 1; k <= kPrismVertices; ++k) {
-      const ProjectedVertex v = ProjectPrismVertex(kPrismVertexTable[k], sn[a], cs[a]);
+      const ProjectedVertex v = ProjectPrismVertex(kPrismVertexTable[k], globals().sn[a], globals().cs[a]);
       depth[k] = v.depth;
       sx[k] = v.sx;
       sy[k] = v.sy;

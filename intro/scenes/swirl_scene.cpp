@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
 #include "intro/kernel/smoothing.h"
@@ -78,7 +79,7 @@ void RunSwirlScene() {
     for (int i = 0; i < kSwirlPoints; ++i) points[i] = SwirlPointPosition(r[i], theta);
     for (const SwirlPoint& p : points)
       if (InPlotWindow(p))
-        offscreen_buffer[p.y * 320 + p.x] = static_cast<std::uint8_t>(platform::RandomModulo(240));
+        globals().offscreen_buffer[p.y * 320 + p.x] = static_cast<std::uint8_t>(platform::RandomModulo(240));
     SmoothRange(kSwirlSmoothing);
     FlipOffscreen(Buffer::kOffscreenBuffer, Buffer::kDisplayMemory);
     WaitRetrace();

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc/clock.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 
 namespace platform {

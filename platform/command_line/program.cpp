@@ -95,15 +95,15 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds expected_duration,
-               const char* data_file, const char* chapter_names) {
+int RunProgram(int argc, char** argv, const ShowProgram& program) {
+  const char* name = program.name;
   Options options;
   if (const auto error = ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
     return kUsageExitCode;
   }
   if (options.help) {
-    std::fputs(UsageText(name, chapter_names).c_str(), stdout);
+    std::fputs(UsageText(name, program.chapter_names).c_str(), stdout);
     return 0;
   }
   std::error_code not_a_folder;
@@ -126,19 +126,23 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   // the next frame, with the trace and the recording complete.
   const EndSignals end_signals;
 
-  PowerOn(options.clock ? TicksFromTimeOfDay(*options.clock)
-          : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
-                        : LocalTicksNow());
+  ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
+                                  : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
+                                                : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
-  SetUpShowFolder(name, options.dir, data_file);
-  keyboard.esc_from_read = options.press_esc_from_read;
+  SetUpShowFolder(name, options.dir, program.data_file);
+  keyboard().esc_from_read = options.press_esc_from_read;
 
   // A person watching, or a span to find: the player, which needs to know
-  // the show's chapters and end first.
+  // the show's chapters and end first, and checkpoints to go anywhere from;
+  // a recording, which needs the show's length for its progress.
   const bool played = !headless || spanned;
   PlayerOptions player_options;
+  Checkpoints checkpoints;
+  if (played || !options.record_path.empty()) {
+    player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
+  }
   if (played) {
-    player_options.map = MapShow(show);
     if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
       std::fprintf(stderr, "%s: %s\n", name, error->c_str());
       return kUsageExitCode;
@@ -171,8 +175,12 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   }
 
   if (recording != nullptr) {
-    RecordingRequest request{
-        options.record_path, options.record_size, expected_duration, options.record_hold, headless, name};
+    RecordingRequest request{options.record_path,
+                             options.record_size,
+                             player_options.map.length,
+                             options.record_hold,
+                             headless,
+                             name};
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);
@@ -183,9 +191,10 @@ int RunProgram(int argc, char** argv, const char* name, Show show, Nanoseconds e
   }
   if (trace != nullptr) host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
   EndsOnSignal shown(std::move(host));
-  if (!played) return PlayOn(show, shown);
+  runner.Attach();
+  if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
-  return PlayOn(show, player);
+  return PlayOn(runner, player, &checkpoints);
 }
 
 }  // namespace platform

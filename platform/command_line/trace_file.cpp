@@ -50,7 +50,8 @@ bool CompletesTrace::Complete() {
   return *completed_;
 }
 
-bool CompletesTrace::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+std::optional<std::int64_t> CompletesTrace::PlayAgain(const Screen& last_screen, Nanoseconds at,
+                                                      int exit_code) {
   Complete();
   return host_->PlayAgain(last_screen, at, exit_code);
 }

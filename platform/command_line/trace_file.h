@@ -49,7 +49,7 @@ class CompletesTrace : public Host {
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override { host_->OnFrameEnd(at, input); }
   // The show has ended: the trace is put in place before a player holds the
   // last screen up.
-  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:

@@ -18,7 +18,7 @@ class EndsOnSignal : public Host {
     host_->OnFrame(screen, frame, at);
   }
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
-  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override {
+  std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override {
     return host_->PlayAgain(last_screen, at, exit_code);
   }
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;

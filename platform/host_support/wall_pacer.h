@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 

@@ -12,13 +12,13 @@ namespace platform {
 void BiosSetVideoMode(VideoMode mode) {
   TraceEvent(TraceKind::kMode, mode == VideoMode::kGraphics ? "13" : "03");
   if (mode == VideoMode::kGraphics) {
-    display_memory.fill(0);
+    display_memory().fill(0);
     DacLoad(GraphicsDefaultPalette());
-    video_mode = VideoMode::kGraphics;
+    video_mode() = VideoMode::kGraphics;
   } else {
     ClearTextScreen();
     DacLoad(TextDefaultPalette());
-    video_mode = VideoMode::kText;
+    video_mode() = VideoMode::kText;
   }
   Spend(kModeSetNs);
 }

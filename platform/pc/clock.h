@@ -1,30 +1,20 @@
-// The one virtual clock of the emulated PC. Everything a program can observe
-// (retrace status, time of day, busy delays) is derived from it, and every
-// port or display-memory access moves it on by what the access costs.
+// Spending the machine's virtual time (virtual_clock.h): every access the show
+// makes moves the clock on, and reaching the scanout's next deadline serves
+// it (the beam composes rows, a frame ends).
 #pragma once
 
-#include <cstdint>
-#include <limits>
+#include "platform/pc/machine.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 
-using Nanoseconds = std::int64_t;
-
-struct VirtualClock {
-  Nanoseconds now = 0;
-  // The next moment at which the scanout or the host has something to do.
-  Nanoseconds deadline = std::numeric_limits<Nanoseconds>::max();
-};
-
-// The machine's clock (machine.h).
-extern VirtualClock& virtual_clock;
-
-// Composes the rows the beam has passed, finishes frames and paces the host.
+// Composes the rows the beam has passed and finishes frames.
 void ServeDeadline();
 
 inline void Spend(Nanoseconds duration) {
-  virtual_clock.now += duration;
-  if (virtual_clock.now >= virtual_clock.deadline) ServeDeadline();
+  VirtualClock& clock = virtual_clock();
+  clock.now += duration;
+  if (clock.now >= clock.deadline) ServeDeadline();
 }
 
 // Lets time pass up to `moment`, serving every deadline on the way in order.
@@ -35,10 +25,9 @@ void SpendUntil(Nanoseconds moment);
 // next deadline only moves the clock on, so those reads are spent in one step.
 // The read after them is the loop's own, exactly as if it had made them all.
 inline void SpendUnchangedReads(Nanoseconds read_cost, Nanoseconds change) {
-  const Nanoseconds limit = change < virtual_clock.deadline ? change : virtual_clock.deadline;
-  if (limit - virtual_clock.now > read_cost) {
-    virtual_clock.now += (limit - 1 - virtual_clock.now) / read_cost * read_cost;
-  }
+  VirtualClock& clock = virtual_clock();
+  const Nanoseconds limit = change < clock.deadline ? change : clock.deadline;
+  if (limit - clock.now > read_cost) clock.now += (limit - 1 - clock.now) / read_cost * read_cost;
 }
 
 }  // namespace platform

@@ -23,8 +23,6 @@ struct Dac {
   std::uint8_t held_red = 0, held_green = 0;
 };
 
-extern Dac& dac;  // the machine's (machine.h)
-
 void DacSetWriteIndex(std::uint8_t index);
 // The DAC keeps the low 6 bits; the entry takes its new colour when blue
 // arrives, and the index moves on (255 wraps to 0). Setting the index drops

@@ -6,15 +6,15 @@
 
 namespace platform {
 
-void SetCurrentFolder(std::string folder) { machine.dos_files.current_folder = std::move(folder); }
+void SetCurrentFolder(std::string folder) { machine().dos_files.current_folder = std::move(folder); }
 
 void SetStandInFile(std::string name, std::string path) {
-  machine.dos_files.stand_in_name = std::move(name);
-  machine.dos_files.stand_in_path = std::move(path);
+  machine().dos_files.stand_in_name = std::move(name);
+  machine().dos_files.stand_in_path = std::move(path);
 }
 
 std::string HostPath(std::string_view name) {
-  const DosFiles& files = machine.dos_files;
+  const DosFiles& files = machine().dos_files;
   std::string path =
       files.current_folder.empty() ? std::string(name) : files.current_folder + "/" + std::string(name);
   if (!files.stand_in_name.empty() && name == files.stand_in_name && ::access(path.c_str(), F_OK) != 0) {

@@ -2,21 +2,23 @@
 // terminal, a page, a recorder, or nothing (headless). A new host implements
 // Host and nothing else; it never reads or writes the PC's devices.
 //
-// The runner (show_runner.h) plays a show on a host:
-//   - As the beam finishes the visible lines of each frame, the PC calls
-//     OnFrame with what the monitor shows (only if WantsPictures), then
-//     OnFrameEnd. Both run inside the show's virtual time: the show waits
-//     while they do, so a host keeps pace with the wall clock there.
-//   - In OnFrameEnd, and only there, a host hands the PC its input: keys
-//     pressed and released on the PC's keyboard, and a request to end the
-//     program (window closed, Ctrl+C, a signal, a recorder that must stop).
-//     The runner ends the program once the host has returned. It may ask
-//     instead for the show to be played again from power-on (a player seeking
-//     back): the runner unwinds the show and powers the machine on again as
-//     it was powered on first.
+// The runner (show_runner.h) plays a show on a host, frame by frame, and
+// every call below comes from the runner between two frames, never from the
+// show's own stack:
+//   - As each frame begins it asks WantsPictures; a host that will not show
+//     the frame's picture declines it, and the beam composes nothing.
 //   - The show names its parts (chapters) as it reaches them: OnChapter.
-//   - When the program has ended, PlayAgain may have it played again from
-//     power-on (a person seeking back from the last screen). Otherwise, and
+//   - As the beam finishes the visible lines of each frame, OnFrame has what
+//     the monitor shows (only if the host wanted it), then OnFrameEnd. The
+//     show's virtual time stands still while they run, so a host keeps pace
+//     with the wall clock there.
+//   - In OnFrameEnd, and only there, a host hands the PC its input: keys
+//     pressed and released on the PC's keyboard, a request to end the program
+//     (window closed, Ctrl+C, a signal, a recorder that must stop) or to go
+//     to another frame (a player seeking), which the runner carries out once
+//     the host has returned.
+//   - When the program has ended, PlayAgain may send the runner back into the
+//     show (a person seeking back from the last screen). Otherwise, and
 //     however it ended, Finish is called once with the last screen; its
 //     answer is the process's exit code.
 #pragma once
@@ -24,12 +26,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "platform/pc/clock.h"
-#include "platform/pc/keyboard.h"
 #include "platform/pc/picture.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 
@@ -41,12 +43,19 @@ struct Screen {
   TextColours text_colours{};        // in text mode
 };
 
-// A host's input at the end of a frame.
+// A key going down or coming up on the PC's keyboard (scan code set 1).
+struct KeyEvent {
+  std::uint8_t scan_code = 0;
+  bool down = false;
+};
+
+// A host's input at the end of a frame, for the runner to carry out.
 class FrameInput {
  public:
-  // A key going down or coming up on the PC's keyboard (scan code set 1).
-  void Press(std::uint8_t scan_code) { KeyDown(scan_code); }
-  void Release(std::uint8_t scan_code) { KeyUp(scan_code); }
+  // The keys reach the keyboard in the order they were pressed and released.
+  void Press(std::uint8_t scan_code) { keys_.push_back({scan_code, true}); }
+  void Release(std::uint8_t scan_code) { keys_.push_back({scan_code, false}); }
+  const std::vector<KeyEvent>& keys() const { return keys_; }
 
   // The program is to end with `exit_code`, as if it had called Halt.
   void RequestEnd(int exit_code) {
@@ -54,22 +63,23 @@ class FrameInput {
   }
   std::optional<int> end_request() const { return end_request_; }
 
-  // The show is to start again from power-on. An end request wins.
-  void RequestReplay() { replay_request_ = true; }
-  bool replay_request() const { return replay_request_; }
+  // The next frame shown is to be `frame` (counted from power-on), reached
+  // as a run nobody touched reaches it. An end request wins.
+  void RequestSeek(std::int64_t frame) { seek_request_ = frame; }
+  std::optional<std::int64_t> seek_request() const { return seek_request_; }
 
  private:
+  std::vector<KeyEvent> keys_;
   std::optional<int> end_request_;
-  bool replay_request_ = false;
+  std::optional<std::int64_t> seek_request_;
 };
 
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Whether OnFrame wants composed pictures; without them the scanout skips
-  // composing altogether. Asked as each frame begins, after the OnFrameEnd
-  // before it: a host that will not show a frame's picture can decline it.
+  // Whether OnFrame wants the next frame's composed picture; without it the
+  // scanout skips composing altogether.
   virtual bool WantsPictures() const = 0;
 
   // The beam has finished the visible part of frame `frame` (counted from 0)
@@ -85,19 +95,16 @@ class Host {
   virtual void OnChapter(std::string_view /*name*/, std::int64_t /*frame*/, Nanoseconds /*at*/) {}
 
   // The program has ended at virtual time `at` with `exit_code`, showing
-  // `last_screen`. True: play the show again from power-on instead of
+  // `last_screen`. A frame: go back into the show there instead of
   // finishing. A host that wraps another passes it on.
-  virtual bool PlayAgain(const Screen& /*last_screen*/, Nanoseconds /*at*/, int /*exit_code*/) {
-    return false;
+  virtual std::optional<std::int64_t> PlayAgain(const Screen& /*last_screen*/, Nanoseconds /*at*/,
+                                                int /*exit_code*/) {
+    return std::nullopt;
   }
 
   // The program has ended for good at virtual time `at` with `exit_code`;
   // `last_screen` is what the screen shows. Returns the process exit code.
   virtual int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) = 0;
 };
-
-// The host the machine shows its frames to; null for none.
-void SetHost(Host* host);
-Host* CurrentHost();
 
 }  // namespace platform

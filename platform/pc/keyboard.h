@@ -17,8 +17,6 @@ struct Keyboard {
   std::uint64_t esc_from_read = 0;  // 0: off; else this read and later see Esc
 };
 
-extern Keyboard& keyboard;  // the machine's (machine.h)
-
 void KeyDown(std::uint8_t scan_code);
 void KeyUp(std::uint8_t scan_code);
 // What a read of port 60h returns; counts the read.

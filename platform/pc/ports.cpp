@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 std::uint8_t InputStatus() {
-  const Nanoseconds now = virtual_clock.now;
+  const Nanoseconds now = virtual_clock().now;
   std::uint8_t status = 0;
   if (vga_timing::InVerticalRetrace(now)) status |= kStatusVerticalRetrace;
   if (vga_timing::InBlanking(now)) status |= kStatusDisplayDisabled;
@@ -27,7 +27,7 @@ std::uint8_t InPort(std::uint16_t port) {
     case kInputStatusPort: {
       const std::uint8_t status = InputStatus();
       const bool retrace = (status & kStatusVerticalRetrace) != 0;
-      bool& retrace_at_last_read = machine.port_latches.retrace_at_last_read;
+      bool& retrace_at_last_read = machine().port_latches.retrace_at_last_read;
       if (retrace && !retrace_at_last_read) TraceEvent(TraceKind::kRetrace);
       retrace_at_last_read = retrace;
       return status;
@@ -47,7 +47,7 @@ std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
     if (((status & kStatusVerticalRetrace) != 0) != in_retrace) return status;
     // The read has set the latch to the bit, so reads that see the same bit
     // trace nothing and change nothing.
-    SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(virtual_clock.now));
+    SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(virtual_clock().now));
   }
 }
 

@@ -1,10 +1,13 @@
 #include "platform/pc/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_fiber.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
 
@@ -13,35 +16,51 @@ namespace {
 
 constexpr int kHeapOverflow = 203;
 
-Runtime& runtime = machine.runtime;
-
 }  // namespace
 
 void Delay(std::uint16_t ms) {
   TraceEvent(TraceKind::kDelay, std::to_string(ms));
-  SpendUntil(virtual_clock.now + Nanoseconds{ms} * 1'000'000);
+  SpendUntil(virtual_clock().now + Nanoseconds{ms} * 1'000'000);
 }
 
 std::uint8_t* GetMem(std::uint32_t size) {
+  Runtime& runtime = machine().runtime;
   if (size > runtime.heap_capacity - runtime.heap_in_use) RuntimeError(kHeapOverflow);
-  auto block = std::make_unique<std::uint8_t[]>(size);
-  std::uint8_t* address = block.get();
-  runtime.heap_blocks.emplace(address, std::move(block));
+  // The first gap that holds the block, else after the last block.
+  std::uint32_t offset = 0;
+  auto next = runtime.heap_blocks.begin();
+  for (; next != runtime.heap_blocks.end() && next->offset - offset < size; ++next) {
+    offset = next->offset + next->size;
+  }
+  if (runtime.heap_capacity - offset < size) RuntimeError(kHeapOverflow);  // free, but in pieces
+  runtime.heap_blocks.insert(next, {offset, size});
+  runtime.heap.resize(std::max<std::size_t>(runtime.heap.size(), std::size_t{offset} + size));
   runtime.heap_in_use += size;
-  return address;
+  return runtime.heap.data() + offset;
 }
 
 void FreeMem(std::uint8_t* block, std::uint32_t size) {
-  if (runtime.heap_blocks.erase(block) == 1) runtime.heap_in_use -= size;
+  Runtime& runtime = machine().runtime;
+  const auto found = std::find_if(runtime.heap_blocks.begin(), runtime.heap_blocks.end(),
+                                  [&](HeapBlock b) { return runtime.heap.data() + b.offset == block; });
+  if (found == runtime.heap_blocks.end()) return;
+  runtime.heap_blocks.erase(found);
+  runtime.heap_in_use -= size;
 }
 
-std::uint32_t HeapBytesInUse() { return runtime.heap_in_use; }
+std::uint32_t HeapBytesInUse() { return machine().runtime.heap_in_use; }
 
-void SetHeapCapacity(std::uint32_t bytes) { runtime.heap_capacity = bytes; }
+void SetHeapCapacity(std::uint32_t bytes) {
+  Runtime& runtime = machine().runtime;
+  runtime.heap_capacity = bytes;
+  runtime.heap.clear();
+  runtime.heap.shrink_to_fit();
+  runtime.heap.reserve(bytes);
+}
 
 std::uint32_t NextRandomSeed() {
-  runtime.random_seed = runtime.random_seed * 134775813u + 1u;
-  return runtime.random_seed;
+  machine().runtime.random_seed = machine().runtime.random_seed * 134775813u + 1u;
+  return machine().runtime.random_seed;
 }
 
 int RandomModulo(int n) { return static_cast<int>((NextRandomSeed() >> 16) % static_cast<std::uint32_t>(n)); }
@@ -50,7 +69,7 @@ int RandomScaled(int n) {
   return static_cast<int>((std::uint64_t{NextRandomSeed()} * static_cast<std::uint32_t>(n)) >> 32);
 }
 
-void SetRandomSeed(std::uint32_t seed) { runtime.random_seed = seed; }
+void SetRandomSeed(std::uint32_t seed) { machine().runtime.random_seed = seed; }
 
 void ClearScreen() { ClearTextScreen(); }
 
@@ -61,10 +80,17 @@ void WriteLine(std::string_view text) {
 
 void WriteLine() { WriteLineEnd(); }
 
-void Halt(int exit_code) { throw ProgramEnd{exit_code}; }
+void Halt(int exit_code) {
+  ShowFiber* fiber = running_pc->side.fiber;
+  if (fiber == nullptr) {
+    std::fprintf(stderr, "Halt(%d) with no show running\n", exit_code);
+    std::abort();
+  }
+  fiber->Finish(exit_code);
+}
 
 void RuntimeError(int code) {
-  if (runtime.reports_errors) std::fprintf(stderr, "Runtime error %d\n", code);
+  if (running_pc->side.reports_errors) std::fprintf(stderr, "Runtime error %d\n", code);
   Halt(code);
 }
 

@@ -3,21 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace platform {
-
-// Thrown to end the program from anywhere in the show; the program runner
-// catches it.
-struct ProgramEnd {
-  int exit_code;
-};
-
-// Thrown, once a host has asked for it, to unwind the show so that the runner
-// plays it again from power-on.
-struct ProgramReplay {};
 
 // Busy-waits `ms` milliseconds of virtual time. Traced.
 void Delay(std::uint16_t ms);
@@ -27,6 +16,7 @@ void Delay(std::uint16_t ms);
 std::uint8_t* GetMem(std::uint32_t size);
 void FreeMem(std::uint8_t* block, std::uint32_t size);
 std::uint32_t HeapBytesInUse();
+// Before the show's first block: the heap has `bytes` to give.
 void SetHeapCapacity(std::uint32_t bytes);
 inline constexpr std::uint32_t kDefaultHeapCapacity = 500'000;  // free conventional memory
 
@@ -44,19 +34,29 @@ void ClearScreen();
 void WriteLine(std::string_view text);
 void WriteLine();
 
+// Ends the program with `exit_code`: the show is not resumed again, and its
+// runner takes the code.
 [[noreturn]] void Halt(int exit_code);
 // Prints "Runtime error N" on stderr and ends the program with code N.
 [[noreturn]] void RuntimeError(int code);
 
-// The runtime's own memory: the random seed and the heap's blocks.
+struct HeapBlock {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+// The runtime's own memory: the random seed and the heap. The heap's bytes
+// are part of the machine; the show holds addresses into them, so the buffer
+// is reserved whole at power-on and never moves.
 struct Runtime {
+  Runtime() { heap.reserve(heap_capacity); }
+
   std::uint32_t random_seed = 0;
   std::uint32_t heap_capacity = kDefaultHeapCapacity;
   std::uint32_t heap_in_use = 0;
-  std::unordered_map<std::uint8_t*, std::unique_ptr<std::uint8_t[]>> heap_blocks;
-  // Off while a player plays the show unseen to learn its chapters: the run
-  // that is shown says it.
-  bool reports_errors = true;
+  // As far as the blocks have ever reached; a copy holds only that much.
+  std::vector<std::uint8_t> heap;
+  std::vector<HeapBlock> heap_blocks;  // by offset, first fit
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/runtime.h"
+#include "platform/pc/show_fiber.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"
@@ -23,14 +23,11 @@ using namespace vga_timing;
 // The cursor blinks with a period of 16 frames, on for the first 8.
 constexpr std::int64_t kCursorBlinkFrames = 16;
 
-std::int64_t& frame = machine.scanout.frame;
-int& next_row = machine.scanout.next_row;
-Picture& graphics_picture = machine.scanout.graphics_picture;
-Picture& text_picture = machine.scanout.text_picture;
-std::optional<TextSource>& drawn_text = machine.scanout.drawn_text;
+ScanoutCache& Cache() { return running_pc->side.scanout; }
 
 const std::array<std::uint32_t, 256>& RgbPalette() {
-  Scanout& scanout = machine.scanout;
+  ScanoutCache& scanout = Cache();
+  const Dac& dac = platform::dac();
   static_assert(sizeof(Palette) == 768, "entries compared as bytes");
   if (scanout.rgb_palette_number == 0 ||
       std::memcmp(&scanout.rgb_palette_source, &dac.entries, sizeof(Palette)) != 0) {
@@ -42,9 +39,9 @@ const std::array<std::uint32_t, 256>& RgbPalette() {
 }
 
 void ComposeGraphicsRow(int row) {
-  Scanout& scanout = machine.scanout;
+  ScanoutCache& scanout = Cache();
   const std::array<std::uint32_t, 256>& rgb = RgbPalette();
-  const std::uint8_t* in = &display_memory[row * kGraphicsWidth];
+  const std::uint8_t* in = &display_memory()[row * kGraphicsWidth];
   std::uint8_t* composed_from = &scanout.composed_bytes[row * kGraphicsWidth];
   if (scanout.composed_palette_number[row] == scanout.rgb_palette_number &&
       std::memcmp(composed_from, in, kGraphicsWidth) == 0) {
@@ -52,78 +49,80 @@ void ComposeGraphicsRow(int row) {
   }
   std::memcpy(composed_from, in, kGraphicsWidth);
   scanout.composed_palette_number[row] = scanout.rgb_palette_number;
-  std::uint32_t* out = &graphics_picture.pixels[row * kGraphicsWidth];
+  std::uint32_t* out = &scanout.graphics_picture.pixels[row * kGraphicsWidth];
   for (int x = 0; x < kGraphicsWidth; ++x) out[x] = rgb[in[x]];
 }
 
-Nanoseconds RowStart(int row) { return LineStart(frame * kLinesPerFrame + 2 * row); }
+Nanoseconds RowStart(std::int64_t frame, int row) { return LineStart(frame * kLinesPerFrame + 2 * row); }
 
-Nanoseconds VisibleEnd() { return LineStart(frame * kLinesPerFrame + kVisibleLines); }
+Nanoseconds VisibleEnd(std::int64_t frame) { return LineStart(frame * kLinesPerFrame + kVisibleLines); }
 
-bool Composing() {
-  std::optional<bool>& wants = machine.scanout.wants_pictures;
-  if (!wants) {
-    const Host* host = CurrentHost();
-    wants = host != nullptr && host->WantsPictures();
+const Picture& FinishPicture(Scanout& beam) {
+  ScanoutCache& cache = Cache();
+  if (video_mode() == VideoMode::kGraphics) {
+    while (beam.next_row < kGraphicsHeight) ComposeGraphicsRow(beam.next_row++);
+    return cache.graphics_picture;
   }
-  return *wants;
-}
-
-const Picture& FinishPicture() {
-  if (video_mode == VideoMode::kGraphics) {
-    while (next_row < kGraphicsHeight) ComposeGraphicsRow(next_row++);
-    return graphics_picture;
+  TextSource source{text_screen(), {}, beam.frame % kCursorBlinkFrames < kCursorBlinkFrames / 2};
+  std::copy_n(dac().entries.begin(), source.colours.size(), source.colours.begin());
+  if (cache.drawn_text != source) {
+    RenderTextScreen(cache.text_picture, source.cursor_visible);
+    cache.drawn_text = source;
   }
-  TextSource source{text_screen, {}, frame % kCursorBlinkFrames < kCursorBlinkFrames / 2};
-  std::copy_n(dac.entries.begin(), source.colours.size(), source.colours.begin());
-  if (drawn_text != source) {
-    RenderTextScreen(text_picture, source.cursor_visible);
-    drawn_text = source;
-  }
-  return text_picture;
+  return cache.text_picture;
 }
 
 }  // namespace
 
+void ScanoutCache::Forget() {
+  drawn_text.reset();
+  rgb_palette_number = 0;
+  composed_palette_number.fill(0);
+}
+
 void ScanoutCatchUp(Nanoseconds now) {
+  Scanout& beam = machine().scanout;
   for (;;) {
-    const bool composing = Composing();  // asked anew for each frame
-    if (composing && video_mode == VideoMode::kGraphics) {
-      while (next_row < kGraphicsHeight && RowStart(next_row) <= now) ComposeGraphicsRow(next_row++);
+    const bool composing = Cache().wants_pictures;  // the runner asks anew for each frame
+    if (composing && video_mode() == VideoMode::kGraphics) {
+      while (beam.next_row < kGraphicsHeight && RowStart(beam.frame, beam.next_row) <= now) {
+        ComposeGraphicsRow(beam.next_row++);
+      }
     }
-    const Nanoseconds end = VisibleEnd();
+    const Nanoseconds end = VisibleEnd(beam.frame);
     if (now < end) return;
-    if (Host* host = CurrentHost()) {
-      if (composing) host->OnFrame(ScreenShowing(FinishPicture()), frame, end);
-      FrameInput input;
-      host->OnFrameEnd(end, input);
-      if (const auto exit_code = input.end_request()) Halt(*exit_code);
-      if (input.replay_request()) throw ProgramReplay{};
+    if (ShowFiber* fiber = running_pc->side.fiber) {
+      ScanoutCache& cache = Cache();
+      cache.frame_end = end;
+      cache.finished_picture = composing ? &FinishPicture(beam) : nullptr;
+      fiber->Yield();  // the runner hands the frame to the host, and its input to the machine
     }
-    ++frame;
-    next_row = 0;
-    machine.scanout.wants_pictures.reset();
+    ++beam.frame;
+    beam.next_row = 0;
   }
 }
 
 Nanoseconds ScanoutNextDeadline() {
-  if (Composing() && video_mode == VideoMode::kGraphics && next_row < kGraphicsHeight) {
-    return RowStart(next_row);
+  const Scanout& beam = machine().scanout;
+  if (Cache().wants_pictures && video_mode() == VideoMode::kGraphics && beam.next_row < kGraphicsHeight) {
+    return RowStart(beam.frame, beam.next_row);
   }
-  return VisibleEnd();
+  return VisibleEnd(beam.frame);
 }
 
 Screen ScreenShowing(const Picture& picture) {
-  if (video_mode == VideoMode::kGraphics) return Screen{picture};
-  return Screen{picture, &text_screen, CurrentTextColours()};
+  if (video_mode() == VideoMode::kGraphics) return Screen{picture};
+  return Screen{picture, &text_screen(), CurrentTextColours()};
 }
 
 Picture ComposeScreen() {
   Picture picture;
-  if (video_mode == VideoMode::kGraphics) {
+  if (video_mode() == VideoMode::kGraphics) {
     picture.Resize(kGraphicsWidth, kGraphicsHeight);
+    const Dac& dac = platform::dac();
+    const DisplayMemory& memory = display_memory();
     for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) {
-      picture.pixels[i] = ToRgb(dac.entries[display_memory[i]]);
+      picture.pixels[i] = ToRgb(dac.entries[memory[i]]);
     }
   } else {
     RenderTextScreen(picture, true);

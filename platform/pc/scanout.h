@@ -8,13 +8,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/host.h"
 #include "platform/pc/picture.h"
 #include "platform/pc/text_screen.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
+
+// Where the beam is: part of the machine.
+struct Scanout {
+  std::int64_t frame = 0;
+  int next_row = 0;  // the next row of mode 13h to compose
+};
 
 // What the text picture was drawn from: a screen that has not changed (most
 // frames) is not drawn again.
@@ -30,12 +36,16 @@ struct TextSource {
   }
 };
 
-// Where the beam is and what it has drawn of the frame.
-struct Scanout {
-  Scanout() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+// What the beam has drawn, for the host: kept beside the machine, never part
+// of it. Restoring a machine forgets it (Forget), so that every row is
+// composed afresh from the restored memory.
+struct ScanoutCache {
+  ScanoutCache() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+  void Forget();
 
-  std::int64_t frame = 0;
-  int next_row = 0;  // the next row of mode 13h to compose
+  // Whether the host wants this frame's picture: the runner asks it as each
+  // frame begins, so that a picture is composed whole or not at all.
+  bool wants_pictures = false;
   Picture graphics_picture;
   Picture text_picture;
   std::optional<TextSource> drawn_text;
@@ -50,14 +60,14 @@ struct Scanout {
   // as they were is not composed again; most rows of most frames are not.
   std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> composed_bytes{};
   std::array<std::uint64_t, kGraphicsHeight> composed_palette_number{};
-  // The host's answer to WantsPictures for this frame, asked once as the
-  // frame begins (or the host changes) so that a picture is composed whole or
-  // not at all.
-  std::optional<bool> wants_pictures;
+  // The frame that has just ended, while the runner hands it to the host.
+  Nanoseconds frame_end = 0;
+  const Picture* finished_picture = nullptr;  // null: not composed
 };
 
 // Composes the rows the beam has reached by `now` and finishes every frame
-// whose visible lines have ended, handing it to the host.
+// whose visible lines have ended: on a show's fiber the show waits there
+// while its runner hands the frame to the host.
 void ScanoutCatchUp(Nanoseconds now);
 Nanoseconds ScanoutNextDeadline();
 

@@ -1,44 +1,111 @@
 #include "platform/pc/show_runner.h"
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "platform/pc/headless_host.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/runtime.h"
 #include "platform/pc/scanout.h"
 #include "platform/pc/trace.h"
 
 namespace platform {
 
-int PlayOn(Show show, Host& host) {
+ShowRunner::ShowRunner(std::function<void()> show, std::uint32_t ticks_at_start)
+    : owned_pc_(std::make_unique<Pc>(ticks_at_start)), pc_(owned_pc_.get()), fiber_(std::move(show)) {
+  pc_->side.fiber = &fiber_;
+  Attach();
+}
+
+ShowRunner::ShowRunner(std::function<void()> show, Pc& pc) : pc_(&pc), fiber_(std::move(show)) {
+  pc_->side.fiber = &fiber_;
+  Attach();
+}
+
+ShowRunner::~ShowRunner() { pc_->side.fiber = nullptr; }
+
+void ShowRunner::Attach() { running_pc = pc_; }
+
+bool ShowRunner::RunFrame(Host& host) {
+  Attach();
+  if (!power_on_) power_on_ = Save();
+  seek_request_.reset();
+  if (exit_code_) return false;
+  ScanoutCache& frame = pc_->side.scanout;
+  frame.wants_pictures = host.WantsPictures();
+  // A show that has not started has no deadline of its own yet; one that
+  // has works its next one out as it carries on.
+  if (next_frame_ == 0 && !fiber_.started()) virtual_clock().deadline = ScanoutNextDeadline();
+  fiber_.Resume();
+
+  for (const ChapterMark& mark : pc_->side.chapters) host.OnChapter(mark.name, mark.frame, mark.at);
+  pc_->side.chapters.clear();
+  if (fiber_.exit_code()) {
+    exit_code_ = fiber_.exit_code();
+    return false;
+  }
+  const std::int64_t ended = pc_->machine.scanout.frame;
+  next_frame_ = ended + 1;
+  if (frame.finished_picture != nullptr)
+    host.OnFrame(ScreenShowing(*frame.finished_picture), ended, frame.frame_end);
+  FrameInput input;
+  host.OnFrameEnd(frame.frame_end, input);
+  Attach();
+  for (const KeyEvent& key : input.keys()) key.down ? KeyDown(key.scan_code) : KeyUp(key.scan_code);
+  if (input.end_request()) {
+    exit_code_ = input.end_request();
+    return false;
+  }
+  seek_request_ = input.seek_request();
+  return true;
+}
+
+Snapshot ShowRunner::Save() const { return Snapshot{this, next_frame_, pc_->machine, fiber_.Save()}; }
+
+void ShowRunner::Restore(const Snapshot& snapshot) {
+  if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
+  pc_->machine = snapshot.machine;
+  pc_->side.scanout.Forget();
+  pc_->side.chapters.clear();
+  fiber_.Restore(snapshot.fiber);
+  next_frame_ = snapshot.frame;
+  exit_code_.reset();
+  seek_request_.reset();
+}
+
+void ShowRunner::GoTo(std::int64_t frame, const Checkpoints* checkpoints) {
+  if (!power_on_) power_on_ = Save();
+  const Snapshot* from = checkpoints != nullptr ? checkpoints->Before(frame) : nullptr;
+  Restore(from != nullptr ? *from : *power_on_);
+  HeadlessHost unseen;
+  while (next_frame_ < frame && RunFrame(unseen)) {
+  }
+}
+
+int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints) {
   for (;;) {
-    SetHost(&host);
-    int exit_code = 0;
-    try {
-      show();
-    } catch (const ProgramEnd& end) {
-      exit_code = end.exit_code;
-    } catch (const ProgramReplay&) {
-      PowerOnAgain();
-      continue;
+    while (runner.RunFrame(host)) {
+      if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
     }
+    runner.Attach();
+    const int exit_code = *runner.exit_code();
     // The trace ends with the run it covers, before the last screen is held.
     TraceEvent(TraceKind::kExit, std::to_string(exit_code));
     CloseTrace();
     const Picture last_screen = ComposeScreen();
     const Screen screen = ScreenShowing(last_screen);
-    if (host.PlayAgain(screen, virtual_clock.now, exit_code)) {
-      PowerOnAgain();
+    if (const auto frame = host.PlayAgain(screen, virtual_clock().now, exit_code)) {
+      runner.GoTo(*frame, checkpoints);
       continue;
     }
-    const int process_exit_code = host.Finish(screen, virtual_clock.now, exit_code);
-    SetHost(nullptr);
-    return process_exit_code;
+    return host.Finish(screen, virtual_clock().now, exit_code);
   }
 }
 
-int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start) {
-  PowerOn(ticks_at_start);
-  return PlayOn(show, host);
+int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start) {
+  ShowRunner runner(std::move(show), ticks_at_start);
+  return PlayOn(runner, host);
 }
 
 }  // namespace platform

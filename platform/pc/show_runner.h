@@ -1,29 +1,88 @@
-// Plays a show on the emulated PC to its end, on a host the caller brings: the
-// web page and the frame capture tool from power-on, the command-line runner
-// (program.h) once it has set the machine up from its options.
+// The runner drives the PC: it owns a machine and the show's fiber, resumes
+// the show for one frame, hands the host that frame, gives the machine the
+// host's input and resumes again. It can keep the whole PC as a snapshot at
+// any frame's end and put it back, and so go to any frame: from the nearest
+// checkpoint before it, played on unseen.
+//
+// Several runners may live in one process, each with its machine; the one
+// that runs a frame, or was attached last, is the one the platform's
+// functions act on.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/show_fiber.h"
+#include "platform/pc/show_program.h"
+#include "platform/pc/snapshot.h"
 #include "platform/pc/time_of_day.h"
 
 namespace platform {
-
-// A program: the show's main procedure.
-using Show = void (*)();
 
 // Runs that must show the same pictures every time start at this time of day,
 // as headless runs of the programs do: the show's clock waits end on changes
 // of the time of day, so its phase at the start moves every later frame.
 inline constexpr TimeOfDay kReproducibleStartTime{12, 0, 0, 0};
 
-// Plays `show` on `host` on the machine as it stands. However the show ends,
-// its exit code goes to the trace's exit line and to the host's Finish, whose
-// answer is returned.
-int PlayOn(Show show, Host& host);
+class ShowRunner {
+ public:
+  // A machine powered on with the BIOS timer at `ticks_at_start`, attached;
+  // `show` starts at the first frame run.
+  ShowRunner(std::function<void()> show, std::uint32_t ticks_at_start);
+  // The same on `pc` as it stands, which outlives the runner (for tests that
+  // set a machine up by hand first).
+  ShowRunner(std::function<void()> show, Pc& pc);
+  ~ShowRunner();
+  ShowRunner(const ShowRunner&) = delete;
+  ShowRunner& operator=(const ShowRunner&) = delete;
 
-// Powers a new machine on with the clock at `ticks_at_start`, then PlayOn.
-int PlayShow(Show show, Host& host, std::uint32_t ticks_at_start);
+  // The platform's functions act on this runner's machine from now on: for
+  // setting it up before the show starts, and for looking at it.
+  void Attach();
+  Machine& machine() { return pc_->machine; }
+  MachineSide& side() { return pc_->side; }
+
+  // Plays the show to the end of its next frame on `host`, and hands the
+  // host's input to the machine. False once the program has ended.
+  bool RunFrame(Host& host);
+  // The next frame the machine finishes, counted from power-on.
+  std::int64_t next_frame() const { return next_frame_; }
+  // The program's exit code, once it has ended.
+  std::optional<int> exit_code() const { return exit_code_; }
+  // Where the host asked to go at the end of the last frame run, if it did.
+  std::optional<std::int64_t> seek_request() const { return seek_request_; }
+
+  // The whole PC as it stands now: before the first frame or at a frame's
+  // end.
+  Snapshot Save() const;
+  // Puts back a snapshot this runner saved.
+  void Restore(const Snapshot& snapshot);
+  // Goes to just before frame `frame`, as a run nobody touched reaches it:
+  // from the latest of `checkpoints` (or power-on) before it, unseen.
+  void GoTo(std::int64_t frame, const Checkpoints* checkpoints);
+
+ private:
+  std::unique_ptr<Pc> owned_pc_;
+  Pc* pc_;
+  ShowFiber fiber_;
+  std::int64_t next_frame_ = 0;
+  std::optional<int> exit_code_;
+  std::optional<std::int64_t> seek_request_;
+  std::optional<Snapshot> power_on_;  // the machine as set up, taken at the first frame
+};
+
+// Plays the show on `host` to its end, going where the host asks (through
+// `checkpoints`, when there are some). However the show ends, its exit code
+// goes to the trace's exit line and to the host's Finish, whose answer is
+// returned.
+int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints = nullptr);
+
+// Powers a new machine on with the clock at `ticks_at_start` and plays `show`
+// on `host` from there.
+int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start);
 
 }  // namespace platform

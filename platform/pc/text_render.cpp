@@ -1,6 +1,7 @@
 #include "platform/pc/text_render.h"
 
 #include "platform/pc/dac.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/text_font.h"
 #include "platform/pc/text_screen.h"
 
@@ -23,7 +24,7 @@ bool IsLineDrawing(std::uint8_t character) { return character >= 0xc0 && charact
 
 TextColours CurrentTextColours() {
   TextColours colours;
-  for (int i = 0; i < 16; ++i) colours[i] = ToRgb(dac.entries[kColourToDacEntry[i]]);
+  for (int i = 0; i < 16; ++i) colours[i] = ToRgb(dac().entries[kColourToDacEntry[i]]);
   return colours;
 }
 
@@ -34,12 +35,12 @@ void RenderTextScreen(Picture& picture, bool cursor_visible) {
   for (int row = 0; row < TextScreen::kRows; ++row) {
     for (int column = 0; column < TextScreen::kColumns; ++column) {
       const int cell = row * TextScreen::kColumns + column;
-      const std::uint8_t character = text_screen.characters[cell];
-      const std::uint8_t attribute = text_screen.attributes[cell];
+      const std::uint8_t character = text_screen().characters[cell];
+      const std::uint8_t attribute = text_screen().attributes[cell];
       const std::uint32_t ink = colours[attribute & 0x0f];
       const std::uint32_t paper = colours[(attribute >> 4) & 0x07];
       const bool cursor_here =
-          cursor_visible && row == text_screen.cursor_row && column == text_screen.cursor_column;
+          cursor_visible && row == text_screen().cursor_row && column == text_screen().cursor_column;
       for (int line = 0; line < kCellHeight; ++line) {
         std::uint32_t bits = kTextFont[character][line];
         // Nine dots: the eighth repeats into the ninth for line drawing.

@@ -28,8 +28,6 @@ struct TextScreen {
   }
 };
 
-extern TextScreen& text_screen;  // the machine's (machine.h)
-
 // Blanks every cell and puts the cursor at the top-left corner.
 void ClearTextScreen();
 // Writes characters at the cursor, moving on to the next line past column 79.

@@ -35,7 +35,8 @@ Nanoseconds TickStart(std::int64_t tick) {
 }
 
 std::uint32_t TicksAt(Nanoseconds moment) {
-  return static_cast<std::uint32_t>((machine.timer.ticks_at_start + TicksSinceStart(moment)) % kTicksPerDay);
+  return static_cast<std::uint32_t>((machine().timer.ticks_at_start + TicksSinceStart(moment)) %
+                                    kTicksPerDay);
 }
 
 TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks) {
@@ -58,7 +59,7 @@ std::uint32_t TicksFromTimeOfDay(TimeOfDay time) {
 
 TimeOfDay GetTime() {
   Spend(kTimeOfDayCallNs);
-  const TimeOfDay time = TimeOfDayFromTicks(TicksAt(virtual_clock.now));
+  const TimeOfDay time = TimeOfDayFromTicks(TicksAt(virtual_clock().now));
   TraceClockReading(time);
   return time;
 }
@@ -69,7 +70,7 @@ TimeOfDay GetTimeWhile(std::uint8_t TimeOfDay::*field, std::uint8_t value) {
     if (time.*field != value) return time;
     // The reading is the last one traced; until the next tick every call reads
     // it again and traces nothing.
-    SpendUnchangedReads(kTimeOfDayCallNs, TickStart(TicksSinceStart(virtual_clock.now) + 1));
+    SpendUnchangedReads(kTimeOfDayCallNs, TickStart(TicksSinceStart(virtual_clock().now) + 1));
   }
 }
 

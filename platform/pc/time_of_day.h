@@ -6,7 +6,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-TraceOutput& trace = machine.trace;
+TraceOutput& Output() { return running_pc->side.trace; }
 
 const char* KindName(TraceKind kind) {
   switch (kind) {
@@ -31,6 +31,10 @@ const char* KindName(TraceKind kind) {
 // ScreenStateCrc, hashing again only when what it covers has changed since
 // the last time.
 std::uint32_t TracedScreenCrc(HashedScreen& last) {
+  const VideoMode video_mode = platform::video_mode();
+  const DisplayMemory& display_memory = platform::display_memory();
+  const Dac& dac = platform::dac();
+  const TextScreen& text_screen = platform::text_screen();
   const bool same = last.valid && last.mode == video_mode &&
                     (video_mode == VideoMode::kGraphics
                          ? last.display_memory == display_memory && last.palette == dac.entries
@@ -51,18 +55,21 @@ std::uint32_t TracedScreenCrc(HashedScreen& last) {
 }  // namespace
 
 void StartTrace(std::FILE* stream, std::string_view program) {
-  trace.stream = stream;
+  Output().stream = stream;
   std::fprintf(stream, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
 }
 
 void CloseTrace() {
+  TraceOutput& trace = Output();
   if (trace.stream != nullptr) std::fflush(trace.stream);
   trace.stream = nullptr;
 }
 
 std::uint32_t ScreenStateCrc() {
+  const DisplayMemory& display_memory = platform::display_memory();
+  const Dac& dac = platform::dac();
   uLong crc = crc32(0L, Z_NULL, 0);
-  if (video_mode == VideoMode::kGraphics) {
+  if (video_mode() == VideoMode::kGraphics) {
     crc = crc32(crc, display_memory.data(), kDisplayMemorySize);
     std::uint8_t components[768];
     for (int i = 0; i < 256; ++i) {
@@ -72,23 +79,26 @@ std::uint32_t ScreenStateCrc() {
     }
     crc = crc32(crc, components, sizeof components);
   } else {
-    crc = crc32(crc, text_screen.characters.data(), text_screen.characters.size());
+    const TextScreen::Cells& characters = text_screen().characters;
+    crc = crc32(crc, characters.data(), characters.size());
   }
   return static_cast<std::uint32_t>(crc);
 }
 
 void TraceEvent(TraceKind kind, std::string_view arg) {
+  TraceOutput& trace = Output();
   if (trace.stream == nullptr) return;
   std::FILE* trace_file = trace.stream;
   std::fputs(KindName(kind), trace_file);
   if (!arg.empty()) std::fprintf(trace_file, " %.*s", static_cast<int>(arg.size()), arg.data());
   std::fprintf(trace_file, " %08x t=%lld\n", TracedScreenCrc(trace.hashed),
-               static_cast<long long>(virtual_clock.now / 1000));
+               static_cast<long long>(virtual_clock().now / 1000));
 }
 
 void TraceClockReading(const TimeOfDay& time) {
-  if (trace.last_reading != time) TraceEvent(TraceKind::kClock);
-  trace.last_reading = time;
+  std::optional<TimeOfDay>& last_reading = machine().trace_latch.last_reading;
+  if (last_reading != time) TraceEvent(TraceKind::kClock);
+  last_reading = time;
 }
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 
 #include "platform/pc/bios_video.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/display_memory.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform {
 
@@ -30,15 +30,21 @@ struct HashedScreen {
 };
 
 // The stream the trace goes to, if any (it stays its opener's, who closes it
-// and looks at its errors), the last time-of-day reading traced and the last
-// screen hashed.
+// and looks at its errors), and the last screen hashed: the runner's, beside
+// the machine.
 struct TraceOutput {
   std::FILE* stream = nullptr;
-  std::optional<TimeOfDay> last_reading;
   HashedScreen hashed;
 };
 
-// Traces to `stream` from now on, beginning with the header line.
+// The last time-of-day reading the show made: a reading is traced when it
+// differs, so this is part of the machine, traced or not.
+struct TraceLatch {
+  std::optional<TimeOfDay> last_reading;
+};
+
+// Traces the running machine to `stream` from now on, beginning with the
+// header line.
 void StartTrace(std::FILE* stream, std::string_view program);
 // Flushes the stream and traces no more.
 void CloseTrace();

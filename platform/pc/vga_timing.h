@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform::vga_timing {
 

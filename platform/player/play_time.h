@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 #include "platform/player/show_map.h"
 
 namespace platform {

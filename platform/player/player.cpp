@@ -43,8 +43,12 @@ void Player::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
 void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   ++frame_;
   ended_pictured_ = std::exchange(pictured_, false);
-  if (frame_ < target_) return;  // unseen, as fast as the PC goes
-  if (arriving_) Arrive();       // the next frame is the first shown
+  if (frame_ < target_) {  // --from: the runner goes there before anything is shown
+    input.RequestSeek(target_);
+    frame_ = target_;
+    return;
+  }
+  if (arriving_) Arrive();  // the next frame is the first shown
   shown_.OnFrameEnd(at, input);
   if (input.end_request()) {
     ended_by_request_ = true;
@@ -59,7 +63,7 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   // Paused after a frame shown: virtual time stands still until a key. A
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
-  while (paused_ && !step_ && frame_ > target_ && ended_pictured_ && !input.replay_request()) {
+  while (paused_ && !step_ && frame_ > target_ && ended_pictured_ && !input.seek_request()) {
     viewer_->WaitForInput(input, overlay_until_);
     if (input.end_request()) {
       ended_by_request_ = true;
@@ -72,25 +76,24 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   HideOverlayWhenDue();
 }
 
-bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
   // The hosts inside learn first that the show has ended (a trace is put in
-  // place there); one that has it played again has it from the start.
-  if (shown_.PlayAgain(last_screen, at, exit_code)) {
-    frame_ = target_ = 0;
+  // place there); one that goes back into the show goes where it says.
+  if (const auto frame = shown_.PlayAgain(last_screen, at, exit_code)) {
+    frame_ = target_ = *frame;
     arriving_ = false;
-    return true;
+    return frame;
   }
-  if (viewer_ == nullptr || !viewer_->TakesKeys() || ended_by_request_) return false;
+  if (viewer_ == nullptr || !viewer_->TakesKeys() || ended_by_request_) return std::nullopt;
   // The last screen stays until a key that is not one of the seeking keys.
   viewer_->ShowNow(last_screen);
   FrameInput input;
   for (;;) {
     viewer_->WaitForInput(input, overlay_until_);
-    if (input.end_request()) return false;
+    if (input.end_request()) return std::nullopt;
     HideOverlayWhenDue();
     if (const auto frame = viewer_->TakeSeek(); frame && options_.no_seeking.empty()) {
-      Restart(std::clamp<std::int64_t>(*frame, 0, LastFrame()));
-      return true;
+      return Restart(std::clamp<std::int64_t>(*frame, 0, LastFrame()));
     }
     for (const PlayerKey key : viewer_->TakePlayerKeys()) {
       switch (key) {
@@ -107,15 +110,14 @@ bool Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code)
           if (key == PlayerKey::kPreviousChapter) {
             if (const Chapter* last = options_.map.ChapterAt(end)) target = last->frame;
           }
-          Restart(target);
-          return true;
+          return Restart(target);
         }
         case PlayerKey::kHelp: ToggleHelp(); break;
         case PlayerKey::kSlower: ChangeSpeed(-1); break;
         case PlayerKey::kFaster: ChangeSpeed(+1); break;
         case PlayerKey::kForward:
         case PlayerKey::kNextChapter: Say({"the end"}, false); break;
-        default: return false;
+        default: return std::nullopt;
       }
     }
   }
@@ -125,13 +127,12 @@ int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   return shown_.Finish(last_screen, at, exit_code);
 }
 
-// From the last screen: the show again from power-on, shown from `target`.
-void Player::Restart(std::int64_t target) {
-  frame_ = 0;
-  target_ = target;
-  arriving_ = target_ > 0;
+// From the last screen: back into the show, shown from `target`.
+std::int64_t Player::Restart(std::int64_t target) {
+  frame_ = target_ = target;
+  arriving_ = true;
   paused_ = false;
-  if (!arriving_) Arrive();
+  return target;
 }
 
 std::int64_t Player::Position() const { return arriving_ ? target_ : std::max<std::int64_t>(0, frame_ - 1); }
@@ -198,16 +199,13 @@ void Player::Seek(std::int64_t frame, FrameInput& input) {
     Say({options_.no_seeking}, false);
     return;
   }
+  // The runner goes there once this frame's end is over, from its nearest
+  // checkpoint; the next frame to end is then the target.
   const std::int64_t target = std::clamp<std::int64_t>(frame, 0, LastFrame());
-  if (target < frame_) {
-    // Back: the runner powers on afresh and plays from the start, unseen.
-    input.RequestReplay();
-    frame_ = 0;
-  }
-  target_ = target;
+  input.RequestSeek(target);
+  frame_ = target_ = target;
   arriving_ = true;
   step_ = false;
-  if (frame_ >= target_) Arrive();
 }
 
 // The seek has landed: the wall clock is counted afresh from here.

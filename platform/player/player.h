@@ -1,10 +1,10 @@
 // The player: pause and step, seek, chapters, speed, and a span of the show
-// (--from, --to), exact to the frame. The PC is deterministic, so any moment
-// is reached by playing from power-on to it unseen (the host composing no
-// pictures, nobody waiting for the wall clock) and showing from there: a seek
-// forward plays on unseen, a seek back has the runner play the show again
-// from power-on. Keys pressed live are not played again, so a seek back past
-// an Esc plays on as if it had not been pressed.
+// (--from, --to), exact to the frame. The PC is deterministic, so the runner
+// reaches any moment from the nearest checkpoint before it, playing the rest
+// unseen (no pictures composed, nobody waiting for the wall clock), and the
+// show carries on from there as a run nobody touched. Keys pressed live are
+// not played again, so a seek back past an Esc plays on as if it had not
+// been pressed.
 //
 // The player is the host the runner sees; it shows on another host (a
 // window, a recorder around one, or nothing) and takes the person's keys
@@ -39,7 +39,7 @@ class Player : public Host {
   bool WantsPictures() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
-  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:
@@ -53,7 +53,7 @@ class Player : public Host {
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
   void Seek(std::int64_t frame, FrameInput& input);
-  void Restart(std::int64_t target);
+  std::int64_t Restart(std::int64_t target);
   void Arrive();
   void ChangeSpeed(int step);
   void ToggleHelp();
@@ -65,11 +65,11 @@ class Player : public Host {
   Host& shown_;
   Viewer* viewer_;
   PlayerOptions options_;
-  std::int64_t frame_ = 0;       // frames ended in this run from power-on
+  std::int64_t frame_ = 0;       // frames ended since power-on, as the runner counts them
   std::int64_t target_ = 0;      // the first frame shown after a seek
   bool pictured_ = false;        // the frame under way has reached the host
   bool ended_pictured_ = false;  // and so had the frame that ended last
-  bool arriving_ = false;        // playing unseen towards target_
+  bool arriving_ = false;        // target_ is the next frame shown
   bool paused_ = false;
   bool step_ = false;
   int speed_exponent_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/player/show_map.h"
 
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
 
 namespace platform {
 namespace {
@@ -16,10 +15,7 @@ class MappingHost : public Host {
   void OnChapter(std::string_view name, std::int64_t frame, Nanoseconds at) override {
     map_->chapters.push_back({std::string(name), frame, at});
   }
-  int Finish(const Screen&, Nanoseconds at, int exit_code) override {
-    map_->length = at;
-    return exit_code;
-  }
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   ShowMap* map_;
@@ -58,12 +54,18 @@ std::string ShowMap::Names() const {
   return names;
 }
 
-ShowMap MapShow(Show show) {
+ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
   ShowMap map;
   MappingHost host(&map);
-  machine.runtime.reports_errors = false;
-  PlayOn(show, host);
-  PowerOnAgain();
+  runner.side().reports_errors = false;
+  runner.GoTo(0, nullptr);
+  do {
+    if (checkpoints != nullptr && runner.next_frame() % kCheckpointSpacing == 0)
+      checkpoints->Add(runner.Save());
+  } while (runner.RunFrame(host));
+  map.length = runner.machine().clock.now;
+  runner.GoTo(0, nullptr);
+  runner.side().reports_errors = true;
   return map;
 }
 

@@ -1,14 +1,15 @@
 // Where the show's chapters begin and where it ends, found by playing it once
 // unseen from power-on: every later run powered on the same way reaches them
-// at the same frames.
+// at the same frames. The same run keeps checkpoints, so that every moment of
+// the show is a few frames' work away.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/pc/clock.h"
 #include "platform/pc/show_runner.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 
@@ -33,8 +34,12 @@ struct ShowMap {
   std::string Names() const;
 };
 
-// Plays `show` headless on the machine as it stands, then powers the machine
-// on again as it was. Nothing is shown, traced or said.
-ShowMap MapShow(Show show);
+// Frames between two checkpoints: a seek plays at most this many unseen.
+inline constexpr std::int64_t kCheckpointSpacing = 32;
+
+// Plays the runner's show headless from power-on to its end, keeping a
+// checkpoint every kCheckpointSpacing frames in `checkpoints` (if not null),
+// then puts the machine back at power-on. Nothing is shown, traced or said.
+ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints);
 
 }  // namespace platform

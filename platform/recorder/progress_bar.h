@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace platform {
 

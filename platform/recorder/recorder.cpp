@@ -124,7 +124,7 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
 
-bool Recorder::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
+std::optional<std::int64_t> Recorder::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
   return state_->shown_on->PlayAgain(last_screen, at, exit_code);
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc/clock.h"
 #include "platform/pc/host.h"
+#include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
 
@@ -47,7 +47,7 @@ class Recorder : public Host {
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
-  bool PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   // Adds the last screen for the hold and completes the file, then lets the
   // host it wraps finish.
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;

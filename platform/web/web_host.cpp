@@ -129,10 +129,10 @@ class WebHost : public ViewerHost {
 
   // The show has ended: the page hears so at once, with its last screen,
   // though the player may hold that screen to be seeked back from.
-  bool PlayAgain(const Screen& last_screen, Nanoseconds, int exit_code) override {
+  std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds, int exit_code) override {
     DrawLastScreen(last_screen.picture);
     ReportLastScreen(exit_code);
-    return false;
+    return std::nullopt;
   }
 
   // The canvas keeps the last screen, as the PC's screen kept it above the

@@ -1,11 +1,10 @@
 // The PC as the scenes find it: powered on and switched to mode 13h before each
-// test; a host, a trace or an offscreen buffer a test leaves is put away after it.
+// test; a trace a test leaves is put away after it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "intro/kernel/display.h"
-#include "platform/pc/host.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/trace.h"
 
@@ -17,11 +16,7 @@ class GraphicsModeTest : public ::testing::Test {
     platform::PowerOn(0);
     SetVideoMode(VideoMode::kGraphics);
   }
-  void TearDown() override {
-    platform::SetHost(nullptr);
-    platform::CloseTrace();
-    if (offscreen_buffer != nullptr) FreeOffscreen();
-  }
+  void TearDown() override { platform::CloseTrace(); }
 };
 
 }  // namespace intro

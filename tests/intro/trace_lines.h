@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/clock.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace intro {
 

@@ -16,6 +16,7 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace miniintro {
 namespace {
@@ -24,15 +25,16 @@ using platform::display_memory;
 using platform::text_screen;
 
 std::string Row(int row) {
-  std::string text(text_screen.characters.begin() + row * 80, text_screen.characters.begin() + row * 80 + 80);
+  std::string text(text_screen().characters.begin() + row * 80,
+                   text_screen().characters.begin() + row * 80 + 80);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 // Virtual seconds that a phase takes.
 double SecondsOf(void (*phase)()) {
-  const platform::Nanoseconds start = platform::virtual_clock.now;
+  const platform::Nanoseconds start = platform::virtual_clock().now;
   phase();
-  return (platform::virtual_clock.now - start) / 1e9;
+  return (platform::virtual_clock().now - start) / 1e9;
 }
 
 class MiniIntroTest : public ::testing::Test {
@@ -43,14 +45,14 @@ class MiniIntroTest : public ::testing::Test {
 TEST_F(MiniIntroTest, PutPixelWrapsItsOffsetAt16Bits) {
   PutPixel(319, 199, 5);
   PutPixel(0, 205, 6);  // 65600 wraps to 64
-  EXPECT_EQ(display_memory[63999], 5);
-  EXPECT_EQ(display_memory[64], 6);
+  EXPECT_EQ(display_memory()[63999], 5);
+  EXPECT_EQ(display_memory()[64], 6);
 }
 
 TEST_F(MiniIntroTest, TitleCardsStandOnTheNinthLineAndLeaveTheScreenClear) {
   ShowTitleCards();
   for (int row = 0; row < 25; ++row) EXPECT_EQ(Row(row), "");
-  EXPECT_EQ(platform::virtual_clock.now / 1'000'000'000, 3);
+  EXPECT_EQ(platform::virtual_clock().now / 1'000'000'000, 3);
 }
 
 TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
@@ -58,8 +60,8 @@ TEST_F(MiniIntroTest, NoiseBurstNeverDrawsColour255AndEndsOnBlue) {
   const double duration = SecondsOf(RunNoiseBurst);
   EXPECT_GE(duration, 1.0);
   EXPECT_LE(duration, 4.0);
-  for (std::uint32_t i = 0; i < platform::kVisibleBytes; ++i) ASSERT_NE(display_memory[i], 255) << i;
-  EXPECT_EQ(platform::dac.entries[0], (platform::DacColour{0, 0, 63}));
+  for (std::uint32_t i = 0; i < platform::kVisibleBytes; ++i) ASSERT_NE(display_memory()[i], 255) << i;
+  EXPECT_EQ(platform::dac().entries[0], (platform::DacColour{0, 0, 63}));
 }
 
 // Keeps the first pictures the beam finishes.
@@ -79,14 +81,14 @@ class FirstFramesHost : public platform::Host {
 // colours, never half written (black, magenta).
 TEST_F(MiniIntroTest, NoiseRowsShowEntryZeroOnlyRedGreenOrBlue) {
   FirstFramesHost host;
-  platform::SetHost(&host);
-  SetVideoMode(VideoMode::kGraphics);
-  // Start the burst a line before frame 1, so that none of its rows is
-  // scanned before the first colour.
-  platform::SpendUntil(platform::vga_timing::FrameStart(1) - platform::vga_timing::LineStart(1));
-  host.frames.clear();
-  RunNoiseBurst();
-  platform::SetHost(nullptr);
+  platform::RunOnPc(host, [&] {
+    SetVideoMode(VideoMode::kGraphics);
+    // Start the burst a line before frame 1, so that none of its rows is
+    // scanned before the first colour.
+    platform::SpendUntil(platform::vga_timing::FrameStart(1) - platform::vga_timing::LineStart(1));
+    host.frames.clear();
+    RunNoiseBurst();
+  });
   ASSERT_EQ(host.frames.size(), 8u);
   const std::set<std::uint32_t> allowed = {0xff0000, 0x00ff00, 0x0000ff};
   std::set<std::uint32_t> seen;
@@ -111,7 +113,7 @@ TEST_F(MiniIntroTest, NoiseRowsShowEntryZeroOnlyRedGreenOrBlue) {
 TEST_F(MiniIntroTest, NoisePixelsDrawXThenYThenColour) {
   SetVideoMode(VideoMode::kGraphics);
   RunNoiseBurst();
-  const auto burst = display_memory;
+  const auto burst = display_memory();
   // Replay the generator from seed 0 with the draws in their order.
   platform::PowerOn(0);
   std::array<std::uint8_t, platform::kDisplayMemorySize> expected{};
@@ -150,7 +152,7 @@ TEST_F(MiniIntroTest, PatternLastsOneToFourSecondsAndColoursByPosition) {
   // Position (319, 199) is the last one drawn: 319 * 199 leaves 9, doubled to
   // 18, which reads factor 2, so it lands on row 398, wrapped.
   const std::uint16_t last = static_cast<std::uint16_t>(320 * PatternRow(319, 199, 2) + 319);
-  EXPECT_EQ(display_memory[last], static_cast<std::uint8_t>(kPatternColourStart + 63999));
+  EXPECT_EQ(display_memory()[last], static_cast<std::uint8_t>(kPatternColourStart + 63999));
 }
 
 TEST_F(MiniIntroTest, GreetingsPageScrollsUpByTwoLines) {
@@ -161,12 +163,12 @@ TEST_F(MiniIntroTest, GreetingsPageScrollsUpByTwoLines) {
   EXPECT_EQ(Row(14), ".. ja muut...");
   EXPECT_EQ(Row(23), "                         dA enD");
   EXPECT_EQ(Row(24), "");
-  EXPECT_EQ(text_screen.cursor_row, 24);
+  EXPECT_EQ(text_screen().cursor_row, 24);
 }
 
 TEST_F(MiniIntroTest, WholeProgramEndsOnAClearTextScreen) {
   RunMiniIntro();
-  EXPECT_EQ(platform::video_mode, platform::VideoMode::kText);
+  EXPECT_EQ(platform::video_mode(), platform::VideoMode::kText);
   for (int row = 0; row < 25; ++row) EXPECT_EQ(Row(row), "");
 }
 

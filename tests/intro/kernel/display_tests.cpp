@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
@@ -23,58 +24,58 @@ using platform::virtual_clock;
 class DisplayTest : public GraphicsModeTest {};
 
 TEST_F(DisplayTest, ModeSetClearsMemoryAndLoadsTheDefaultPalette) {
-  display_memory[123] = 9;
+  display_memory()[123] = 9;
   SetDacEntry(1, 5, 5, 5);
   SetVideoMode(VideoMode::kGraphics);
-  EXPECT_EQ(display_memory[123], 0);
-  EXPECT_EQ(platform::dac.entries[1], (platform::DacColour{0, 0, 42}));
+  EXPECT_EQ(display_memory()[123], 0);
+  EXPECT_EQ(platform::dac().entries[1], (platform::DacColour{0, 0, 42}));
 }
 
 TEST_F(DisplayTest, AllocatedBufferStartsAllZero) {
   AllocOffscreen();
-  ASSERT_NE(offscreen_buffer, nullptr);
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(offscreen_buffer[i], 0);
+  ASSERT_NE(globals().offscreen_buffer, nullptr);
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(globals().offscreen_buffer[i], 0);
   EXPECT_EQ(platform::HeapBytesInUse(), kFrameBytes);
   FreeOffscreen();
   EXPECT_EQ(platform::HeapBytesInUse(), 0u);
 }
 
 TEST_F(DisplayTest, WholeFrameOperationsLeaveTheTailAlone) {
-  for (std::uint32_t i = kFrameBytes; i < platform::kDisplayMemorySize; ++i) display_memory[i] = 0x5a;
+  for (std::uint32_t i = kFrameBytes; i < platform::kDisplayMemorySize; ++i) display_memory()[i] = 0x5a;
   ClearBuffer(7, Buffer::kDisplayMemory);
   AllocOffscreen();
   ClearBuffer(3, Buffer::kOffscreenBuffer);
   FlipOffscreen(Buffer::kOffscreenBuffer, Buffer::kDisplayMemory);
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(display_memory[i], 3) << i;
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(display_memory()[i], 3) << i;
   for (std::uint32_t i = kFrameBytes; i < platform::kDisplayMemorySize; ++i)
-    ASSERT_EQ(display_memory[i], 0x5a) << i;
+    ASSERT_EQ(display_memory()[i], 0x5a) << i;
 }
 
 TEST_F(DisplayTest, MessageBandEndsAtPixel279OfRow21) {
-  for (std::uint32_t i = 0; i < platform::kDisplayMemorySize; ++i) display_memory[i] = 1;
+  for (std::uint32_t i = 0; i < platform::kDisplayMemorySize; ++i) display_memory()[i] = 1;
   ClearMessageBand();
-  EXPECT_EQ(display_memory[21 * 320 + 279], 0);
-  EXPECT_EQ(display_memory[21 * 320 + 280], 1);
-  for (std::uint32_t i = 0; i < 7000; ++i) ASSERT_EQ(display_memory[i], 0);
-  for (std::uint32_t i = 7000; i < platform::kDisplayMemorySize; ++i) ASSERT_EQ(display_memory[i], 1);
+  EXPECT_EQ(display_memory()[21 * 320 + 279], 0);
+  EXPECT_EQ(display_memory()[21 * 320 + 280], 1);
+  for (std::uint32_t i = 0; i < 7000; ++i) ASSERT_EQ(display_memory()[i], 0);
+  for (std::uint32_t i = 7000; i < platform::kDisplayMemorySize; ++i) ASSERT_EQ(display_memory()[i], 1);
 }
 
 TEST_F(DisplayTest, DacEntryComponentsShowModulo64) {
   SetDacEntry(200, 63, 0, 0);
-  EXPECT_EQ(platform::dac.entries[200], (platform::DacColour{63, 0, 0}));
+  EXPECT_EQ(platform::dac().entries[200], (platform::DacColour{63, 0, 0}));
   SetDacEntry(200, 64, 72, 255);
-  EXPECT_EQ(platform::dac.entries[200], (platform::DacColour{0, 8, 63}));
+  EXPECT_EQ(platform::dac().entries[200], (platform::DacColour{0, 8, 63}));
 }
 
 TEST_F(DisplayTest, RetraceWaitsReturnAtSuccessiveRetraceStarts) {
   using namespace platform::vga_timing;
   // Start in the middle of a retrace: the first wait must not return in it.
-  virtual_clock.now = LineStart(kRetraceStartLine) + 10'000;
+  virtual_clock().now = LineStart(kRetraceStartLine) + 10'000;
   std::vector<std::int64_t> frames;
   for (int i = 0; i < 8; ++i) {
     WaitRetrace();
-    ASSERT_TRUE(InVerticalRetrace(virtual_clock.now));
-    frames.push_back(LineAt(virtual_clock.now) / kLinesPerFrame);
+    ASSERT_TRUE(InVerticalRetrace(virtual_clock().now));
+    frames.push_back(LineAt(virtual_clock().now) / kLinesPerFrame);
   }
   for (int i = 0; i < 8; ++i) EXPECT_EQ(frames[i], i + 1);
 }
@@ -87,13 +88,13 @@ TEST_F(DisplayTest, WaitTickReturnsOnTheNextChangeEvenWhenItIsSmaller) {
   const auto after = platform::GetTime();
   EXPECT_EQ(before.hundredths, 97);
   EXPECT_EQ(after.hundredths, 2);
-  EXPECT_LT(virtual_clock.now, platform::TickStart(1) + 20'000);
+  EXPECT_LT(virtual_clock().now, platform::TickStart(1) + 20'000);
 }
 
 TEST_F(DisplayTest, SevenSecondWaitsLastSixToSevenSeconds) {
   platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 59, 50}));
   for (int i = 0; i < 7; ++i) WaitSecond();
-  const double seconds = virtual_clock.now / 1e9;
+  const double seconds = virtual_clock().now / 1e9;
   EXPECT_GT(seconds, 6.0);
   EXPECT_LE(seconds, 7.0);
   EXPECT_EQ(platform::GetTime().minutes, 1) << "59 to 0 counts as a change";

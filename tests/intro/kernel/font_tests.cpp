@@ -21,9 +21,10 @@ constexpr int kAInk = 21;  // ink pixels of "a"
 
 class FontTest : public GraphicsModeTest {
  protected:
-  static std::uint8_t At(int x, int y) { return display_memory[static_cast<std::uint16_t>(y * 320 + x)]; }
+  static std::uint8_t At(int x, int y) { return display_memory()[static_cast<std::uint16_t>(y * 320 + x)]; }
   static bool Blank() {
-    return std::all_of(display_memory.begin(), display_memory.end(), [](std::uint8_t b) { return b == 0; });
+    return std::all_of(display_memory().begin(), display_memory().end(),
+                       [](std::uint8_t b) { return b == 0; });
   }
   // The 36 bytes of the cell at (x, y), 0 where nothing was written.
   static std::string Cell(int x, int y) {
@@ -70,15 +71,15 @@ TEST_F(FontTest, SchemeOneHasEachRenderersOwnColourAndEveryOtherSchemeColour31) 
   for (const Case& c : {Case{true, 1, 131}, Case{true, 2, 31}, Case{true, 0, 31}, Case{true, -1, 31},
                         Case{false, 1, 246}, Case{false, 2, 31}, Case{false, 0, 31}, Case{false, -1, 31}}) {
     SCOPED_TRACE(testing::Message() << (c.title ? "title" : "message") << " scheme " << c.scheme);
-    display_memory.fill(0);
+    display_memory().fill(0);
     (c.title ? DrawTitle : DrawMessage)(40, 20, c.scheme, "a");
     EXPECT_EQ(At(41, 20), c.ink);
-    EXPECT_EQ(std::count(display_memory.begin(), display_memory.end(), c.ink), kAInk);
+    EXPECT_EQ(std::count(display_memory().begin(), display_memory().end(), c.ink), kAInk);
   }
 }
 
 TEST_F(FontTest, CellsAdvanceSixColumnsAndOnlyInkIsWritten) {
-  display_memory.fill(7);
+  display_memory().fill(7);
   DrawTitle(10, 30, 2, "kode@and@gfx@@by");
   const std::string text = "kode@and@gfx@@by";
   for (std::size_t n = 0; n < text.size(); ++n) {
@@ -102,7 +103,7 @@ TEST_F(FontTest, CharactersOutsideTheAlphabetRepeatTheGlyphBefore) {
   EXPECT_EQ(Cell(0, 0), Glyph(1));
   EXPECT_EQ(Cell(6, 0), Glyph(1));
   EXPECT_EQ(Cell(12, 0), Glyph(2));
-  display_memory.fill(0);
+  display_memory().fill(0);
   DrawTitle(0, 0, 1, "? a");  // nothing selected yet: the blank
   EXPECT_EQ(Cell(0, 0), Glyph(0));
   EXPECT_EQ(Cell(6, 0), Glyph(0));
@@ -116,7 +117,7 @@ TEST_F(FontTest, ColumnsPastTheRightEdgeLandOnTheNextRow) {
     EXPECT_EQ(At(0, r + 1) != 0, FontTable[1][r * 6 + 4] != 0) << r;
     EXPECT_EQ(At(1, r + 1), 0) << r;
   }
-  EXPECT_EQ(std::count(display_memory.begin(), display_memory.end(), 131), kAInk);
+  EXPECT_EQ(std::count(display_memory().begin(), display_memory().end(), 131), kAInk);
 }
 
 TEST_F(FontTest, LoopEndsThatWrapPast32767DrawNothing) {
@@ -128,20 +129,20 @@ TEST_F(FontTest, LoopEndsThatWrapPast32767DrawNothing) {
        {Case{32762, 0, true}, Case{32763, 0, false}, Case{32767, 0, false}, Case{0, 32762, true},
         Case{0, 32763, false}, Case{-32768, 0, true}, Case{-5, -5, true}}) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
-    display_memory.fill(0);
-    const platform::Nanoseconds before = virtual_clock.now;
+    display_memory().fill(0);
+    const platform::Nanoseconds before = virtual_clock().now;
     DrawMessage(c.x, c.y, 1, "ab");
     EXPECT_EQ(!Blank(), c.draws);
-    EXPECT_EQ(virtual_clock.now > before, c.draws);
+    EXPECT_EQ(virtual_clock().now > before, c.draws);
   }
 }
 
 TEST_F(FontTest, EmptyTextDrawsNothingAndLongTextStopsAfter255Characters) {
   DrawTitle(0, 0, 1, "");
   EXPECT_TRUE(Blank());
-  const platform::Nanoseconds before = virtual_clock.now;
+  const platform::Nanoseconds before = virtual_clock().now;
   DrawTitle(0, 0, 1, std::string(300, 'a'));
-  EXPECT_EQ(virtual_clock.now - before, 255 * kAInk * platform::kDisplayAccessNs)
+  EXPECT_EQ(virtual_clock().now - before, 255 * kAInk * platform::kDisplayAccessNs)
       << "one store per ink pixel";
 }
 

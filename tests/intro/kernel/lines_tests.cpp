@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/lines.h"
 #include "platform/pc/bios_video.h"
@@ -16,6 +17,7 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -37,7 +39,8 @@ class LinesTest : public GraphicsModeTest {
   static std::set<Pixel> InkedOffscreen() {
     std::set<Pixel> inked;
     for (std::uint32_t i = 0; i < kFrameBytes; ++i) {
-      if (offscreen_buffer[i] == kInk) inked.insert({static_cast<int>(i % 320), static_cast<int>(i / 320)});
+      if (globals().offscreen_buffer[i] == kInk)
+        inked.insert({static_cast<int>(i % 320), static_cast<int>(i / 320)});
     }
     return inked;
   }
@@ -98,18 +101,18 @@ class LineWatcher : public platform::Host {
 TEST_F(LinesTest, SlowLineShowsItsPixelsOneTickAtATimeInDrawingOrder) {
   for (const LineCase& line : kLines) {
     SCOPED_TRACE(line.name);
-    display_memory.fill(0);
+    display_memory().fill(0);
     // A new watcher starts with a whole frame: rows the last one saw stay composed.
     using namespace platform::vga_timing;
-    platform::SpendUntil(FrameStart(LineAt(virtual_clock.now) / kLinesPerFrame + 1));
+    platform::SpendUntil(FrameStart(LineAt(virtual_clock().now) / kLinesPerFrame + 1));
     LineWatcher watcher;
-    platform::SetHost(&watcher);
-    const std::uint32_t ticks_before = platform::TicksAt(virtual_clock.now);
-    SlowLine(line.ends[0], line.ends[1], line.ends[2], line.ends[3], kInk);
-    EXPECT_EQ(platform::TicksAt(virtual_clock.now) - ticks_before, line.pixels.size())
-        << "one tick per pixel";
-    platform::SpendUntil(virtual_clock.now + 20'000'000);
-    platform::SetHost(nullptr);
+    platform::RunOnPc(watcher, [&] {
+      const std::uint32_t ticks_before = platform::TicksAt(virtual_clock().now);
+      SlowLine(line.ends[0], line.ends[1], line.ends[2], line.ends[3], kInk);
+      EXPECT_EQ(platform::TicksAt(virtual_clock().now) - ticks_before, line.pixels.size())
+          << "one tick per pixel";
+      platform::SpendUntil(virtual_clock().now + 20'000'000);
+    });
 
     // Every frame shows a prefix of the drawing order, and the prefixes grow.
     std::size_t shown_before = 0;
@@ -128,8 +131,8 @@ TEST_F(LinesTest, SlowLineFloorsNegativeRowsAndWrapsIntoTheDisplayTail) {
   // offsets land behind the visible frame.
   SlowLine(0, 0, 4, -1, kInk);
   for (const int offset : {65216, 65217, 65218, 65219, 64900})
-    EXPECT_EQ(display_memory[offset], kInk) << offset;
-  EXPECT_EQ(std::count(display_memory.begin(), display_memory.end(), kInk), 5);
+    EXPECT_EQ(display_memory()[offset], kInk) << offset;
+  EXPECT_EQ(std::count(display_memory().begin(), display_memory().end(), kInk), 5);
 }
 
 TEST_F(LinesTest, OffscreenPixelsPastTheBufferAreDropped) {
@@ -158,17 +161,17 @@ TEST_F(LinesTest, FillSpanWritesWholeWordsUpToTheEnd) {
     ClearBuffer(0, Buffer::kOffscreenBuffer);
     FillSpan(span.xs, span.xe, span.y, kInk, Buffer::kOffscreenBuffer);
     for (int i = 0; i < static_cast<int>(kFrameBytes); ++i) {
-      ASSERT_EQ(offscreen_buffer[i], i >= span.first && i <= span.last ? kInk : 0) << i;
+      ASSERT_EQ(globals().offscreen_buffer[i], i >= span.first && i <= span.last ? kInk : 0) << i;
     }
   }
 }
 
 TEST_F(LinesTest, FillSpanOnTheDisplayStoresWordsAndWrapsAtTheSegmentEnd) {
-  const platform::Nanoseconds before = virtual_clock.now;
+  const platform::Nanoseconds before = virtual_clock().now;
   FillSpan(-2, 3, 0, kInk, Buffer::kDisplayMemory);
-  EXPECT_EQ(virtual_clock.now - before, 3 * platform::kDisplayAccessNs) << "three word stores";
-  for (const int offset : {65534, 65535, 0, 1, 2, 3}) EXPECT_EQ(display_memory[offset], kInk) << offset;
-  EXPECT_EQ(std::count(display_memory.begin(), display_memory.end(), kInk), 6);
+  EXPECT_EQ(virtual_clock().now - before, 3 * platform::kDisplayAccessNs) << "three word stores";
+  for (const int offset : {65534, 65535, 0, 1, 2, 3}) EXPECT_EQ(display_memory()[offset], kInk) << offset;
+  EXPECT_EQ(std::count(display_memory().begin(), display_memory().end(), kInk), 6);
 }
 
 struct TriangleCase {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/smoothing.h"
 #include "platform/pc/clock.h"
@@ -14,6 +15,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -43,14 +45,14 @@ void ReferencePass(const SmoothInstance& s) {
       if (s.buffer == Buffer::kDisplayMemory) {
         sum += platform::ReadDisplay(static_cast<std::uint16_t>(at));
       } else if (at >= 0 && at < kFrameBytes) {
-        sum += offscreen_buffer[at];
+        sum += globals().offscreen_buffer[at];
       }
     }
     const auto value = static_cast<std::uint8_t>(sum >> 2);
     if (s.buffer == Buffer::kDisplayMemory) {
       platform::WriteDisplay(static_cast<std::uint16_t>(i), value);
     } else if (i >= 0 && i < kFrameBytes) {
-      offscreen_buffer[i] = value;
+      globals().offscreen_buffer[i] = value;
     }
   }
 }
@@ -80,14 +82,14 @@ class SmoothingTest : public GraphicsModeTest {
 };
 
 TEST_F(SmoothingTest, SinglePixelSmearsTowardsHigherOffsets) {
-  offscreen_buffer[20000] = 255;
+  globals().offscreen_buffer[20000] = 255;
   SmoothRange(kSwirlSmoothing);
   const std::map<int, int> expected = {{19680, 63}, {19681, 15}, {19682, 3},  {19999, 63}, {20000, 31},
                                        {20001, 11}, {20002, 3},  {20319, 15}, {20320, 11}, {20321, 5},
                                        {20322, 2},  {20639, 3},  {20640, 3},  {20641, 2},  {20642, 1}};
   std::map<int, int> non_zero;
   for (int i = 0; i < static_cast<int>(kFrameBytes); ++i) {
-    if (offscreen_buffer[i] != 0) non_zero[i] = offscreen_buffer[i];
+    if (globals().offscreen_buffer[i] != 0) non_zero[i] = globals().offscreen_buffer[i];
   }
   EXPECT_EQ(non_zero, expected);
 }
@@ -97,29 +99,31 @@ TEST_F(SmoothingTest, UniformOffscreenBuffersStayUniform) {
     if (named.instance.buffer != Buffer::kOffscreenBuffer) continue;
     for (const std::uint8_t v : {0, 1, 200, 255}) {
       SCOPED_TRACE(testing::Message() << named.name << " over " << int{v});
-      std::fill_n(offscreen_buffer, kFrameBytes, v);
+      std::fill_n(globals().offscreen_buffer, kFrameBytes, v);
       SmoothRange(named.instance);
-      ASSERT_EQ(std::count(offscreen_buffer, offscreen_buffer + kFrameBytes, v), kFrameBytes);
+      ASSERT_EQ(std::count(globals().offscreen_buffer, globals().offscreen_buffer + kFrameBytes, v),
+                kFrameBytes);
     }
   }
 }
 
 TEST_F(SmoothingTest, DisplayPassesReadTheDarkTailAndCarryTheDeficitAlong) {
-  std::fill_n(display_memory.begin(), kFrameBytes, 200);  // the tail stays 0
+  std::fill_n(display_memory().begin(), kFrameBytes, 200);  // the tail stays 0
   SmoothRange(kSmoulder);
-  EXPECT_EQ(display_memory[0], 200) << "offset 0 is never rewritten";
-  EXPECT_EQ(display_memory[1], 150) << "one neighbour wraps to the tail";
+  EXPECT_EQ(display_memory()[0], 200) << "offset 0 is never rewritten";
+  EXPECT_EQ(display_memory()[1], 150) << "one neighbour wraps to the tail";
   // Once a byte is one below, the byte after it floors to one below as well.
-  EXPECT_EQ(display_memory[32000], 199);
-  EXPECT_LT(display_memory[63999], 199) << "the bottom reads the tail";
-  EXPECT_GT(display_memory[64000], 0) << "64000 is written though never shown";
+  EXPECT_EQ(display_memory()[32000], 199);
+  EXPECT_LT(display_memory()[63999], 199) << "the bottom reads the tail";
+  EXPECT_GT(display_memory()[64000], 0) << "64000 is written though never shown";
 }
 
 TEST_F(SmoothingTest, OnlyTheRangeIsWritten) {
   for (const NamedInstance& named : kInstances) {
     SCOPED_TRACE(named.name);
     const SmoothInstance& s = named.instance;
-    std::uint8_t* bytes = s.buffer == Buffer::kDisplayMemory ? display_memory.data() : offscreen_buffer;
+    std::uint8_t* bytes =
+        s.buffer == Buffer::kDisplayMemory ? display_memory().data() : globals().offscreen_buffer;
     const std::size_t size = s.buffer == Buffer::kDisplayMemory ? platform::kDisplayMemorySize : kFrameBytes;
     FillRandom(bytes, size, 7);
     const std::vector<std::uint8_t> before(bytes, bytes + size);
@@ -149,12 +153,13 @@ TEST_F(SmoothingTest, OffscreenPassesMatchTheDefinitionByteForByte) {
   for (const NamedInstance& named : cases) {
     if (named.instance.buffer != off) continue;
     SCOPED_TRACE(named.name);
-    FillRandom(offscreen_buffer, kFrameBytes, 11);
+    FillRandom(globals().offscreen_buffer, kFrameBytes, 11);
     ReferencePass(named.instance);
-    const std::vector<std::uint8_t> expected(offscreen_buffer, offscreen_buffer + kFrameBytes);
-    FillRandom(offscreen_buffer, kFrameBytes, 11);
+    const std::vector<std::uint8_t> expected(globals().offscreen_buffer,
+                                             globals().offscreen_buffer + kFrameBytes);
+    FillRandom(globals().offscreen_buffer, kFrameBytes, 11);
     SmoothRange(named.instance);
-    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), offscreen_buffer));
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), globals().offscreen_buffer));
   }
 }
 
@@ -188,18 +193,19 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
       platform::PowerOn(0);
       SetVideoMode(VideoMode::kGraphics);
       CapturingHost host;
-      platform::SetHost(&host);
-      platform::SpendUntil(c.start);
-      FillRandom(display_memory.data(), display_memory.size(), 3);
-      if (reference) {
-        ReferencePass(c.instance);
-      } else {
-        SmoothRange(c.instance);
-      }
-      const platform::Nanoseconds end = virtual_clock.now;
-      platform::SpendUntil(end + 2 * FrameStart(1));
-      platform::SetHost(nullptr);
-      return Outcome{{display_memory.begin(), display_memory.end()}, end, std::move(host.frames)};
+      platform::Nanoseconds end = 0;
+      platform::RunOnPc(host, [&] {
+        platform::SpendUntil(c.start);
+        FillRandom(display_memory().data(), display_memory().size(), 3);
+        if (reference) {
+          ReferencePass(c.instance);
+        } else {
+          SmoothRange(c.instance);
+        }
+        end = virtual_clock().now;
+        platform::SpendUntil(end + 2 * FrameStart(1));
+      });
+      return Outcome{{display_memory().begin(), display_memory().end()}, end, std::move(host.frames)};
     };
     const Outcome expected = run(true);
     const Outcome actual = run(false);
@@ -213,9 +219,9 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
 }
 
 TEST_F(SmoothingTest, ADisplayPassCostsFourReadsAndOneWritePerByte) {
-  const platform::Nanoseconds before = virtual_clock.now;
+  const platform::Nanoseconds before = virtual_clock().now;
   SmoothRange(kTitleMelt);
-  EXPECT_EQ(virtual_clock.now - before, 64000 * 5 * platform::kDisplayAccessNs);
+  EXPECT_EQ(virtual_clock().now - before, 64000 * 5 * platform::kDisplayAccessNs);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "intro/globals.h"
 #include "intro/kernel/trig.h"
 
 namespace intro {
@@ -25,15 +26,15 @@ TEST_F(TrigTest, TellingValues) {
 
 TEST_F(TrigTest, TablesKeepTheRelationsOfSineAndCosine) {
   for (int i = 0; i < 256; ++i) {
-    EXPECT_EQ(CosineTable[i], SineTable[(i + 64) % 256]) << i;
-    EXPECT_EQ(SineTable[(i + 128) % 256], -SineTable[i]) << i;
+    EXPECT_EQ(globals().CosineTable[i], globals().SineTable[(i + 64) % 256]) << i;
+    EXPECT_EQ(globals().SineTable[(i + 128) % 256], -globals().SineTable[i]) << i;
     if (i <= 128) {
-      EXPECT_EQ(SineTable[128 - i], SineTable[i]) << i;
+      EXPECT_EQ(globals().SineTable[128 - i], globals().SineTable[i]) << i;
     }
     const bool sine_top = i >= 61 && i <= 67, sine_bottom = i >= 189 && i <= 195;
-    EXPECT_EQ(SineTable[i] == 128, sine_top) << i;
-    EXPECT_EQ(SineTable[i] == -128, sine_bottom) << i;
-    EXPECT_EQ(CosineTable[i] == 128, i <= 3 || i >= 253) << i;
+    EXPECT_EQ(globals().SineTable[i] == 128, sine_top) << i;
+    EXPECT_EQ(globals().SineTable[i] == -128, sine_bottom) << i;
+    EXPECT_EQ(globals().CosineTable[i] == 128, i <= 3 || i >= 253) << i;
   }
 }
 

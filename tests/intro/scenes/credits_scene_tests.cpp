@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
 #include "intro/kernel/trig.h"
@@ -16,6 +17,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
 #include "tests/intro/scenes/frame_sampler.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -109,15 +111,15 @@ TEST_F(CreditsSceneTest, QuadsOneAndTwoSetOnlyTheFirstVertexPixel) {
   platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
   for (int v = 0; v < kCreditsVertexCount; ++v) {
-    vertexScreenX[v] = static_cast<std::int16_t>(100 + v);
-    vertexScreenY[v] = static_cast<std::int16_t>(60 + 3 * v);
+    globals().vertexScreenX[v] = static_cast<std::int16_t>(100 + v);
+    globals().vertexScreenY[v] = static_cast<std::int16_t>(60 + 3 * v);
   }
-  vertexScreenX[0] = 69;
-  vertexScreenY[0] = 75;
+  globals().vertexScreenX[0] = 69;
+  globals().vertexScreenY[0] = 75;
   DrawQuadEdges(1);
   DrawQuadEdges(2);
   for (std::uint32_t i = 0; i < kFrameBytes; ++i) {
-    ASSERT_EQ(offscreen_buffer[i], i == 75 * 320 + 69 ? 6 : 0) << i;
+    ASSERT_EQ(globals().offscreen_buffer[i], i == 75 * 320 + 69 ? 6 : 0) << i;
   }
 }
 
@@ -135,11 +137,11 @@ std::vector<std::vector<int>> CaptionInk() {
   };
   std::vector<std::vector<int>> ink;
   for (const auto& window : windows) {
-    display_memory.fill(0);
+    display_memory().fill(0);
     for (const Caption& c : window) DrawTitle(c.x, c.y, 2, c.text);
     ink.emplace_back();
     for (int i = 0; i < 64000; ++i) {
-      if (display_memory[i] != 0) ink.back().push_back(i);
+      if (display_memory()[i] != 0) ink.back().push_back(i);
     }
   }
   return ink;
@@ -153,24 +155,25 @@ TEST_F(CreditsSceneTest, PlaysFourCaptionWindowsOverTheTurningLetterIn450Frames)
   FrameSampler sampler([&](platform::Nanoseconds) {
     int window = 0;
     for (int w = 0; w < 4; ++w) {
-      if (std::all_of(ink[w].begin(), ink[w].end(), [](int i) { return display_memory[i] == 31; })) {
+      if (std::all_of(ink[w].begin(), ink[w].end(), [](int i) { return display_memory()[i] == 31; })) {
         EXPECT_EQ(window, 0) << "two windows at once";
         window = w + 1;
       }
     }
     if (shown.empty() || shown.back() != window) shown.push_back(window);
   });
-  RunCreditsScene();
+  platform::RunOnPc(sampler, RunCreditsScene);
   EXPECT_EQ(shown, (std::vector<int>{1, 0, 2, 0, 3, 0, 4, 0}));
-  EXPECT_EQ(platform::keyboard.reads, 450u);
+  EXPECT_EQ(platform::keyboard().reads, 450u);
   // The last frame has no captions: the screen is the buffer's copy.
-  EXPECT_TRUE(std::equal(offscreen_buffer, offscreen_buffer + kFrameBytes, display_memory.begin()));
+  EXPECT_TRUE(std::equal(globals().offscreen_buffer, globals().offscreen_buffer + kFrameBytes,
+                         display_memory().begin()));
   EXPECT_EQ(platform::HeapBytesInUse(), kFrameBytes) << "the buffer stays for the end of the show";
-  const auto lit =
-      std::count_if(offscreen_buffer, offscreen_buffer + kFrameBytes, [](std::uint8_t b) { return b != 0; });
+  const auto lit = std::count_if(globals().offscreen_buffer, globals().offscreen_buffer + kFrameBytes,
+                                 [](std::uint8_t b) { return b != 0; });
   EXPECT_GT(lit, 0) << "the letter's trail";
-  EXPECT_TRUE(
-      std::all_of(offscreen_buffer, offscreen_buffer + kFrameBytes, [](std::uint8_t b) { return b <= 6; }));
+  EXPECT_TRUE(std::all_of(globals().offscreen_buffer, globals().offscreen_buffer + kFrameBytes,
+                          [](std::uint8_t b) { return b <= 6; }));
 }
 
 // The captions are drawn into display memory right after a copy and covered
@@ -184,10 +187,10 @@ TEST_F(CreditsSceneTest, CaptionsReachThePictureTheBeamDraws) {
   {
     PictureSampler sampler([&](const platform::Picture& picture) {
       ++frames;
-      const std::uint32_t ink = platform::ToRgb(platform::dac.entries[31]);
+      const std::uint32_t ink = platform::ToRgb(platform::dac().entries[31]);
       frames_with_caption += RowsShow(picture, 10, 15, ink) && RowsShow(picture, 100, 105, ink);
     });
-    RunCreditsScene();
+    platform::RunOnPc(sampler, RunCreditsScene);
   }
   EXPECT_GT(frames_with_caption, frames / 2) << frames_with_caption << " of " << frames;
 }
@@ -195,16 +198,15 @@ TEST_F(CreditsSceneTest, CaptionsReachThePictureTheBeamDraws) {
 TEST_F(CreditsSceneTest, EscReleasesTheBufferAndEndsInTextMode) {
   platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
-  platform::keyboard.esc_from_read = 100;
-  try {
-    RunCreditsScene();
-    ADD_FAILURE() << "the scene returned";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 1);
-  }
-  EXPECT_EQ(platform::keyboard.reads, 100u);
+  platform::keyboard().esc_from_read = 100;
+  EXPECT_EQ(platform::RunOnPc([] {
+              RunCreditsScene();
+              ADD_FAILURE() << "the scene returned";
+            }),
+            1);
+  EXPECT_EQ(platform::keyboard().reads, 100u);
   EXPECT_EQ(platform::HeapBytesInUse(), 0u);
-  EXPECT_EQ(platform::video_mode, platform::VideoMode::kText);
+  EXPECT_EQ(platform::video_mode(), platform::VideoMode::kText);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A host that lets a test look at the machine at the end of every frame the
-// beam finishes, as a viewer would see it.
+// Hosts that let a test look at the machine at the end of every frame the
+// beam finishes, as a viewer would see it, while a scene plays on them
+// (platform::RunOnPc).
 #pragma once
 
 #include <functional>
@@ -7,15 +8,13 @@
 
 #include "platform/pc/host.h"
 #include "platform/pc/picture.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 
 class FrameSampler : public platform::Host {
  public:
-  explicit FrameSampler(std::function<void(platform::Nanoseconds)> sample) : sample_(std::move(sample)) {
-    platform::SetHost(this);
-  }
-  ~FrameSampler() override { platform::SetHost(nullptr); }
+  explicit FrameSampler(std::function<void(platform::Nanoseconds)> sample) : sample_(std::move(sample)) {}
 
   bool WantsPictures() const override { return false; }
   void OnFrame(const platform::Screen&, std::int64_t, platform::Nanoseconds) override {}
@@ -30,10 +29,8 @@ class FrameSampler : public platform::Host {
 // what the monitor showed, which display memory at the frame's end may not be.
 class PictureSampler : public platform::Host {
  public:
-  explicit PictureSampler(std::function<void(const platform::Picture&)> sample) : sample_(std::move(sample)) {
-    platform::SetHost(this);
-  }
-  ~PictureSampler() override { platform::SetHost(nullptr); }
+  explicit PictureSampler(std::function<void(const platform::Picture&)> sample)
+      : sample_(std::move(sample)) {}
 
   bool WantsPictures() const override { return true; }
   void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/kernel/trig.h"
 #include "intro/scenes/prism_scene.h"
@@ -23,6 +24,7 @@
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 #include "tests/intro/trace_lines.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -142,7 +144,7 @@ class PrismSceneTest : public GraphicsModeTest {
     std::FILE* stream = std::fopen(trace_.c_str(), "w");
     EXPECT_NE(stream, nullptr);
     platform::StartTrace(stream, "intro");
-    start_ = platform::virtual_clock.now;
+    start_ = platform::virtual_clock().now;
     RunPrismScene();
     platform::CloseTrace();
     std::fclose(stream);
@@ -155,7 +157,7 @@ class PrismSceneTest : public GraphicsModeTest {
 
 TEST_F(PrismSceneTest, HidesFrames200And201ThenTrailsAndMeltsUnpaced) {
   const auto lines = PlayTraced();
-  const platform::Nanoseconds end = platform::virtual_clock.now;
+  const platform::Nanoseconds end = platform::virtual_clock().now;
   std::vector<platform::Nanoseconds> retraces;
   for (const TraceLine& line : lines)
     if (line.kind == "retrace") retraces.push_back(line.at);
@@ -171,7 +173,7 @@ TEST_F(PrismSceneTest, HidesFrames200And201ThenTrailsAndMeltsUnpaced) {
       ASSERT_EQ(std::round(frames), 1) << "wait " << i;
     }
   }
-  EXPECT_EQ(platform::keyboard.reads, 250u) << "Esc is not read during the melt";
+  EXPECT_EQ(platform::keyboard().reads, 250u) << "Esc is not read during the melt";
 
   // The melt: 50 smear-and-copy steps after the last wait, none waiting.
   const double melt = (end - retraces.back()) / 1e9;
@@ -180,12 +182,12 @@ TEST_F(PrismSceneTest, HidesFrames200And201ThenTrailsAndMeltsUnpaced) {
   RecordProperty("prism_melt_virtual_ms", static_cast<int>(melt * 1000));
   RecordProperty("prism_virtual_ms", static_cast<int>((end - start_) / 1e6));
 
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(offscreen_buffer[i], 0) << i;
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(platform::display_memory[i], 0) << i;
-  EXPECT_EQ(platform::video_mode, platform::VideoMode::kGraphics);
-  EXPECT_EQ(dac.entries[0], (DacColour{0, 0, 0}));
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(globals().offscreen_buffer[i], 0) << i;
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(platform::display_memory()[i], 0) << i;
+  EXPECT_EQ(platform::video_mode(), platform::VideoMode::kGraphics);
+  EXPECT_EQ(dac().entries[0], (DacColour{0, 0, 0}));
   for (int i = 1; i <= 255; ++i)
-    ASSERT_EQ(dac.entries[i],
+    ASSERT_EQ(dac().entries[i],
               (DacColour{static_cast<std::uint8_t>(2 * i % 64), static_cast<std::uint8_t>(i / 12),
                          static_cast<std::uint8_t>(12 * i % 64)}))
         << i;
@@ -197,20 +199,19 @@ TEST_F(PrismSceneTest, EscInAnyFrameEndsTheProgramButNotDuringTheMelt) {
     platform::PowerOn(0);
     SetVideoMode(VideoMode::kGraphics);
     AllocOffscreen();
-    platform::keyboard.esc_from_read = read;
-    bool ended = false;
-    try {
+    platform::keyboard().esc_from_read = read;
+    bool ended = true;
+    const int exit_code = platform::RunOnPc([&] {
       RunPrismScene();
-    } catch (const platform::ProgramEnd& end) {
-      ended = true;
-      EXPECT_EQ(end.exit_code, 1);
-    }
+      ended = false;
+    });
+    if (ended) EXPECT_EQ(exit_code, 1);
     if (read <= 250) {
       EXPECT_TRUE(ended);
-      EXPECT_EQ(platform::keyboard.reads, read);
-      EXPECT_EQ(platform::video_mode, platform::VideoMode::kText);
+      EXPECT_EQ(platform::keyboard().reads, read);
+      EXPECT_EQ(platform::video_mode(), platform::VideoMode::kText);
       EXPECT_EQ(platform::HeapBytesInUse(), 0u);
-      EXPECT_EQ(offscreen_buffer, nullptr);
+      EXPECT_EQ(globals().offscreen_buffer, nullptr);
     } else {
       EXPECT_FALSE(ended) << "the melt does not look at the keyboard";
       EXPECT_EQ(platform::HeapBytesInUse(), kFrameBytes);

@@ -19,6 +19,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
 #include "tests/intro/scenes/frame_sampler.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -96,21 +97,21 @@ TEST(DrawSprite, WritesAllHundredBytesAndWrapsAt16Bits) {
       {0, 32759, -1, -1},       {32759, 0, -1, -1},
   };
   for (const auto& c : cases) {
-    display_memory.fill(0xee);
+    display_memory().fill(0xee);
     DrawSprite(c.x, c.y, LeftFigureSprite);
-    const auto written =
-        std::count_if(display_memory.begin(), display_memory.end(), [](std::uint8_t b) { return b != 0xee; });
+    const auto written = std::count_if(display_memory().begin(), display_memory().end(),
+                                       [](std::uint8_t b) { return b != 0xee; });
     EXPECT_EQ(written, c.first < 0 ? 0 : 100) << c.x << "," << c.y;
     if (c.first < 0) continue;
-    EXPECT_EQ(display_memory[c.first], LeftFigureSprite[0]) << c.x << "," << c.y;
-    EXPECT_EQ(display_memory[c.last], LeftFigureSprite[99]) << c.x << "," << c.y;
+    EXPECT_EQ(display_memory()[c.first], LeftFigureSprite[0]) << c.x << "," << c.y;
+    EXPECT_EQ(display_memory()[c.last], LeftFigureSprite[99]) << c.x << "," << c.y;
   }
   // The zeros of the table are drawn too: the square is opaque.
-  display_memory.fill(0xee);
+  display_memory().fill(0xee);
   DrawSprite(120, 150, LeftFigureSprite);
   for (int r = 0; r < 10; ++r) {
     for (int c = 0; c < 10; ++c) {
-      EXPECT_EQ(display_memory[320 * (150 + r) + 120 + c], LeftFigureSprite[10 * r + c]) << r << "," << c;
+      EXPECT_EQ(display_memory()[320 * (150 + r) + 120 + c], LeftFigureSprite[10 * r + c]) << r << "," << c;
     }
   }
 }
@@ -146,7 +147,7 @@ constexpr Message kMessages[] = {
 bool SquareIs(int x, int y, const SpriteTable& sprite, int from_column = 0) {
   for (int r = 0; r < 10; ++r) {
     for (int c = from_column; c < 10; ++c) {
-      if (display_memory[320 * (y + r) + x + c] != sprite[10 * r + c]) return false;
+      if (display_memory()[320 * (y + r) + x + c] != sprite[10 * r + c]) return false;
     }
   }
   return true;
@@ -161,13 +162,13 @@ Timeline PlayScene() {
     ClearMessageBand();
     DrawMessage(m.x, 10, m.scheme, m.text);
     bands.emplace_back(
-        m.text, std::vector<std::uint8_t>(display_memory.begin(), display_memory.begin() + kBandBytes));
+        m.text, std::vector<std::uint8_t>(display_memory().begin(), display_memory().begin() + kBandBytes));
   }
   ClearMessageBand();
   SlowLine(160, 155, 124, 150, 200);
   std::vector<int> line;
   for (int i = 0; i < 64000; ++i) {
-    if (display_memory[i] == 200) line.push_back(i);
+    if (display_memory()[i] == 200) line.push_back(i);
   }
 
   platform::PowerOn(0);
@@ -175,7 +176,7 @@ Timeline PlayScene() {
   Memory previous{};
   FrameSampler sampler([&](Nanoseconds at) {
     for (const auto& [text, bytes] : bands) {
-      if (std::memcmp(display_memory.data(), bytes.data(), kBandBytes) != 0) continue;
+      if (std::memcmp(display_memory().data(), bytes.data(), kBandBytes) != 0) continue;
       auto [it, fresh] = t.band.emplace(text, std::make_pair(at, at));
       it->second.second = at;
       if (fresh) t.band_order.push_back(text);
@@ -184,19 +185,19 @@ Timeline PlayScene() {
     // Left-wall squares may cover the figure's first two columns.
     if (t.left_figure < 0 && SquareIs(120, 150, LeftFigureSprite, 2)) t.left_figure = at;
     if (t.line_complete < 0 &&
-        std::all_of(line.begin(), line.end(), [](int i) { return display_memory[i] == 200; })) {
+        std::all_of(line.begin(), line.end(), [](int i) { return display_memory()[i] == 200; })) {
       t.line_complete = at;
     }
-    if (t.band.count("finish@me") && t.band["finish@me"].first == at) t.at_finish = display_memory;
+    if (t.band.count("finish@me") && t.band["finish@me"].first == at) t.at_finish = display_memory();
     if (t.drop_complete < 0 && SquareIs(120, 150, DropSprite)) t.drop_complete = at;
-    const bool smouldering = platform::dac.entries[1] == platform::DacColour{23, 0, 12};
-    if (!smouldering) t.before_smoulder = display_memory;
+    const bool smouldering = platform::dac().entries[1] == platform::DacColour{23, 0, 12};
+    if (!smouldering) t.before_smoulder = display_memory();
     if (t.smoulder < 0 && smouldering) t.smoulder = at;
-    if (display_memory != previous) t.last_change = at;
-    previous = display_memory;
+    if (display_memory() != previous) t.last_change = at;
+    previous = display_memory();
   });
-  RunStarfieldScene();
-  t.keyboard_reads = platform::keyboard.reads;
+  platform::RunOnPc(sampler, RunStarfieldScene);
+  t.keyboard_reads = platform::keyboard().reads;
   t.next_seed = platform::NextRandomSeed();
   return t;
 }
@@ -268,7 +269,7 @@ TEST(StarfieldScene, EndsAfter5500FramesWithTheSmoulderPaletteAndTheDropInPlace)
     platform::DacColour colour;
   } entries[] = {{0, {0, 0, 0}},      {1, {23, 0, 12}},   {9, {15, 4, 44}},   {31, {9, 15, 52}},
                  {200, {56, 36, 32}}, {246, {26, 59, 8}}, {255, {41, 63, 52}}};
-  for (const auto& e : entries) EXPECT_EQ(platform::dac.entries[e.index], e.colour) << e.index;
+  for (const auto& e : entries) EXPECT_EQ(platform::dac().entries[e.index], e.colour) << e.index;
 }
 
 TEST(StarfieldScene, TheDropReplacesTheLeftFigureAndLeavesItsColumnBlack) {
@@ -287,17 +288,16 @@ TEST(StarfieldScene, EscEndsTheProgramAtOnceInGraphicsModeKeepingTheBuffer) {
   platform::PowerOn(0);
   platform::BiosSetVideoMode(platform::VideoMode::kGraphics);
   AllocOffscreen();
-  platform::keyboard.esc_from_read = 1;
-  try {
-    RunStarfieldScene();
-    ADD_FAILURE() << "the scene returned";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 1);
-  }
-  EXPECT_EQ(platform::video_mode, platform::VideoMode::kGraphics);
+  platform::keyboard().esc_from_read = 1;
+  EXPECT_EQ(platform::RunOnPc([] {
+              RunStarfieldScene();
+              ADD_FAILURE() << "the scene returned";
+            }),
+            1);
+  EXPECT_EQ(platform::video_mode(), platform::VideoMode::kGraphics);
   EXPECT_EQ(platform::HeapBytesInUse(), kFrameBytes);
-  EXPECT_EQ(platform::keyboard.reads, 1u);
-  EXPECT_TRUE(std::all_of(display_memory.begin(), display_memory.end(), [](std::uint8_t b) {
+  EXPECT_EQ(platform::keyboard().reads, 1u);
+  EXPECT_TRUE(std::all_of(display_memory().begin(), display_memory().end(), [](std::uint8_t b) {
     return b == 0;
   })) << "no frame is drawn once Esc is read";
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "intro/scenes/scenes.h"
 #include "intro/scenes/swirl_scene.h"
@@ -14,6 +15,7 @@
 #include "platform/pc/runtime.h"
 #include "tests/intro/graphics_mode_test.h"
 #include "tests/intro/scenes/frame_sampler.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace intro {
 namespace {
@@ -98,24 +100,25 @@ std::uint32_t SeedAfter(std::uint64_t draws) {
 }
 
 TEST_F(SwirlSceneTest, PlaysItsFramesAndLeavesBothBuffersClear) {
-  const platform::DacColour kept[] = {dac.entries[0], dac.entries[1], dac.entries[255]};
-  const platform::Nanoseconds start = platform::virtual_clock.now;
+  const platform::DacColour kept[] = {dac().entries[0], dac().entries[1], dac().entries[255]};
+  const platform::Nanoseconds start = platform::virtual_clock().now;
   RunSwirlScene();
-  const double seconds = (platform::virtual_clock.now - start) / 1e9;
+  const double seconds = (platform::virtual_clock().now - start) / 1e9;
   RecordProperty("swirl_virtual_ms", static_cast<int>(seconds * 1000));
   const std::uint32_t next_seed = platform::NextRandomSeed();
 
-  ASSERT_NE(offscreen_buffer, nullptr);
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(offscreen_buffer[i], 0) << i;
-  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(platform::display_memory[i], 0) << i;
-  EXPECT_EQ(platform::keyboard.reads, 280u) << "one Esc test a frame";
+  ASSERT_NE(globals().offscreen_buffer, nullptr);
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(globals().offscreen_buffer[i], 0) << i;
+  for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(platform::display_memory()[i], 0) << i;
+  EXPECT_EQ(platform::keyboard().reads, 280u) << "one Esc test a frame";
   for (int i = 2; i <= 254; ++i)
-    ASSERT_EQ(dac.entries[i], (DacColour{static_cast<std::uint8_t>(i / 4), static_cast<std::uint8_t>(i / 11),
-                                         static_cast<std::uint8_t>(i / 4)}))
+    ASSERT_EQ(dac().entries[i],
+              (DacColour{static_cast<std::uint8_t>(i / 4), static_cast<std::uint8_t>(i / 11),
+                         static_cast<std::uint8_t>(i / 4)}))
         << i;
-  EXPECT_EQ(dac.entries[0], kept[0]);
-  EXPECT_EQ(dac.entries[1], kept[1]);
-  EXPECT_EQ(dac.entries[255], kept[2]);
+  EXPECT_EQ(dac().entries[0], kept[0]);
+  EXPECT_EQ(dac().entries[1], kept[1]);
+  EXPECT_EQ(dac().entries[255], kept[2]);
 
   // 600 draws at the start, then exactly one per point that passes the test.
   platform::PowerOn(0);
@@ -132,17 +135,16 @@ TEST_F(SwirlSceneTest, EscInAnyFrameFreesTheBufferAndEndsInTextMode) {
     SCOPED_TRACE(read);
     platform::PowerOn(0);
     SetVideoMode(VideoMode::kGraphics);
-    platform::keyboard.esc_from_read = read;
-    try {
-      RunSwirlScene();
-      FAIL() << "the scene returned";
-    } catch (const platform::ProgramEnd& end) {
-      EXPECT_EQ(end.exit_code, 1);
-    }
-    EXPECT_EQ(platform::keyboard.reads, read);
-    EXPECT_EQ(platform::video_mode, platform::VideoMode::kText);
+    platform::keyboard().esc_from_read = read;
+    EXPECT_EQ(platform::RunOnPc([] {
+                RunSwirlScene();
+                ADD_FAILURE() << "the scene returned";
+              }),
+              1);
+    EXPECT_EQ(platform::keyboard().reads, read);
+    EXPECT_EQ(platform::video_mode(), platform::VideoMode::kText);
     EXPECT_EQ(platform::HeapBytesInUse(), 0u);
-    EXPECT_EQ(offscreen_buffer, nullptr);
+    EXPECT_EQ(globals().offscreen_buffer, nullptr);
   }
 }
 
@@ -155,10 +157,10 @@ TEST_F(SwirlSceneTest, CaptionsReachThePictureTheBeamDraws) {
   {
     PictureSampler sampler([&](const platform::Picture& picture) {
       ++frames;
-      const std::uint32_t ink = platform::ToRgb(platform::dac.entries[131]);
+      const std::uint32_t ink = platform::ToRgb(platform::dac().entries[131]);
       frames_with_caption += RowsShow(picture, 10, 15, ink);
     });
-    RunSwirlScene();
+    platform::RunOnPc(sampler, RunSwirlScene);
   }
   EXPECT_GT(frames_with_caption, frames / 2) << frames_with_caption << " of " << frames;
 }

@@ -46,7 +46,7 @@ TEST(TitleRampTest, ShowsItsSampleEntriesAndLeavesBothEndsBlack) {
   } samples[] = {{1, {12, 3, 0}},   {5, {60, 15, 0}},    {6, {8, 18, 0}},   {16, {0, 48, 1}},
                  {21, {60, 63, 1}}, {22, {8, 2, 1}},     {30, {40, 26, 2}}, {31, {52, 29, 2}},
                  {64, {0, 0, 5}},   {254, {40, 58, 21}}, {0, {0, 0, 0}},    {255, {0, 0, 0}}};
-  for (const auto& s : samples) EXPECT_EQ(dac.entries[s.entry], s.shown) << "entry " << s.entry;
+  for (const auto& s : samples) EXPECT_EQ(dac().entries[s.entry], s.shown) << "entry " << s.entry;
 }
 
 // The title melt written out plainly: in place, ascending, over the
@@ -62,12 +62,12 @@ TEST(TitleMeltTest, RunsEightInPlacePassesBackToBackWithinTheTargetTime) {
   platform::PowerOn(0);
   SetVideoMode(VideoMode::kGraphics);
   DrawTitle(100, 100, 2, "from@the@makers@of");
-  auto expected = display_memory;
+  auto expected = display_memory();
   for (int pass = 0; pass < 8; ++pass) ReferenceMeltPass(expected);
-  const platform::Nanoseconds start = virtual_clock.now;
+  const platform::Nanoseconds start = virtual_clock().now;
   MeltTitle();
-  const double seconds = Seconds(virtual_clock.now - start);
-  EXPECT_EQ(display_memory, expected);
+  const double seconds = Seconds(virtual_clock().now - start);
+  EXPECT_EQ(display_memory(), expected);
   EXPECT_GE(seconds, 0.5);
   EXPECT_LE(seconds, 3.0);
   RecordProperty("title_melt_virtual_ms", static_cast<int>(seconds * 1000));
@@ -97,7 +97,7 @@ class OpeningTest : public ::testing::Test {
   // Runs the opening; returns its trace.
   std::vector<TraceLine> Play() {
     RunOpening();
-    duration_ = Seconds(virtual_clock.now);
+    duration_ = Seconds(virtual_clock().now);
     platform::CloseTrace();
     std::fclose(trace_);
     trace_ = nullptr;
@@ -120,9 +120,9 @@ TEST_F(OpeningTest, ThePictureFadesInToItsOwnPaletteAndIsHeldSixToSevenSeconds) 
   EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kNone);
   const platform::pcx::Decoded picture = platform::pcx::Decode(ReadBytes(SHIPPED_PICTURE));
   ASSERT_EQ(picture.pixels.size(), 64000u);
-  for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory[i], picture.pixels[i]) << i;
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory()[i], picture.pixels[i]) << i;
   for (int i = 0; i < 256; ++i)
-    ASSERT_EQ(dac.entries[i],
+    ASSERT_EQ(dac().entries[i],
               (DacColour{picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]}))
         << i;
 
@@ -142,19 +142,19 @@ TEST_F(OpeningTest, WithoutThePictureTheRampFadesBackOverTheMeltedTitle) {
   SetVideoMode(VideoMode::kGraphics);
   DrawTitle(100, 100, 2, "from@the@makers@of");
   MeltTitle();
-  const auto melted = display_memory;
+  const auto melted = display_memory();
   ASSERT_NE(melted[102 * 320 + 104], 0) << "the melt leaves a smear";
 
   platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
-  platform::keyboard.esc_from_read = 1;  // held from the start: the opening never looks
+  platform::keyboard().esc_from_read = 1;  // held from the start: the opening never looks
   Play();
   EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kCannotOpen);
-  EXPECT_EQ(platform::keyboard.reads, 0u);
-  EXPECT_EQ(display_memory, melted);
+  EXPECT_EQ(platform::keyboard().reads, 0u);
+  EXPECT_EQ(display_memory(), melted);
   for (int i = 1; i <= 254; ++i) {
     const DacBytes sent = TitleRampEntry(i);
-    ASSERT_EQ(dac.entries[i], (DacColour{static_cast<std::uint8_t>(sent.red & 63),
-                                         static_cast<std::uint8_t>(sent.green & 63), sent.blue}))
+    ASSERT_EQ(dac().entries[i], (DacColour{static_cast<std::uint8_t>(sent.red & 63),
+                                           static_cast<std::uint8_t>(sent.green & 63), sent.blue}))
         << i;
   }
 }

@@ -38,7 +38,7 @@ std::string Kind(const std::string& line) { return line.substr(0, line.find(' ')
 int RunProbe(std::vector<std::string> args, Show show) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), "probe", show);
+  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
 }
 
 void ShowOfEveryEvent() {

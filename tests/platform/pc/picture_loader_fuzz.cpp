@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (LastPictureError() != expected) std::abort();
   for (std::size_t offset = 0; offset < kDisplayMemorySize; ++offset) {
     const std::uint8_t want = offset < whole.pixels.size() ? whole.pixels[offset] : 0;
-    if (display_memory[offset] != want) std::abort();
+    if (display_memory()[offset] != want) std::abort();
   }
   // The target palette shows in the DAC once faded in; without a palette in
   // the file it stays the black it was.
   FadeInPalette(0);
   for (int i = 0; i < 256; ++i) {
-    const DacColour& entry = dac.entries[i];
+    const DacColour& entry = dac().entries[i];
     const bool decoded = whole.verdict == pcx::Verdict::kDecoded;
     if (entry.red != (decoded ? whole.palette[3 * i] : 0) ||
         entry.green != (decoded ? whole.palette[3 * i + 1] : 0) ||

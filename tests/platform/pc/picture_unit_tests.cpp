@@ -21,6 +21,7 @@
 #include "platform/pc/picture_unit.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/trace.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace platform {
 namespace {
@@ -112,10 +113,9 @@ class PictureUnitTest : public ::testing::Test {
     dir_ = pattern;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
-    display_memory.fill(kTail);
+    display_memory().fill(kTail);
   }
   void TearDown() override {
-    SetHost(nullptr);
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
   }
@@ -127,7 +127,7 @@ class PictureUnitTest : public ::testing::Test {
     SavePaletteAndBlackout();
     LoadPictureToScreen(name);
     FadeInPalette(1);
-    return dac.entries;
+    return dac().entries;
   }
 
   fs::path dir_, old_dir_;
@@ -139,8 +139,8 @@ TEST_F(PictureUnitTest, AGoodPictureFillsTheScreenAndBringsItsPalette) {
   WriteFile("kuva1.pcx", Join({Header(5), Encode(pixels), block}));
   EXPECT_EQ(LoadAndFade("kuva1.pcx"), PaletteOf(block));
   EXPECT_EQ(LastPictureError(), PictureError::kNone);
-  for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory[i], pixels[i]) << i;
-  for (std::uint32_t i = 64000; i < kDisplayMemorySize; ++i) ASSERT_EQ(display_memory[i], kTail) << i;
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory()[i], pixels[i]) << i;
+  for (std::uint32_t i = 64000; i < kDisplayMemorySize; ++i) ASSERT_EQ(display_memory()[i], kTail) << i;
 }
 
 struct FileCase {
@@ -197,14 +197,14 @@ std::vector<FileCase> FileCases() {
 TEST_F(PictureUnitTest, FilesOfEveryShapeLoadOnlyWhatTheyHold) {
   for (const FileCase& c : FileCases()) {
     SCOPED_TRACE(c.name);
-    display_memory.fill(kTail);
+    display_memory().fill(kTail);
     fs::remove("kuva1.pcx");
     if (c.file) WriteFile("kuva1.pcx", *c.file);
     const Palette shown = LoadAndFade("kuva1.pcx");
     EXPECT_EQ(LastPictureError(), c.error);
     EXPECT_EQ(shown, c.palette_taken ? PaletteOf(PaletteBlock()) : Ramp());
     for (std::size_t i = 0; i < kDisplayMemorySize; ++i)
-      ASSERT_EQ(display_memory[i], i < c.drawn.size() ? c.drawn[i] : kTail) << i;
+      ASSERT_EQ(display_memory()[i], i < c.drawn.size() ? c.drawn[i] : kTail) << i;
     if (c.file) {
       // The in-memory decoder, which the fuzzer drives, agrees with the loader.
       const pcx::Decoded decoded = pcx::Decode(*c.file);
@@ -220,7 +220,7 @@ TEST_F(PictureUnitTest, ADirectoryOrAPipeUnderTheNameCannotBeOpened) {
   ASSERT_EQ(mkfifo("pipe.pcx", 0600), 0);
   LoadAndFade("pipe.pcx");
   EXPECT_EQ(LastPictureError(), PictureError::kCannotOpen);
-  EXPECT_EQ(display_memory[0], kTail);
+  EXPECT_EQ(display_memory()[0], kTail);
 }
 
 TEST_F(PictureUnitTest, OnlyTheFirst79CharactersOfTheNameCount) {
@@ -228,18 +228,17 @@ TEST_F(PictureUnitTest, OnlyTheFirst79CharactersOfTheNameCount) {
   WriteFile(name, Join({Header(5), Bytes{42}, PaletteBlock()}));
   LoadAndFade(name + ".pcx");
   EXPECT_EQ(LastPictureError(), PictureError::kNone);
-  EXPECT_EQ(display_memory[0], 42);
+  EXPECT_EQ(display_memory()[0], 42);
 }
 
 TEST_F(PictureUnitTest, AReadErrorStopsTheProgramWithTheRuntimesReadError) {
   // Reading the process's own memory at address 0 fails with EIO.
   fs::create_symlink("/proc/self/mem", "kuva1.pcx");
-  try {
-    LoadPictureToScreen("kuva1.pcx");
-    FAIL() << "the load returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 100);
-  }
+  EXPECT_EQ(RunOnPc([] {
+              LoadPictureToScreen("kuva1.pcx");
+              ADD_FAILURE() << "the load returned";
+            }),
+            100);
 }
 
 class CapturingHost : public Host {
@@ -261,14 +260,16 @@ std::vector<std::uint32_t> ShownPalette(const Picture& frame) {
 }
 
 TEST_F(PictureUnitTest, FadeShowsEveryStepWholeFromBlackToTheExactTarget) {
-  for (int i = 0; i < 64000; ++i) display_memory[i] = static_cast<std::uint8_t>(i % 320);
+  for (int i = 0; i < 64000; ++i) display_memory()[i] = static_cast<std::uint8_t>(i % 320);
   DacLoad(Ramp());
   CapturingHost host;
-  SetHost(&host);
-  SavePaletteAndBlackout();
-  FadeInPalette(115);
-  const Nanoseconds end = virtual_clock.now;
-  SpendUntil(end + 20'000'000);  // the frame after the last step
+  Nanoseconds end = 0;
+  RunOnPc(host, [&] {
+    SavePaletteAndBlackout();
+    FadeInPalette(115);
+    end = virtual_clock().now;
+    SpendUntil(end + 20'000'000);  // the frame after the last step
+  });
 
   std::vector<std::vector<std::uint32_t>> expected;  // each step, repeats dropped
   for (int k = 0; k <= 115; ++k) {
@@ -289,7 +290,7 @@ TEST_F(PictureUnitTest, FadeShowsEveryStepWholeFromBlackToTheExactTarget) {
   ASSERT_GE(shown.size(), 2u);
   shown.erase(shown.begin());
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(dac.entries, Ramp());
+  EXPECT_EQ(dac().entries, Ramp());
   // 117 retraces: the blackout's and one per step, one frame apart.
   EXPECT_NEAR(end / 1e9, 117 / 70.086, 1.5 / 70.086);
 }
@@ -307,10 +308,10 @@ TEST(FadeComponentTest, RoundsToNearestWithExactEnds) {
 TEST_F(PictureUnitTest, BlackoutWaitsForARetraceAndLeavesDisplayMemory) {
   DacLoad(Ramp());
   SavePaletteAndBlackout();
-  EXPECT_EQ(dac.entries, Palette{});
-  EXPECT_EQ(display_memory[1234], kTail);
+  EXPECT_EQ(dac().entries, Palette{});
+  EXPECT_EQ(display_memory()[1234], kTail);
   FadeInPalette(0);
-  EXPECT_EQ(dac.entries, Ramp()) << "no steps: the target at once";
+  EXPECT_EQ(dac().entries, Ramp()) << "no steps: the target at once";
 }
 
 }  // namespace

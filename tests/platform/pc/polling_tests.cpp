@@ -20,6 +20,7 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/trace.h"
 #include "platform/pc/vga_timing.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace platform {
 namespace {
@@ -34,11 +35,11 @@ class LoggingHost : public Host {
 
   bool WantsPictures() const override { return wants_pictures_; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
-    log << "frame " << frame << " at " << at << " now " << virtual_clock.now << " first pixel "
+    log << "frame " << frame << " at " << at << " now " << virtual_clock().now << " first pixel "
         << screen.picture.pixels[0] << "\n";
   }
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
-    log << "end of frame at " << at << " now " << virtual_clock.now << "\n";
+    log << "end of frame at " << at << " now " << virtual_clock().now << "\n";
     if (end_at_frame_ && at >= FrameStart(*end_at_frame_)) input.RequestEnd(7);
   }
   int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
@@ -93,19 +94,14 @@ Outcome Observe(const Start& start, Wait wait) {
   StartTrace(stream, "polling");
   LoggingHost host(start.wants_pictures, start.end_at_frame);
   SpendUntil(start.now);
-  machine.port_latches.retrace_at_last_read = start.latch;
-  SetHost(&host);
+  machine().port_latches.retrace_at_last_read = start.latch;
   Outcome outcome{};
-  try {
-    outcome.reading = wait();
-  } catch (const ProgramEnd& end) {
-    outcome.end_code = end.exit_code;
-  }
-  SetHost(nullptr);
+  const int exit_code = RunOnPc(host, [&] { outcome.reading = wait(); });
+  if (!outcome.reading) outcome.end_code = exit_code;
   CloseTrace();
   std::fclose(stream);
-  outcome.now = virtual_clock.now;
-  outcome.latch = machine.port_latches.retrace_at_last_read;
+  outcome.now = virtual_clock().now;
+  outcome.latch = machine().port_latches.retrace_at_last_read;
   std::ifstream in(path);
   outcome.trace.assign(std::istreambuf_iterator<char>(in), {});
   std::remove(path.c_str());

@@ -17,7 +17,7 @@ class PortsTest : public ::testing::Test {
   void SetUp() override { PowerOn(0); }
 
   bool RetraceBitAt(Nanoseconds moment) {
-    virtual_clock.now = moment;
+    virtual_clock().now = moment;
     return (InPort(kInputStatusPort) & kStatusVerticalRetrace) != 0;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(PortsTest, RetraceBeginsAbout70TimesASecond) {
 TEST_F(PortsTest, EveryAccessCostsAnIoCycle) {
   InPort(kInputStatusPort);
   OutPort(kDacWriteIndexPort, 0);
-  EXPECT_EQ(virtual_clock.now, 2 * kPortAccessNs);
+  EXPECT_EQ(virtual_clock().now, 2 * kPortAccessNs);
 }
 
 TEST_F(PortsTest, KeyboardPortHoldsTheLastScanCode) {
@@ -54,7 +54,7 @@ TEST_F(PortsTest, KeyboardPortHoldsTheLastScanCode) {
 }
 
 TEST_F(PortsTest, PressedEscAppliesFromTheNthReadOn) {
-  keyboard.esc_from_read = 3;
+  keyboard().esc_from_read = 3;
   EXPECT_NE(InPort(kKeyboardDataPort), 1);
   EXPECT_NE(InPort(kKeyboardDataPort), 1);
   EXPECT_EQ(InPort(kKeyboardDataPort), 1);

@@ -43,12 +43,12 @@ class ReplayTest : public ShowFolderTest {
   // headless runner plays it.
   std::string InProcessTrace(Show show, const std::string& name, int run) {
     const std::string path = name + "-" + std::to_string(run) + ".trace";
-    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
+    ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::fopen(path.c_str(), "w");
     EXPECT_NE(stream, nullptr) << path;
     StartTrace(stream, name);
     HeadlessHost host;
-    PlayOn(show, host);
+    PlayOn(runner, host);
     std::fclose(stream);
     return ReadFile(path);
   }

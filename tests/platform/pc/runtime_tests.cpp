@@ -3,6 +3,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace platform {
 namespace {
@@ -38,29 +39,41 @@ TEST_F(RuntimeTest, ModuloFormUsesTheHighWord) {
 
 TEST_F(RuntimeTest, HeapOverflowStopsWithError203) {
   SetHeapCapacity(100000);
-  std::uint8_t* block = GetMem(64000);
-  EXPECT_EQ(HeapBytesInUse(), 64000u);
-  try {
-    GetMem(64000);
-    FAIL() << "the second block fit";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 203);
-  }
+  std::uint8_t* block = nullptr;
+  EXPECT_EQ(RunOnPc([&] {
+              block = GetMem(64000);
+              EXPECT_EQ(HeapBytesInUse(), 64000u);
+              GetMem(64000);
+              ADD_FAILURE() << "the second block fit";
+            }),
+            203);
   FreeMem(block, 64000);
   EXPECT_EQ(HeapBytesInUse(), 0u);
 }
 
+TEST_F(RuntimeTest, FreedBlocksAreGivenAgainFirstFit) {
+  std::uint8_t* first = GetMem(1000);
+  std::uint8_t* second = GetMem(2000);
+  EXPECT_EQ(second, first + 1000);
+  FreeMem(first, 1000);
+  EXPECT_EQ(GetMem(600), first);          // the gap before the second block
+  EXPECT_EQ(GetMem(600), second + 2000);  // 400 left in the gap is too little
+  EXPECT_EQ(HeapBytesInUse(), 4200u);
+}
+
 TEST_F(RuntimeTest, DelayLetsExactlyItsTimePass) {
   Delay(1000);
-  EXPECT_EQ(virtual_clock.now, 1'000'000'000);
+  EXPECT_EQ(virtual_clock().now, 1'000'000'000);
 }
 
 TEST_F(RuntimeTest, HaltEndsTheProgramWithItsCode) {
-  try {
-    Halt(7);
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exit_code, 7);
-  }
+  bool after_halt = false;
+  EXPECT_EQ(RunOnPc([&] {
+              Halt(7);
+              after_halt = true;
+            }),
+            7);
+  EXPECT_FALSE(after_halt);
 }
 
 }  // namespace

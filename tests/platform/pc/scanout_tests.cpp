@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/pc/bios_video.h"
@@ -12,6 +13,7 @@
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace platform {
 namespace {
@@ -36,11 +38,11 @@ class ScanoutTest : public ::testing::Test {
   void SetUp() override {
     PowerOn(0);
     BiosSetVideoMode(VideoMode::kGraphics);
-    SetHost(&host);
     SpendUntil(FrameStart(2));
-    host.frames.clear();
   }
-  void TearDown() override { SetHost(nullptr); }
+
+  // Runs `body` from frame 2 on, its frames going to `host`.
+  void Play(const std::function<void()>& body) { RunOnPc(host, body); }
 
   // Time passes to the moment the beam reaches row `row` of frame `frame`.
   void WaitForRow(std::int64_t frame, int row) { SpendUntil(LineStart(frame * kLinesPerFrame + 2 * row)); }
@@ -51,42 +53,50 @@ class ScanoutTest : public ::testing::Test {
 constexpr std::uint32_t kWhite = 0xffffff;
 
 TEST_F(ScanoutTest, APaletteWriteMidFrameShowsOnlyBelowTheBeam) {
-  // The four port writes end one microsecond before the beam reaches row 100.
-  SpendUntil(LineStart(2 * kLinesPerFrame + 2 * 100) - 5 * kPortAccessNs);
-  OutPort(kDacWriteIndexPort, 0);
-  for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, 63);
-  SpendUntil(FrameStart(3));
-  ASSERT_EQ(host.frames.size(), 1u);
-  const Picture& frame = host.frames[0];
-  EXPECT_EQ(frame.pixels[99 * kGraphicsWidth], 0u) << "row 99 was scanned before the write";
-  EXPECT_EQ(frame.pixels[100 * kGraphicsWidth], kWhite) << "row 100 after it";
-  EXPECT_EQ(frame.pixels[199 * kGraphicsWidth + 319], kWhite);
+  Play([&] {
+    // The four port writes end one microsecond before the beam reaches row 100.
+    SpendUntil(LineStart(2 * kLinesPerFrame + 2 * 100) - 5 * kPortAccessNs);
+    OutPort(kDacWriteIndexPort, 0);
+    for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, 63);
+    SpendUntil(FrameStart(3));
+    ASSERT_EQ(host.frames.size(), 1u);
+    const Picture& frame = host.frames[0];
+    EXPECT_EQ(frame.pixels[99 * kGraphicsWidth], 0u) << "row 99 was scanned before the write";
+    EXPECT_EQ(frame.pixels[100 * kGraphicsWidth], kWhite) << "row 100 after it";
+    EXPECT_EQ(frame.pixels[199 * kGraphicsWidth + 319], kWhite);
+  });
 }
 
 TEST_F(ScanoutTest, AWriteJustAfterARowStartsWaitsForTheNextFrame) {
-  WaitForRow(2, 50);
-  WriteDisplay(50 * 320 + 7, 15);
-  WriteDisplay(51 * 320 + 7, 15);
-  SpendUntil(FrameStart(4));
-  ASSERT_EQ(host.frames.size(), 2u);
-  EXPECT_EQ(host.frames[0].pixels[50 * kGraphicsWidth + 7], 0u);
-  EXPECT_EQ(host.frames[0].pixels[51 * kGraphicsWidth + 7], kWhite);
-  EXPECT_EQ(host.frames[1].pixels[50 * kGraphicsWidth + 7], kWhite);
+  Play([&] {
+    WaitForRow(2, 50);
+    WriteDisplay(50 * 320 + 7, 15);
+    WriteDisplay(51 * 320 + 7, 15);
+    SpendUntil(FrameStart(4));
+    ASSERT_EQ(host.frames.size(), 2u);
+    EXPECT_EQ(host.frames[0].pixels[50 * kGraphicsWidth + 7], 0u);
+    EXPECT_EQ(host.frames[0].pixels[51 * kGraphicsWidth + 7], kWhite);
+    EXPECT_EQ(host.frames[1].pixels[50 * kGraphicsWidth + 7], kWhite);
+  });
 }
 
 TEST_F(ScanoutTest, TheInvisibleTailIsNeverShown) {
-  for (std::uint32_t offset = kVisibleBytes; offset < kDisplayMemorySize; ++offset) {
-    WriteDisplay(static_cast<std::uint16_t>(offset), 15);
-  }
-  SpendUntil(FrameStart(4));
-  for (const std::uint32_t pixel : host.frames.back().pixels) ASSERT_EQ(pixel, 0u);
+  Play([&] {
+    for (std::uint32_t offset = kVisibleBytes; offset < kDisplayMemorySize; ++offset) {
+      WriteDisplay(static_cast<std::uint16_t>(offset), 15);
+    }
+    SpendUntil(FrameStart(4));
+    for (const std::uint32_t pixel : host.frames.back().pixels) ASSERT_EQ(pixel, 0u);
+  });
 }
 
 TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
-  BiosSetVideoMode(VideoMode::kText);
-  SpendUntil(FrameStart(4));
-  EXPECT_EQ(host.frames.back().width, kTextWidth);
-  EXPECT_EQ(host.frames.back().height, kTextHeight);
+  Play([&] {
+    BiosSetVideoMode(VideoMode::kText);
+    SpendUntil(FrameStart(4));
+    EXPECT_EQ(host.frames.back().width, kTextWidth);
+    EXPECT_EQ(host.frames.back().height, kTextHeight);
+  });
 }
 
 // A change to what the screen shows, for the tables below.
@@ -98,74 +108,78 @@ struct Change {
 // Text frames are drawn again only when what they show changed; every kind of
 // change must still reach the next frame.
 TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
-  const Change changes[] = {
-      {"nothing (the cursor blinks on its own)", [] {}},
-      {"a character", [] { text_screen.characters[0] = 'A'; }},
-      {"an attribute", [] { text_screen.attributes[0] = 0x1f; }},
-      {"the cursor's place", [] { text_screen.cursor_column = 5; }},
-      {"a text colour in the DAC",
-       [] {
-         dac.entries[7] = {63, 0, 0};
-       }},
-  };
-  BiosSetVideoMode(VideoMode::kText);
-  std::int64_t frame = 5;
-  for (const Change& change : changes) {
-    change.apply();
-    // 16 frames: the cursor's whole blink.
-    for (int i = 0; i < 16; ++i, ++frame) {
-      SpendUntil(FrameStart(frame));
-      Picture expected;
-      RenderTextScreen(expected, host.numbers.back() % 16 < 8);
-      ASSERT_EQ(host.frames.back().pixels, expected.pixels)
-          << change.what << ", frame " << host.numbers.back();
+  Play([&] {
+    const Change changes[] = {
+        {"nothing (the cursor blinks on its own)", [] {}},
+        {"a character", [] { text_screen().characters[0] = 'A'; }},
+        {"an attribute", [] { text_screen().attributes[0] = 0x1f; }},
+        {"the cursor's place", [] { text_screen().cursor_column = 5; }},
+        {"a text colour in the DAC",
+         [] {
+           dac().entries[7] = {63, 0, 0};
+         }},
+    };
+    BiosSetVideoMode(VideoMode::kText);
+    std::int64_t frame = 5;
+    for (const Change& change : changes) {
+      change.apply();
+      // 16 frames: the cursor's whole blink.
+      for (int i = 0; i < 16; ++i, ++frame) {
+        SpendUntil(FrameStart(frame));
+        Picture expected;
+        RenderTextScreen(expected, host.numbers.back() % 16 < 8);
+        ASSERT_EQ(host.frames.back().pixels, expected.pixels)
+            << change.what << ", frame " << host.numbers.back();
+      }
     }
-  }
+  });
 }
 
 // A row is composed again only when its bytes or the palette changed; every
 // kind of change must still reach the next frame, and none may leave a stale
 // row behind. Each change is made while the beam is in the vertical blank.
 TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
-  const Change changes[] = {
-      {"nothing", [] {}},
-      {"the first dot", [] { WriteDisplay(0, 1); }},
-      {"the last visible dot", [] { WriteDisplay(kVisibleBytes - 1, 2); }},
-      {"a byte written with the value it had", [] { WriteDisplay(500, display_memory[500]); }},
-      {"a colour the screen uses",
-       [] {
-         dac.entries[1] = {10, 20, 30};
-       }},
-      {"a colour changed and changed back",
-       [] {
-         const DacColour was = dac.entries[2];
-         dac.entries[2] = {63, 63, 63};
-         dac.entries[2] = was;
-       }},
-      {"a whole new palette", [] { DacLoad(Palette{}); }},
-      {"text mode and back, memory written between",
-       [] {
-         BiosSetVideoMode(VideoMode::kText);
-         BiosSetVideoMode(VideoMode::kGraphics);
-         for (int i = 0; i < 64; ++i) WriteDisplay(static_cast<std::uint16_t>(i * 997), 3);
-       }},
-  };
-  // 40 lines before frame `frame` begins: its beam is in the blank.
-  const auto blank_before = [](std::int64_t frame) { return LineStart(frame * kLinesPerFrame - 40); };
-  for (std::uint32_t i = 0; i < kVisibleBytes; ++i) WriteDisplay(static_cast<std::uint16_t>(i), i % 7);
-  std::int64_t frame = 3;
-  for (const Change& change : changes) {
-    SpendUntil(blank_before(frame));
-    change.apply();
-    const Picture expected = ComposeScreen();
-    // The first frame begun after the change (a mode set takes frames).
-    frame = virtual_clock.now / FrameStart(1) + 1;
-    SpendUntil(blank_before(++frame));
-    ASSERT_EQ(host.frames.back(), expected) << change.what;
-    // And the frame after, with nothing changed.
-    SpendUntil(blank_before(++frame));
-    ASSERT_EQ(host.frames.back(), expected) << change.what << ", one frame later";
-  }
+  Play([&] {
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"the first dot", [] { WriteDisplay(0, 1); }},
+        {"the last visible dot", [] { WriteDisplay(kVisibleBytes - 1, 2); }},
+        {"a byte written with the value it had", [] { WriteDisplay(500, display_memory()[500]); }},
+        {"a colour the screen uses",
+         [] {
+           dac().entries[1] = {10, 20, 30};
+         }},
+        {"a colour changed and changed back",
+         [] {
+           const DacColour was = dac().entries[2];
+           dac().entries[2] = {63, 63, 63};
+           dac().entries[2] = was;
+         }},
+        {"a whole new palette", [] { DacLoad(Palette{}); }},
+        {"text mode and back, memory written between",
+         [] {
+           BiosSetVideoMode(VideoMode::kText);
+           BiosSetVideoMode(VideoMode::kGraphics);
+           for (int i = 0; i < 64; ++i) WriteDisplay(static_cast<std::uint16_t>(i * 997), 3);
+         }},
+    };
+    // 40 lines before frame `frame` begins: its beam is in the blank.
+    const auto blank_before = [](std::int64_t frame) { return LineStart(frame * kLinesPerFrame - 40); };
+    for (std::uint32_t i = 0; i < kVisibleBytes; ++i) WriteDisplay(static_cast<std::uint16_t>(i), i % 7);
+    std::int64_t frame = 3;
+    for (const Change& change : changes) {
+      SpendUntil(blank_before(frame));
+      change.apply();
+      const Picture expected = ComposeScreen();
+      // The first frame begun after the change (a mode set takes frames).
+      frame = virtual_clock().now / FrameStart(1) + 1;
+      SpendUntil(blank_before(++frame));
+      ASSERT_EQ(host.frames.back(), expected) << change.what;
+      // And the frame after, with nothing changed.
+      SpendUntil(blank_before(++frame));
+      ASSERT_EQ(host.frames.back(), expected) << change.what << ", one frame later";
+    }
+  });
 }
 
 // Takes the pictures of every other frame only, and counts the questions.
@@ -192,25 +206,20 @@ void PlayFramesWithMidFrameWrites(int first_frame, int frames) {
 }
 
 TEST_F(ScanoutTest, AHostDecliningAFrameGetsTheOthersAsTheBeamDrewThem) {
-  PlayFramesWithMidFrameWrites(2, 6);
+  Play([] { PlayFramesWithMidFrameWrites(2, 6); });
   const std::vector<Picture> every_frame = host.frames;
   ASSERT_EQ(every_frame.size(), 6u);
 
   PowerOn(0);
   BiosSetVideoMode(VideoMode::kGraphics);
-  EveryOtherFrameHost picky;
-  SetHost(&picky);
   SpendUntil(FrameStart(2));
-  picky.frames.clear();
-  picky.numbers.clear();
-  picky.asked = 0;
-  PlayFramesWithMidFrameWrites(2, 6);
+  EveryOtherFrameHost picky;
+  RunOnPc(picky, [] { PlayFramesWithMidFrameWrites(2, 6); });
   ASSERT_EQ(picky.numbers.size(), 3u);
   for (std::size_t i = 0; i < picky.numbers.size(); ++i) {
     EXPECT_EQ(picky.frames[i], every_frame[picky.numbers[i] - 2]) << "frame " << picky.numbers[i];
   }
   EXPECT_LE(picky.asked, 7) << "once as each frame begins";
-  SetHost(&host);
 }
 
 }  // namespace

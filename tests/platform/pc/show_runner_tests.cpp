@@ -41,7 +41,6 @@ TEST(PlayShowTest, EndsOnHaltAndHandsTheLastScreenToTheHost) {
   EXPECT_EQ(PlayShow(WaitTwoRetracesThenHalt, host, 0), 103);
   EXPECT_GE(host.frames, 2);
   EXPECT_EQ(host.last.width, kGraphicsWidth);
-  EXPECT_EQ(CurrentHost(), nullptr);
 }
 
 TEST(PlayShowTest, StartsFromPowerOnEveryTime) {

@@ -10,8 +10,8 @@ namespace platform {
 namespace {
 
 std::string Row(int row) {
-  return std::string(text_screen.characters.begin() + row * TextScreen::kColumns,
-                     text_screen.characters.begin() + (row + 1) * TextScreen::kColumns);
+  return std::string(text_screen().characters.begin() + row * TextScreen::kColumns,
+                     text_screen().characters.begin() + (row + 1) * TextScreen::kColumns);
 }
 
 std::string Padded(std::string text) { return text.append(TextScreen::kColumns - text.size(), ' '); }
@@ -24,8 +24,8 @@ class TextScreenTest : public ::testing::Test {
 TEST_F(TextScreenTest, WritesLinesFromTheTopAndLeavesTheCursorBelow) {
   WriteLine("GRIITS TO KWOMPA");
   EXPECT_EQ(Row(0), Padded("GRIITS TO KWOMPA"));
-  EXPECT_EQ(text_screen.cursor_row, 1);
-  EXPECT_EQ(text_screen.cursor_column, 0);
+  EXPECT_EQ(text_screen().cursor_row, 1);
+  EXPECT_EQ(text_screen().cursor_column, 0);
 }
 
 TEST_F(TextScreenTest, ALineEndOnTheBottomLineScrollsUp) {
@@ -34,7 +34,7 @@ TEST_F(TextScreenTest, ALineEndOnTheBottomLineScrollsUp) {
   EXPECT_EQ(Row(0), Padded("2"));
   EXPECT_EQ(Row(23), Padded("25"));
   EXPECT_EQ(Row(24), Padded(""));
-  EXPECT_EQ(text_screen.cursor_row, 24);
+  EXPECT_EQ(text_screen().cursor_row, 24);
 }
 
 TEST_F(TextScreenTest, LongTextWrapsToTheNextLine) {
@@ -47,7 +47,7 @@ TEST_F(TextScreenTest, ClearingBlanksAndHomesTheCursor) {
   WriteLine("abc");
   ClearScreen();
   EXPECT_EQ(Row(0), Padded(""));
-  EXPECT_EQ(text_screen.cursor_row, 0);
+  EXPECT_EQ(text_screen().cursor_row, 0);
 }
 
 }  // namespace

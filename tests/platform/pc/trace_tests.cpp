@@ -45,14 +45,14 @@ struct Change {
 // however small or far from the last, shows in the next event's hash.
 TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
   const std::vector<Change> changes = {
-      {"first shown byte", VideoMode::kGraphics, [] { display_memory[0] ^= 1; }},
-      {"last byte of the window", VideoMode::kGraphics, [] { display_memory[65535] ^= 0x80; }},
-      {"blue of the last DAC entry", VideoMode::kGraphics, [] { dac.entries[255].blue ^= 1; }},
-      {"red of the first DAC entry", VideoMode::kGraphics, [] { dac.entries[0].red ^= 0x20; }},
+      {"first shown byte", VideoMode::kGraphics, [] { display_memory()[0] ^= 1; }},
+      {"last byte of the window", VideoMode::kGraphics, [] { display_memory()[65535] ^= 0x80; }},
+      {"blue of the last DAC entry", VideoMode::kGraphics, [] { dac().entries[255].blue ^= 1; }},
+      {"red of the first DAC entry", VideoMode::kGraphics, [] { dac().entries[0].red ^= 0x20; }},
       {"a character", VideoMode::kText, [] { WriteText("x"); }},
-      {"the last character", VideoMode::kText, [] { text_screen.characters.back() = 'z'; }},
+      {"the last character", VideoMode::kText, [] { text_screen().characters.back() = 'z'; }},
       {"the mode", VideoMode::kText,
-       [] { video_mode = video_mode == VideoMode::kText ? VideoMode::kGraphics : VideoMode::kText; }},
+       [] { video_mode() = video_mode() == VideoMode::kText ? VideoMode::kGraphics : VideoMode::kText; }},
   };
   const std::string path = ::testing::TempDir() + "trace_test.trace";
   for (const Change& change : changes) {

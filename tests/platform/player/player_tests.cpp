@@ -87,7 +87,7 @@ class ScriptedViewer : public ViewerHost {
   bool TakesKeys() const override { return true; }
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(keys_, {}); }
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point>) override {
-    wait_times.push_back(virtual_clock.now);
+    wait_times.push_back(virtual_clock().now);
     wait_frames.push_back(shown.empty() ? -1 : shown.back().frame);
     wait_overlays.push_back(overlay);
     if (when_waited_on.empty()) {
@@ -124,16 +124,18 @@ class ScriptedViewer : public ViewerHost {
 class PlayerTest : public ShowFolderTest {
  protected:
   static ShowMap Map(Show show) {
-    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
-    return MapShow(show);
+    ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
+    return MapShow(runner, nullptr);
   }
 
-  // Plays `show` through the player on `viewer`, from power-on.
+  // Plays `show` through the player on `viewer`, from power-on, seeking
+  // through checkpoints as the programs do.
   static int Play(Show show, ScriptedViewer& viewer, PlayerOptions options = {}) {
-    PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
-    options.map = MapShow(show);
+    ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
+    Checkpoints checkpoints;
+    options.map = MapShow(runner, &checkpoints);
     Player player(viewer, &viewer, std::move(options));
-    return PlayOn(show, player);
+    return PlayOn(runner, player, &checkpoints);
   }
 
   // The picture of every frame of an uninterrupted run, by frame.

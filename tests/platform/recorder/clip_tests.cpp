@@ -38,8 +38,7 @@ class ClipTest : public ::testing::Test {
     args.insert(args.end(), span.begin(), span.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), "miniintro", miniintro::RunMiniIntro),
-              0);
+    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
     std::string error;
     testing::DecodedVideo video = testing::DecodeVideo(dir_ + name, &error);
     EXPECT_TRUE(error.empty()) << error;
@@ -51,8 +50,8 @@ class ClipTest : public ::testing::Test {
 
 TEST_F(ClipTest, AClipHoldsTheSameFramesAsThatSpanOfTheWholeRecording) {
   const testing::DecodedVideo whole = Record("whole.mkv", {});
-  PowerOn(TicksFromTimeOfDay(kReproducibleStartTime));
-  const ShowMap map = MapShow(miniintro::RunMiniIntro);
+  ShowRunner runner(miniintro::RunMiniIntro, TicksFromTimeOfDay(kReproducibleStartTime));
+  const ShowMap map = MapShow(runner, nullptr);
   // Every frame, then the last screen.
   ASSERT_EQ(static_cast<std::int64_t>(whole.frames.size()), map.frames + 1);
 

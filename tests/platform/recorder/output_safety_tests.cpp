@@ -63,7 +63,7 @@ int RunNoisy(std::vector<std::string> args) {
   args.insert(args.begin(), "probe");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), "probe", NoisyShow);
+  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", NoisyShow, nullptr, ""});
 }
 
 struct Output {

@@ -23,6 +23,7 @@
 #include "platform/pc/scanout.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/platform/run_on_pc.h"
 
 namespace platform {
 namespace {
@@ -40,7 +41,7 @@ void SetEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uin
   OutPort(kDacDataPort, blue);
 }
 
-void WaitFrames(int frames) { SpendUntil(virtual_clock.now + frames * vga_timing::FrameStart(1)); }
+void WaitFrames(int frames) { SpendUntil(virtual_clock().now + frames * vga_timing::FrameStart(1)); }
 
 // A line of text, then two halves of mode 13h in entries 1 and 2, entry 1
 // changing colour part way.
@@ -74,14 +75,9 @@ class CapturingHost : public Host {
 std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
   CapturingHost capture;
   PowerOn(0);
-  SetHost(&capture);
-  try {
-    show();
-  } catch (const ProgramEnd&) {
-  }
+  RunOnPc(capture, show);
   const Picture last_screen = ComposeScreen();
-  capture.Finish(ScreenShowing(last_screen), virtual_clock.now, 0);
-  SetHost(nullptr);
+  capture.Finish(ScreenShowing(last_screen), virtual_clock().now, 0);
   std::vector<Picture> frames;
   for (const Picture& picture : capture.frames) {
     Picture frame;
@@ -95,7 +91,7 @@ std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
 int RunProbe(std::vector<std::string> args, Show show) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), "probe", show);
+  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -274,7 +274,7 @@ TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
     CellGrid cells;
     cells.Resize(grid.columns, grid.rows);
     DrawGraphicsPicture(picture, &cells);
-    DrawTextScreen(text_screen, CurrentTextColours(), &cells);
+    DrawTextScreen(text_screen(), CurrentTextColours(), &cells);
     std::string bytes;
     CellDiffer(ColourDepth::kTrueColour).Emit(cells, &bytes);
     EXPECT_FALSE(bytes.empty());
@@ -308,13 +308,13 @@ TEST(TerminalLayoutTest, ShowsTheTextScreenAsCharactersInItsColoursWithItsCursor
   PowerOn(0);
   for (int i = 0; i < 8; ++i) WriteLine();
   WriteLine("        mEGaShOWiE");
-  text_screen.characters[0] = 0xc4;
-  text_screen.attributes[0] = 0x1e;  // yellow on blue
+  text_screen().characters[0] = 0xc4;
+  text_screen().attributes[0] = 0x1e;  // yellow on blue
   CellGrid grid;
   grid.Resize(100, 30);  // the screen at columns 10..89, rows 2..26
-  DrawTextScreen(text_screen, CurrentTextColours(), &grid);
-  EXPECT_EQ(grid.at(2 + 8, 10 + 8), (TerminalCell{U'm', ToRgb(dac.entries[7]), ToRgb(dac.entries[0])}));
-  EXPECT_EQ(grid.at(2, 10), (TerminalCell{U'\u2500', ToRgb(dac.entries[62]), ToRgb(dac.entries[1])}));
+  DrawTextScreen(text_screen(), CurrentTextColours(), &grid);
+  EXPECT_EQ(grid.at(2 + 8, 10 + 8), (TerminalCell{U'm', ToRgb(dac().entries[7]), ToRgb(dac().entries[0])}));
+  EXPECT_EQ(grid.at(2, 10), (TerminalCell{U'\u2500', ToRgb(dac().entries[62]), ToRgb(dac().entries[1])}));
   EXPECT_EQ(grid.at(1, 10), TerminalCell{});
   EXPECT_EQ(grid.cursor_row, 2 + 9);
   EXPECT_EQ(grid.cursor_column, 10);
@@ -322,7 +322,7 @@ TEST(TerminalLayoutTest, ShowsTheTextScreenAsCharactersInItsColoursWithItsCursor
   // A terminal smaller than the screen shows its top-left part; the cursor
   // below it is hidden.
   grid.Resize(40, 9);
-  DrawTextScreen(text_screen, CurrentTextColours(), &grid);
+  DrawTextScreen(text_screen(), CurrentTextColours(), &grid);
   EXPECT_EQ(grid.at(8, 8).glyph, U'm');
   EXPECT_EQ(grid.cursor_row, -1);
 }

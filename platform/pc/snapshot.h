@@ -1,0 +1,40 @@
+// A moment of a show kept whole: the machine and its suspended show, taken
+// between two frames and put back on the runner it came from, which then
+// plays on exactly as the run it was taken from did.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/show_fiber.h"
+
+namespace platform {
+
+struct Snapshot {
+  const void* runner = nullptr;  // the runner whose machine and stack these are
+  std::int64_t frame = 0;        // the next frame the machine finishes
+  Machine machine;
+  FiberImage fiber;
+
+  // What it holds, about: the machine, the part of the heap in use and the
+  // show's stack.
+  std::size_t bytes() const;
+};
+
+// Snapshots of one run, every so many frames, for going anywhere in it.
+class Checkpoints {
+ public:
+  // In the order of their frames.
+  void Add(Snapshot snapshot) { snapshots_.push_back(std::move(snapshot)); }
+  // The latest taken at or before `frame`; null if none is.
+  const Snapshot* Before(std::int64_t frame) const;
+  std::size_t count() const { return snapshots_.size(); }
+  std::size_t bytes() const;
+
+ private:
+  std::vector<Snapshot> snapshots_;
+};
+
+}  // namespace platform
