@@ -135,11 +135,12 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording, which needs the show's length for its progress.
+  // a recording's progress on the terminal, which needs the show's length.
   const bool played = !headless || spanned;
+  const bool shows_progress = !options.record_path.empty() && headless && isatty(STDERR_FILENO);
   PlayerOptions player_options;
   Checkpoints checkpoints;
-  if (played || !options.record_path.empty()) {
+  if (played || shows_progress) {
     player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
   }
   if (played) {

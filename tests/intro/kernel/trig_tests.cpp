@@ -2,13 +2,17 @@
 
 #include "intro/globals.h"
 #include "intro/kernel/trig.h"
+#include "platform/pc/machine.h"
 
 namespace intro {
 namespace {
 
 class TrigTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { BuildTrigTables(); }
+  void SetUp() override {
+    platform::PowerOn(0);
+    BuildTrigTables();
+  }
 };
 
 TEST_F(TrigTest, TellingValues) {

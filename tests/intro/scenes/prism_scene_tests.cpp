@@ -67,6 +67,7 @@ TEST(PrismGeometryTest, AtAngleZeroTheObjectIsSeenUnturned) {
 TEST(PrismGeometryTest, EveryAngleKeepsThePrismInsideItsBox) {
   // The scene's tables turn twice as fast as the global ones: entry a of its
   // sine is entry 2a mod 256 of the global sine.
+  platform::PowerOn(0);
   BuildTrigTables();
   for (int a = 0; a < 256; a += 2) {
     const auto angle = static_cast<std::uint8_t>(2 * a);

@@ -85,6 +85,7 @@ TEST(StarProjection, DepthCyclesWithPeriod44AndSquaresStayInTheirWalls) {
 }
 
 TEST(DrawSprite, WritesAllHundredBytesAndWrapsAt16Bits) {
+  platform::PowerOn(0);
   const struct {
     std::int16_t x, y;
     int first, last;  // offsets of the table's first and last byte; -1: nothing drawn

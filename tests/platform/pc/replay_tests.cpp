@@ -1,18 +1,22 @@
-// Shows played one after another in one process, each on a machine powered
-// on afresh, against the traces of fresh processes.
+// Shows played in one process, one after another, side by side and from
+// snapshots, against the traces of fresh processes and of straight runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
 #include "platform/pc/headless_host.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/trace.h"
@@ -65,6 +69,167 @@ TEST_F(ReplayTest, EachShowPlayedAgainInOneProcessTracesAsAFreshProcess) {
   EXPECT_EQ(InProcessTrace(intro::RunIntro, "intro", 3), intro);
   EXPECT_EQ(InProcessTrace(intro::RunIntro, "intro", 4), intro);
 }
+
+// Two machines in one process, a frame of one, then a frame of the other.
+TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
+  const std::string miniintro = FreshProcessTrace(MINIINTRO_PROGRAM, "miniintro");
+  const std::string intro = FreshProcessTrace(INTRO_PROGRAM, "intro");
+  struct Side {
+    const char* name;
+    Show show;
+    std::string path;
+    std::FILE* stream = nullptr;
+    std::unique_ptr<ShowRunner> runner;
+  } sides[] = {{"miniintro", miniintro::RunMiniIntro, "side-miniintro.trace"},
+               {"intro", intro::RunIntro, "side-intro.trace"}};
+  for (Side& side : sides) {
+    side.runner = std::make_unique<ShowRunner>(side.show, TicksFromTimeOfDay(kReproducibleStartTime));
+    side.stream = std::fopen(side.path.c_str(), "w");
+    ASSERT_NE(side.stream, nullptr);
+    StartTrace(side.stream, side.name);
+  }
+  HeadlessHost host;
+  for (bool playing = true; playing;) {
+    playing = false;
+    for (Side& side : sides) {
+      if (!side.runner->exit_code() && side.runner->RunFrame(host)) playing = true;
+    }
+  }
+  for (Side& side : sides) {
+    side.runner->Attach();
+    TraceEvent(TraceKind::kExit, std::to_string(*side.runner->exit_code()));
+    CloseTrace();
+    std::fclose(side.stream);
+  }
+  EXPECT_EQ(ReadFile(sides[0].path), miniintro);
+  EXPECT_EQ(ReadFile(sides[1].path), intro);
+}
+
+// What a run leaves in its trace, and how it ended.
+struct Observed {
+  std::string trace;
+  int exit_code = 0;
+};
+
+class PictureSums : public Host {
+ public:
+  explicit PictureSums(std::vector<std::uint32_t>* sums, std::int64_t press_esc_at = -1)
+      : sums_(sums), press_esc_at_(press_esc_at) {}
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
+    std::uint32_t sum = static_cast<std::uint32_t>(frame);
+    for (const std::uint32_t pixel : screen.picture.pixels) sum = sum * 31 + pixel;
+    sums_->push_back(sum);
+    last_frame_ = frame;
+  }
+  void OnFrameEnd(Nanoseconds, FrameInput& input) override {
+    if (last_frame_ == press_esc_at_) input.Press(kScanEsc);
+  }
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
+
+ private:
+  std::vector<std::uint32_t>* sums_;
+  std::int64_t press_esc_at_;
+  std::int64_t last_frame_ = -1;
+};
+
+// A runner traced into a scratch file from power-on, whose trace can be taken
+// back to where a snapshot was saved.
+class TracedRun {
+ public:
+  TracedRun(Show show, std::uint64_t esc_from_read)
+      : runner_(show, TicksFromTimeOfDay(kReproducibleStartTime)), stream_(std::tmpfile()) {
+    keyboard().esc_from_read = esc_from_read;
+    StartTrace(stream_, "snapshot");
+  }
+  ~TracedRun() { std::fclose(stream_); }
+
+  ShowRunner& runner() { return runner_; }
+  long TracePosition() {
+    std::fflush(stream_);
+    return std::ftell(stream_);
+  }
+  void TraceFrom(long position) {
+    std::fflush(stream_);
+    std::fseek(stream_, position, SEEK_SET);
+    EXPECT_EQ(ftruncate(fileno(stream_), position), 0);
+  }
+  // Plays on to the end on `host`, then gives the whole trace.
+  Observed PlayToEnd(Host& host) {
+    while (runner_.RunFrame(host)) {
+    }
+    runner_.Attach();
+    TraceEvent(TraceKind::kExit, std::to_string(*runner_.exit_code()));
+    std::fflush(stream_);
+    Observed observed{{}, *runner_.exit_code()};
+    std::rewind(stream_);
+    for (int c; (c = std::fgetc(stream_)) != EOF;) observed.trace.push_back(static_cast<char>(c));
+    return observed;
+  }
+
+ private:
+  ShowRunner runner_;
+  std::FILE* stream_;
+};
+
+struct SnapshotCase {
+  const char* name;
+  Show show;
+  bool with_picture;
+  std::uint64_t esc_from_read;  // 0: none
+  std::int64_t live_esc_at;     // the frame after which the viewer presses Esc; -1: never
+};
+
+class SnapshotTest : public ReplayTest, public ::testing::WithParamInterface<SnapshotCase> {};
+
+// Restoring the snapshot of frame N and playing on gives the trace and the
+// pictures of the run that reached N from power-on, whatever that run did
+// after N, keys pressed live included.
+TEST_P(SnapshotTest, PlayingOnFromASnapshotRepeatsTheRunFromThere) {
+  const SnapshotCase& c = GetParam();
+  if (!c.with_picture) std::filesystem::remove("kuva1.pcx");
+  std::vector<std::uint32_t> straight_pictures;
+  TracedRun straight(c.show, c.esc_from_read);
+  PictureSums straight_host(&straight_pictures);
+  const Observed expected = straight.PlayToEnd(straight_host);
+  const auto frames = static_cast<std::int64_t>(straight_pictures.size());
+  ASSERT_GT(frames, 10);
+
+  for (const std::int64_t at : {std::int64_t{0}, std::int64_t{1}, frames / 7, frames / 3, frames / 2,
+                                frames - frames / 5, frames - 2, frames - 1}) {
+    SCOPED_TRACE("snapshot before frame " + std::to_string(at));
+    TracedRun run(c.show, c.esc_from_read);
+    std::vector<std::uint32_t> pictures;
+    HeadlessHost nobody;
+    while (run.runner().next_frame() < at && run.runner().RunFrame(nobody)) {
+    }
+    const Snapshot snapshot = run.runner().Save();
+    const long position = run.TracePosition();
+    // Played on differently first: Esc pressed live, or the picture-less host.
+    PictureSums pressing(&pictures, c.live_esc_at);
+    run.PlayToEnd(pressing);
+    pictures.clear();
+    run.runner().Restore(snapshot);
+    run.TraceFrom(position);
+    PictureSums sums(&pictures);
+    const Observed replayed = run.PlayToEnd(sums);
+    EXPECT_EQ(replayed.trace, expected.trace);
+    EXPECT_EQ(replayed.exit_code, expected.exit_code);
+    const std::vector<std::uint32_t> tail(
+        straight_pictures.end() - static_cast<std::ptrdiff_t>(pictures.size()), straight_pictures.end());
+    EXPECT_EQ(pictures.size(),
+              straight_pictures.size() - std::min<std::size_t>(at, straight_pictures.size()));
+    EXPECT_EQ(pictures, tail);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shows, SnapshotTest,
+    ::testing::Values(SnapshotCase{"miniintro", miniintro::RunMiniIntro, true, 0, 100},
+                      SnapshotCase{"intro", intro::RunIntro, true, 0, 3000},
+                      SnapshotCase{"intro_without_picture", intro::RunIntro, false, 0, -1},
+                      SnapshotCase{"intro_scripted_esc", intro::RunIntro, true, 200000, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

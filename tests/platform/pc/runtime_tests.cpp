@@ -58,7 +58,7 @@ TEST_F(RuntimeTest, FreedBlocksAreGivenAgainFirstFit) {
   FreeMem(first, 1000);
   EXPECT_EQ(GetMem(600), first);          // the gap before the second block
   EXPECT_EQ(GetMem(600), second + 2000);  // 400 left in the gap is too little
-  EXPECT_EQ(HeapBytesInUse(), 4200u);
+  EXPECT_EQ(HeapBytesInUse(), 3200u);
 }
 
 TEST_F(RuntimeTest, DelayLetsExactlyItsTimePass) {

@@ -258,6 +258,7 @@ TEST(TerminalLayoutTest, FitsThePictureAt4To3CentredInAnySize) {
 }
 
 TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
+  PowerOn(0);
   const struct {
     int columns, rows;
     GridSize grid;
