@@ -18,9 +18,11 @@
 #include <string_view>
 
 #include "platform/host_support/capture_schedule.h"
+#include "platform/pc/checkpoint_maker.h"
 #include "platform/pc/show_runner.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
+#include "platform/player/show_map.h"
 #include "platform/web/web_host.h"
 #include "programs.h"
 #include "web/built_in_maps.h"
@@ -49,7 +51,14 @@ std::string MapJson(const platform::ShowMap& map) {
   return json + "]}";
 }
 
+// The checkpoints of the show that plays, while they are being made.
+platform::CheckpointMaker* making = nullptr;
+
 }  // namespace
+
+// Whether every moment of the show that plays is a few frames from a
+// checkpoint now.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebCheckpointsDone() { return making != nullptr && making->done(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const char* capture_text,
                                                 const char* from_text) {
@@ -79,5 +88,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
   }
   const auto host = platform::OpenWebHost(capture);
   platform::Player player(*host, host.get(), std::move(options));
-  return platform::PlayOn(runner, player);
+  // The first picture comes at once; the checkpoints for seeking are made
+  // between the frames while the show plays.
+  platform::Checkpoints checkpoints;
+  platform::CheckpointMaker maker(&checkpoints, platform::kCheckpointSpacing);
+  making = &maker;
+  const int exit_code = platform::PlayOn(runner, player, &checkpoints, &maker);
+  making = nullptr;
+  return exit_code;
 }

@@ -19,6 +19,17 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define SHOW_FIBER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SHOW_FIBER_TSAN 1
+#endif
+#endif
+#ifdef SHOW_FIBER_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -44,10 +55,20 @@ struct ShowFiber::Native {
   const void* runner_stack_bottom = nullptr;
   std::size_t runner_stack_size = 0;
 #endif
+#ifdef SHOW_FIBER_TSAN
+  // The thread sanitizer keeps each stack's history apart.
+  void* show_history = __tsan_create_fiber(0);
+  void* runner_history = nullptr;
+  ~Native() { __tsan_destroy_fiber(show_history); }
+#endif
 
   std::byte* top() const { return stack.get() + kStackBytes; }
 
   void ToShow() {
+#ifdef SHOW_FIBER_TSAN
+    runner_history = __tsan_get_current_fiber();
+    __tsan_switch_to_fiber(show_history, 0);
+#endif
 #ifdef SHOW_FIBER_ASAN
     __sanitizer_start_switch_fiber(&runner_fake_stack, stack.get(), kStackBytes);
 #endif
@@ -58,6 +79,9 @@ struct ShowFiber::Native {
 #endif
   }
   void ToRunner(bool for_good) {
+#ifdef SHOW_FIBER_TSAN
+    __tsan_switch_to_fiber(runner_history, 0);
+#endif
 #ifdef SHOW_FIBER_ASAN
     __sanitizer_start_switch_fiber(for_good ? nullptr : &show_fake_stack, runner_stack_bottom,
                                    runner_stack_size);

@@ -1,9 +1,11 @@
 #include "platform/pc/show_runner.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "platform/pc/checkpoint_maker.h"
 #include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
@@ -83,10 +85,14 @@ void ShowRunner::GoTo(std::int64_t frame, const Checkpoints* checkpoints) {
   }
 }
 
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints) {
+int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, CheckpointMaker* maker) {
+  // A slice of each frame's time at 70 frames a second: the show keeps its
+  // pace, and the whole run is made within a second or two.
+  constexpr auto kMakerSlice = std::chrono::milliseconds(3);
   for (;;) {
     while (runner.RunFrame(host)) {
       if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
+      if (maker != nullptr) maker->Work(runner, kMakerSlice);
     }
     runner.Attach();
     const int exit_code = *runner.exit_code();

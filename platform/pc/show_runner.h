@@ -75,11 +75,14 @@ class ShowRunner {
   std::optional<Snapshot> power_on_;  // the machine as set up, taken at the first frame
 };
 
+class CheckpointMaker;
+
 // Plays the show on `host` to its end, going where the host asks (through
-// `checkpoints`, when there are some). However the show ends, its exit code
-// goes to the trace's exit line and to the host's Finish, whose answer is
-// returned.
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints = nullptr);
+// `checkpoints`, when there are some; a `maker` still making them works
+// between the frames). However the show ends, its exit code goes to the
+// trace's exit line and to the host's Finish, whose answer is returned.
+int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints = nullptr,
+           CheckpointMaker* maker = nullptr);
 
 // Powers a new machine on with the clock at `ticks_at_start` and plays `show`
 // on `host` from there.

@@ -206,7 +206,9 @@ TEST_F(PrismSceneTest, EscInAnyFrameEndsTheProgramButNotDuringTheMelt) {
       RunPrismScene();
       ended = false;
     });
-    if (ended) EXPECT_EQ(exit_code, 1);
+    if (ended) {
+      EXPECT_EQ(exit_code, 1);
+    }
     if (read <= 250) {
       EXPECT_TRUE(ended);
       EXPECT_EQ(platform::keyboard().reads, read);

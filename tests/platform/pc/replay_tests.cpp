@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,13 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
+#include "platform/pc/checkpoint_maker.h"
 #include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/trace.h"
+#include "platform/player/show_map.h"
 #include "tests/platform/show_folder_test.h"
 
 namespace platform {
@@ -80,8 +83,8 @@ TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
     std::string path;
     std::FILE* stream = nullptr;
     std::unique_ptr<ShowRunner> runner;
-  } sides[] = {{"miniintro", miniintro::RunMiniIntro, "side-miniintro.trace"},
-               {"intro", intro::RunIntro, "side-intro.trace"}};
+  } sides[] = {{"miniintro", miniintro::RunMiniIntro, "side-miniintro.trace", nullptr, nullptr},
+               {"intro", intro::RunIntro, "side-intro.trace", nullptr, nullptr}};
   for (Side& side : sides) {
     side.runner = std::make_unique<ShowRunner>(side.show, TicksFromTimeOfDay(kReproducibleStartTime));
     side.stream = std::fopen(side.path.c_str(), "w");
@@ -158,6 +161,10 @@ class TracedRun {
   Observed PlayToEnd(Host& host) {
     while (runner_.RunFrame(host)) {
     }
+    return Finish();
+  }
+  // The program has ended: the whole trace.
+  Observed Finish() {
     runner_.Attach();
     TraceEvent(TraceKind::kExit, std::to_string(*runner_.exit_code()));
     std::fflush(stream_);
@@ -221,6 +228,37 @@ TEST_P(SnapshotTest, PlayingOnFromASnapshotRepeatsTheRunFromThere) {
               straight_pictures.size() - std::min<std::size_t>(at, straight_pictures.size()));
     EXPECT_EQ(pictures, tail);
   }
+}
+
+// Checkpoints made between the frames of the run that plays, as the page
+// makes them, leave that run as it was and are those of a run made first.
+TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
+  std::vector<std::uint32_t> straight_pictures;
+  TracedRun straight(intro::RunIntro, 0);
+  PictureSums straight_host(&straight_pictures);
+  const Observed expected = straight.PlayToEnd(straight_host);
+
+  TracedRun run(intro::RunIntro, 0);
+  Checkpoints checkpoints;
+  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  std::vector<std::uint32_t> pictures;
+  PictureSums sums(&pictures);
+  while (run.runner().RunFrame(sums)) maker.Work(run.runner(), std::chrono::microseconds(500));
+  EXPECT_TRUE(maker.done());
+  EXPECT_EQ(pictures, straight_pictures);
+  EXPECT_EQ(run.Finish().trace, expected.trace);
+
+  ShowRunner first(intro::RunIntro, TicksFromTimeOfDay(kReproducibleStartTime));
+  Checkpoints made_first;
+  MapShow(first, &made_first);
+  EXPECT_EQ(checkpoints.count(), made_first.count());
+  // A seek through them lands on the straight run's picture.
+  const auto frame = static_cast<std::int64_t>(straight_pictures.size() * 2 / 3);
+  run.runner().GoTo(frame, &checkpoints);
+  pictures.clear();
+  run.runner().RunFrame(sums);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0], straight_pictures[frame]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
