@@ -1,5 +1,6 @@
 #include "platform/pc/trace.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <array>
@@ -53,7 +54,9 @@ bool RehashChangedBlocks(HashedScreen& last) {
     std::uint8_t* kept = last.display_memory.data() + b * kBlock;
     if (last.blocks_hashed && std::memcmp(kept, now, kBlock) == 0) continue;
     std::memcpy(kept, now, kBlock);
-    last.block_crcs[b] = static_cast<std::uint32_t>(crc32(0L, now, kBlock));
+    // zlib's CRC-32, folded with carry-less multiplication where the
+    // processor has it: several times as fast.
+    last.block_crcs[b] = libdeflate_crc32(0, now, kBlock);
     changed = true;
   }
   last.blocks_hashed = true;
