@@ -43,20 +43,37 @@ std::array<std::uint8_t, 768> PaletteComponents() {
   return components;
 }
 
-// Brings the copy of display memory and its blocks' CRCs up to date; false
+// zlib's combining of CRC-32s is linear: the CRC of blocks one after another
+// is the exclusive or of each block's CRC moved past the bytes after it. Each
+// block's part is kept moved, and the whole costs an exclusive or per block.
+const std::array<uLong, HashedScreen::kBlocks>& MovesPastTheBlocksAfter() {
+  static const auto moves = [] {
+    std::array<uLong, HashedScreen::kBlocks> m;
+    for (std::uint32_t b = 0; b < HashedScreen::kBlocks; ++b) {
+      m[b] = crc32_combine_gen(
+          static_cast<z_off_t>((HashedScreen::kBlocks - 1 - b) * HashedScreen::kBlockBytes));
+    }
+    return m;
+  }();
+  return moves;
+}
+
+// Brings the copy of display memory and its blocks' parts up to date; false
 // when no block had changed.
 bool RehashChangedBlocks(HashedScreen& last) {
   constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   const DisplayMemory& display_memory = platform::display_memory();
+  const auto& moves = MovesPastTheBlocksAfter();
   bool changed = false;
-  for (std::uint32_t b = 0; b < last.block_crcs.size(); ++b) {
+  for (std::uint32_t b = 0; b < HashedScreen::kBlocks; ++b) {
     const std::uint8_t* now = display_memory.data() + b * kBlock;
     std::uint8_t* kept = last.display_memory.data() + b * kBlock;
     if (last.blocks_hashed && std::memcmp(kept, now, kBlock) == 0) continue;
     std::memcpy(kept, now, kBlock);
     // zlib's CRC-32, folded with carry-less multiplication where the
     // processor has it: several times as fast.
-    last.block_crcs[b] = libdeflate_crc32(0, now, kBlock);
+    const uLong crc = libdeflate_crc32(0, now, kBlock);
+    last.block_parts[b] = static_cast<std::uint32_t>(crc32_combine_op(crc, 0, moves[b]));
     changed = true;
   }
   last.blocks_hashed = true;
@@ -72,11 +89,8 @@ std::uint32_t TracedScreenCrc(HashedScreen& last) {
     if (!blocks_changed && last.valid && last.mode == video_mode && last.palette == dac.entries) {
       return last.crc;
     }
-    static const uLong kAppendBlock = crc32_combine_gen(HashedScreen::kBlockBytes);
-    uLong crc = last.block_crcs[0];
-    for (std::uint32_t b = 1; b < last.block_crcs.size(); ++b) {
-      crc = crc32_combine_op(crc, last.block_crcs[b], kAppendBlock);
-    }
+    uLong crc = 0;
+    for (const std::uint32_t part : last.block_parts) crc ^= part;
     const auto components = PaletteComponents();
     last.palette = dac.entries;
     last.crc = static_cast<std::uint32_t>(crc32(crc, components.data(), components.size()));
