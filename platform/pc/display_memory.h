@@ -73,9 +73,14 @@ inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk
 // Display memory from `offset` on, wrapping at 64 KiB, set to `bytes`
 // (or to `count` times `value`) with no time charged.
 inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t count) {
+  DisplayMemory& memory = display_memory();
+  if (offset + count <= kDisplayMemorySize) {  // most runs: no wrap, one copy
+    std::memcpy(&memory[offset], bytes, count);
+    return;
+  }
   while (count > 0) {
     const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);
-    std::memcpy(&display_memory()[offset], bytes, piece);
+    std::memcpy(&memory[offset], bytes, piece);
     offset = static_cast<std::uint16_t>(offset + piece);
     bytes += piece;
     count -= piece;
@@ -83,9 +88,10 @@ inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std
 }
 
 inline void FillInDisplay(std::uint16_t offset, std::uint8_t value, std::uint32_t count) {
+  DisplayMemory& memory = display_memory();
   while (count > 0) {
     const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);
-    std::memset(&display_memory()[offset], value, piece);
+    std::memset(&memory[offset], value, piece);
     offset = static_cast<std::uint16_t>(offset + piece);
     count -= piece;
   }
