@@ -10,7 +10,7 @@ set -eu
 # the text screen is built from.
 packages="
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libpng-dev libsdl2-dev libboost-context-dev
+  zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   console-setup-linux
 "

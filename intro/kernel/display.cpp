@@ -1,5 +1,8 @@
 #include "intro/kernel/display.h"
 
+#include <cstring>
+#include <span>
+
 #include "intro/globals.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/display_memory.h"
@@ -38,8 +41,11 @@ std::uint16_t LoadWord(Buffer source, std::uint16_t offset) {
 void SetVideoMode(platform::VideoMode mode) { platform::BiosSetVideoMode(mode); }
 
 void ClearBuffer(std::uint8_t colour, Buffer target) {
-  const auto word = static_cast<std::uint16_t>(colour << 8 | colour);
-  for (std::uint32_t i = 0; i < kFrameWords; ++i) StoreWord(target, static_cast<std::uint16_t>(2 * i), word);
+  if (target == Buffer::kDisplayMemory) {
+    platform::FillDisplayRun(0, colour, kFrameBytes, 2);
+  } else {
+    std::memset(globals().offscreen_buffer, colour, kFrameBytes);
+  }
 }
 
 void AllocOffscreen() {
@@ -53,6 +59,11 @@ void FreeOffscreen() {
 }
 
 void FlipOffscreen(Buffer source, Buffer destination) {
+  if (source == Buffer::kOffscreenBuffer && destination == Buffer::kDisplayMemory) {
+    platform::WriteDisplayRun(0, std::span(globals().offscreen_buffer, kFrameBytes), 2);
+    return;
+  }
+  // Reads of display memory charge the clock as well: word by word.
   for (std::uint32_t i = 0; i < kFrameWords; ++i) {
     const auto offset = static_cast<std::uint16_t>(2 * i);
     StoreWord(destination, offset, LoadWord(source, offset));
@@ -73,9 +84,7 @@ void WaitRetrace() {
   platform::ReadStatusWhileRetraceIs(false);  // the next one begins
 }
 
-void ClearMessageBand() {
-  for (std::uint16_t offset = 0; offset < kMessageBandBytes; ++offset) platform::WriteDisplay(offset, 0);
-}
+void ClearMessageBand() { platform::FillDisplayRun(0, 0, kMessageBandBytes, 1); }
 
 void WaitTick() {
   const std::uint8_t start = platform::GetTime().hundredths;

@@ -260,23 +260,14 @@ void DisplayByteCharged(std::int64_t i, const Plan& plan) {
   platform::WriteDisplay(DisplayOffset(i), Average(sum));
 }
 
-// Runs as many bytes as end strictly before the clock's next deadline
-// straight on memory and charges their time at once: no row is composed
-// while they run, so the beam sees what byte-by-byte access would show it.
+// The bytes that end before the clock's next deadline run straight on memory
+// and have their time charged at once: no row is composed while they run, so
+// the beam sees what byte-by-byte access would show it.
 void SmoothDisplay(std::int32_t first, std::int32_t last, const Plan& plan) {
-  const auto& clock = platform::virtual_clock();
-  std::int64_t i = first;
-  while (i <= last) {
-    const platform::Nanoseconds room = clock.deadline - clock.now;
-    const std::int64_t fit = std::min<std::int64_t>(room > 0 ? (room - 1) / kDisplayByteNs : 0, last - i + 1);
-    if (fit == 0) {
-      DisplayByteCharged(i++, plan);
-      continue;
-    }
-    DisplayStretch(i, i + fit - 1, plan);
-    platform::Spend(fit * kDisplayByteNs);
-    i += fit;
-  }
+  platform::RunDisplaySteps(
+      std::int64_t{last} - first + 1, kDisplayByteNs,
+      [&](std::int64_t k, std::int64_t n) { DisplayStretch(first + k, first + k + n - 1, plan); },
+      [&](std::int64_t k) { DisplayByteCharged(first + k, plan); });
 }
 
 // Outside offsets 0..63999 the offscreen buffer has nothing: a neighbour

@@ -1,5 +1,6 @@
 #include "intro/scenes/starfield_scene.h"
 
+#include <span>
 #include <string_view>
 
 #include "intro/kernel/display.h"
@@ -111,11 +112,11 @@ void DrawSprite(std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
   // the start and the loop does not run.
   const auto last_row = static_cast<std::int16_t>(y + kSpriteSide - 1);
   const auto last_column = static_cast<std::int16_t>(x + kSpriteSide - 1);
-  int k = 0;
+  if (last_column < x) return;
+  const auto rows = std::span(sprite);
   for (int r = y; r <= last_row; ++r) {
-    for (int c = x; c <= last_column; ++c) {
-      platform::WriteDisplay(static_cast<std::uint16_t>(320 * r + c), sprite[k++]);
-    }
+    platform::WriteDisplayRun(static_cast<std::uint16_t>(320 * r + x),
+                              rows.subspan((r - y) * kSpriteSide, kSpriteSide), 1);
   }
 }
 

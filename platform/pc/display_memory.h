@@ -2,7 +2,10 @@
 // costs its bus cycle of virtual time (video_memory.h has the window itself).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
@@ -29,6 +32,106 @@ inline void WriteDisplayWord(std::uint16_t offset, std::uint16_t word) {
   DisplayMemory& memory = display_memory();
   memory[offset] = static_cast<std::uint8_t>(word);
   memory[static_cast<std::uint16_t>(offset + 1)] = static_cast<std::uint8_t>(word >> 8);
+}
+
+// RunDisplaySteps below when a deadline falls among the steps.
+template <typename Bulk, typename Charged>
+void RunDisplayStepsToDeadlines(std::int64_t count, Nanoseconds step_cost, Bulk& bulk, Charged& charged) {
+  const VirtualClock& clock = virtual_clock();
+  std::int64_t k = 0;
+  while (k < count) {
+    const Nanoseconds room = clock.deadline - clock.now;
+    const std::int64_t fit = std::min<std::int64_t>(room > 0 ? (room - 1) / step_cost : 0, count - k);
+    if (fit == 0) {
+      charged(k++);
+      continue;
+    }
+    bulk(k, fit);
+    Spend(fit * step_cost);
+    k += fit;
+  }
+}
+
+// A run of `count` steps that each charge `step_cost` of display accesses and
+// then store, as a loop of them would. The steps that end before the clock's
+// next deadline serve nothing, so `bulk(first, n)` does steps first..first+n-1
+// at once, uncharged, and their time is charged in one step after them. The
+// step that reaches the deadline is `charged(k)`, which goes through the
+// charged accesses itself, so that the beam composes its rows at the very
+// access that reaches them.
+template <typename Bulk, typename Charged>
+inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk, Charged charged) {
+  VirtualClock& clock = virtual_clock();
+  if (clock.deadline - clock.now > count * step_cost) {  // most runs: wholly before it
+    bulk(0, count);
+    clock.now += count * step_cost;
+  } else {
+    RunDisplayStepsToDeadlines(count, step_cost, bulk, charged);
+  }
+}
+
+// Display memory from `offset` on, wrapping at 64 KiB, set to `bytes`
+// (or to `count` times `value`) with no time charged.
+inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t count) {
+  DisplayMemory& memory = display_memory();
+  if (offset + count <= kDisplayMemorySize) {  // most runs: no wrap, one copy
+    std::memcpy(&memory[offset], bytes, count);
+    return;
+  }
+  while (count > 0) {
+    const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);
+    std::memcpy(&memory[offset], bytes, piece);
+    offset = static_cast<std::uint16_t>(offset + piece);
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+inline void FillInDisplay(std::uint16_t offset, std::uint8_t value, std::uint32_t count) {
+  DisplayMemory& memory = display_memory();
+  while (count > 0) {
+    const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);
+    std::memset(&memory[offset], value, piece);
+    offset = static_cast<std::uint16_t>(offset + piece);
+    count -= piece;
+  }
+}
+
+// One store of `width` bytes (1 or 2) through the charged calls.
+inline void WriteDisplayUnit(std::uint16_t offset, const std::uint8_t* bytes, int width) {
+  if (width == 1) {
+    WriteDisplay(offset, bytes[0]);
+  } else {
+    WriteDisplayWord(offset, static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+  }
+}
+
+// Stores `bytes` from `offset` on, `width` bytes (1 or 2, a whole number of
+// them) to a store: exactly what WriteDisplay or WriteDisplayWord for each in
+// ascending order does, in one step between the clock's deadlines.
+inline void WriteDisplayRun(std::uint16_t offset, std::span<const std::uint8_t> bytes, int width) {
+  RunDisplaySteps(
+      static_cast<std::int64_t>(bytes.size()) / width, kDisplayAccessNs,
+      [&](std::int64_t first, std::int64_t n) {
+        CopyIntoDisplay(static_cast<std::uint16_t>(offset + first * width), bytes.data() + first * width,
+                        static_cast<std::uint32_t>(n * width));
+      },
+      [&](std::int64_t k) {
+        WriteDisplayUnit(static_cast<std::uint16_t>(offset + k * width), bytes.data() + k * width, width);
+      });
+}
+
+// `count` bytes of `value` from `offset` on, `width` bytes to a store, as
+// WriteDisplayRun would store them.
+inline void FillDisplayRun(std::uint16_t offset, std::uint8_t value, std::uint32_t count, int width) {
+  const std::uint8_t unit[2] = {value, value};
+  RunDisplaySteps(
+      count / width, kDisplayAccessNs,
+      [&](std::int64_t first, std::int64_t n) {
+        FillInDisplay(static_cast<std::uint16_t>(offset + first * width), value,
+                      static_cast<std::uint32_t>(n * width));
+      },
+      [&](std::int64_t k) { WriteDisplayUnit(static_cast<std::uint16_t>(offset + k * width), unit, width); });
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "intro/globals.h"
 #include "intro/kernel/display.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
@@ -14,6 +16,7 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/platform/pc/observed_stores.h"
 
 namespace intro {
 namespace {
@@ -49,6 +52,51 @@ TEST_F(DisplayTest, WholeFrameOperationsLeaveTheTailAlone) {
   for (std::uint32_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(display_memory()[i], 3) << i;
   for (std::uint32_t i = kFrameBytes; i < platform::kDisplayMemorySize; ++i)
     ASSERT_EQ(display_memory()[i], 0x5a) << i;
+}
+
+// The frame's stores done in one step between the beam's deadlines are the
+// loops of charged stores they stand for, from any moment.
+TEST_F(DisplayTest, WholeFrameStoresAreTheirLoopsOfChargedStores) {
+  // An offscreen buffer of its own for each run: powering on frees the heap.
+  const auto with_offscreen = [](const std::function<void()>& stores) {
+    return [stores] {
+      AllocOffscreen();
+      for (std::uint32_t i = 0; i < kFrameBytes; ++i)
+        globals().offscreen_buffer[i] = static_cast<std::uint8_t>(i * 13 + i / 320);
+      stores();
+      FreeOffscreen();
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> stores, loop;
+  } cases[] = {
+      {"clear", [] { ClearBuffer(0x3c, Buffer::kDisplayMemory); },
+       [] {
+         for (std::uint32_t i = 0; i < kFrameBytes; i += 2)
+           platform::WriteDisplayWord(static_cast<std::uint16_t>(i), 0x3c3c);
+       }},
+      {"flip", [] { FlipOffscreen(Buffer::kOffscreenBuffer, Buffer::kDisplayMemory); },
+       [] {
+         for (std::uint32_t i = 0; i < kFrameBytes; i += 2) {
+           platform::WriteDisplayWord(static_cast<std::uint16_t>(i),
+                                      static_cast<std::uint16_t>(globals().offscreen_buffer[i] |
+                                                                 globals().offscreen_buffer[i + 1] << 8));
+         }
+       }},
+      {"message band", [] { ClearMessageBand(); },
+       [] {
+         for (std::uint16_t i = 0; i < 7000; ++i) platform::WriteDisplay(i, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const platform::Nanoseconds start : platform::StartsAroundDeadlines(platform::kDisplayAccessNs)) {
+      SCOPED_TRACE(::testing::Message() << c.name << " from " << start);
+      const platform::ObservedStores expected = platform::ObserveStores(start, with_offscreen(c.loop));
+      const platform::ObservedStores actual = platform::ObserveStores(start, with_offscreen(c.stores));
+      platform::ExpectSameStores(actual, expected);
+    }
+  }
 }
 
 TEST_F(DisplayTest, MessageBandEndsAtPixel279OfRow21) {

@@ -13,12 +13,14 @@
 #include "intro/scenes/scenes.h"
 #include "intro/scenes/starfield_scene.h"
 #include "platform/pc/bios_video.h"
+#include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
 #include "tests/intro/scenes/frame_sampler.h"
+#include "tests/platform/pc/observed_stores.h"
 #include "tests/platform/run_on_pc.h"
 
 namespace intro {
@@ -113,6 +115,34 @@ TEST(DrawSprite, WritesAllHundredBytesAndWrapsAt16Bits) {
   for (int r = 0; r < 10; ++r) {
     for (int c = 0; c < 10; ++c) {
       EXPECT_EQ(display_memory()[320 * (150 + r) + 120 + c], LeftFigureSprite[10 * r + c]) << r << "," << c;
+    }
+  }
+}
+
+// The sprite's rows stored in one step between the beam's deadlines are its
+// hundred charged stores, from any moment and across the end of the segment.
+TEST(DrawSprite, RowsAreTheChargedStoresOfTheirBytes) {
+  const auto one_by_one = [](std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
+    const auto last_row = static_cast<std::int16_t>(y + kSpriteSide - 1);
+    const auto last_column = static_cast<std::int16_t>(x + kSpriteSide - 1);
+    int k = 0;
+    for (int r = y; r <= last_row; ++r) {
+      for (int c = x; c <= last_column; ++c) {
+        platform::WriteDisplay(static_cast<std::uint16_t>(320 * r + c), sprite[k++]);
+      }
+    }
+  };
+  const struct {
+    std::int16_t x, y;
+  } places[] = {{120, 150}, {-1, 100}, {0, 204}, {252, 204}, {5, -3}, {32758, 0}, {0, 32759}};
+  for (const auto& p : places) {
+    for (const Nanoseconds start : platform::StartsAroundDeadlines(platform::kDisplayAccessNs)) {
+      SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << " from " << start);
+      const platform::ObservedStores expected =
+          platform::ObserveStores(start, [&] { one_by_one(p.x, p.y, LeftFigureSprite); });
+      const platform::ObservedStores actual =
+          platform::ObserveStores(start, [&] { DrawSprite(p.x, p.y, LeftFigureSprite); });
+      platform::ExpectSameStores(actual, expected);
     }
   }
 }

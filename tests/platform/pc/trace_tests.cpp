@@ -44,9 +44,22 @@ struct Change {
 // A hash is reused only while nothing it covers has changed: every change,
 // however small or far from the last, shows in the next event's hash.
 TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
+  constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   const std::vector<Change> changes = {
       {"first shown byte", VideoMode::kGraphics, [] { display_memory()[0] ^= 1; }},
       {"last byte of the window", VideoMode::kGraphics, [] { display_memory()[65535] ^= 0x80; }},
+      // Display memory is hashed in blocks, each again only when it changed.
+      {"last byte of a block", VideoMode::kGraphics, [] { display_memory()[kBlock - 1] ^= 4; }},
+      {"first byte of the next block", VideoMode::kGraphics, [] { display_memory()[kBlock] ^= 4; }},
+      {"a byte in every block", VideoMode::kGraphics,
+       [] {
+         for (std::uint32_t at = 0; at < kDisplayMemorySize; at += kBlock + 1) ++display_memory()[at];
+       }},
+      {"display memory while text was shown", VideoMode::kText,
+       [] {
+         display_memory()[40000] += 3;
+         video_mode() = video_mode() == VideoMode::kText ? VideoMode::kGraphics : VideoMode::kText;
+       }},
       {"blue of the last DAC entry", VideoMode::kGraphics, [] { dac().entries[255].blue ^= 1; }},
       {"red of the first DAC entry", VideoMode::kGraphics, [] { dac().entries[0].red ^= 0x20; }},
       {"a character", VideoMode::kText, [] { WriteText("x"); }},

@@ -1,0 +1,93 @@
+// Runs of display stores against the loops they stand for: from the same
+// moment and the same memory, both must leave the same bytes, the same clock
+// and the same pictures from the beam, which composes each row at the access
+// that reaches its start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/pc/bios_video.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/display_memory.h"
+#include "platform/pc/host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/vga_timing.h"
+#include "tests/platform/run_on_pc.h"
+
+namespace platform {
+
+class EveryPictureHost : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
+    frames.emplace(frame, screen.picture.pixels);
+  }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
+  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
+};
+
+struct ObservedStores {
+  std::vector<std::uint8_t> memory;
+  Nanoseconds end = 0;
+  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
+};
+
+// Powers on in mode 13h and runs on the PC with a host that takes every
+// picture: lets time pass up to `start`, fills display memory with noise, runs
+// `stores`, and lets two more frames pass so that every row they touched is
+// shown.
+template <typename Stores>
+ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
+  PowerOn(0);
+  BiosSetVideoMode(VideoMode::kGraphics);
+  EveryPictureHost host;
+  ObservedStores observed;
+  RunOnPc(host, [&] {
+    SpendUntil(start);
+    std::mt19937 noise(7);
+    for (std::uint8_t& byte : display_memory()) byte = static_cast<std::uint8_t>(noise());
+    stores();
+    observed.memory.assign(display_memory().begin(), display_memory().end());
+    observed.end = virtual_clock().now;
+    SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
+  });
+  observed.frames = std::move(host.frames);
+  return observed;
+}
+
+// Vectors of 64 KiB are compared, not printed.
+inline void ExpectSameStores(const ObservedStores& actual, const ObservedStores& expected) {
+  EXPECT_TRUE(actual.memory == expected.memory) << "display memory differs";
+  EXPECT_EQ(actual.end, expected.end);
+  ASSERT_EQ(actual.frames.size(), expected.frames.size());
+  for (const auto& [frame, pixels] : expected.frames) {
+    EXPECT_TRUE(actual.frames.at(frame) == pixels) << "frame " << frame;
+  }
+}
+
+// Moments just before, at and after the start of rows of frame 3 (a deadline
+// when pictures are wanted), as far as a few stores of `cost` each before it,
+// and moments with no row ahead: in the retrace, and at the frame's start.
+inline std::vector<Nanoseconds> StartsAroundDeadlines(Nanoseconds cost) {
+  using namespace vga_timing;
+  std::vector<Nanoseconds> starts = {FrameStart(3), LineStart(3 * kLinesPerFrame + kRetraceStartLine) + 5,
+                                     LineStart(3 * kLinesPerFrame + kVisibleLines) - 1};
+  for (const int row : {0, 57, 199}) {
+    const Nanoseconds deadline = LineStart(3 * kLinesPerFrame + 2 * row);
+    for (const std::int64_t stores : {0, 1, 2, 7, 90}) {
+      for (const Nanoseconds within : {Nanoseconds{0}, Nanoseconds{1}, cost - 1}) {
+        starts.push_back(deadline - stores * cost - within);
+      }
+    }
+    starts.push_back(deadline + 1);
+  }
+  return starts;
+}
+
+}  // namespace platform
