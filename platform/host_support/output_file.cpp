@@ -43,16 +43,6 @@ std::optional<std::string> CheckFolderFor(const std::string& path) {
 
 bool WrittenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
 
-bool TakeOverAccess(int fd, const struct stat& replaced) {
-  // Only root may give a file away. The owner goes first, as a change of
-  // owner may clear bits of the mode.
-  if (geteuid() == 0 && fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-    // A file system that keeps no owners, or maps root to nobody: the new
-    // file stays root's, with the old mode.
-  }
-  return fchmod(fd, replaced.st_mode & kAccessBits) == 0;
-}
-
 ssize_t WriteFromStream(void* file, const char* bytes, std::size_t size) {
   return static_cast<OutputFile*>(file)->Write(bytes, size) ? static_cast<ssize_t>(size) : -1;
 }
@@ -92,6 +82,16 @@ std::string PartialPath(const std::string& path, int attempt) {
   std::string tag = ".partial-" + std::to_string(getpid());
   if (attempt > 0) tag += "-" + std::to_string(attempt);
   return path.substr(0, dot) + tag + path.substr(dot);
+}
+
+bool TakeOverAccess(int fd, const struct stat& replaced) {
+  // Only root may give a file away. The owner goes first, as a change of
+  // owner may clear bits of the mode.
+  if (geteuid() == 0 && fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+    // A file system that keeps no owners, or maps root to nobody: the new
+    // file stays root's, with the old mode.
+  }
+  return fchmod(fd, replaced.st_mode & kAccessBits) == 0;
 }
 
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::string* error) {

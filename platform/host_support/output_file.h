@@ -8,6 +8,8 @@
 // plain file, a block device, a file the user may not write.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -26,6 +28,11 @@ std::optional<std::string> CheckOutputPath(const std::string& path);
 
 // The name a new file for `path` is written under until it is complete.
 std::string PartialPath(const std::string& path, int attempt);
+
+// Gives the new file (or folder) open as `fd` the access the one it replaces
+// had: its mode and, for root, its owner and group. False (errno set) if the
+// mode cannot be given.
+bool TakeOverAccess(int fd, const struct stat& replaced);
 
 class OutputFile {
  public:
