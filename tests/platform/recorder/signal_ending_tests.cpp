@@ -201,19 +201,27 @@ TEST_F(SignalEndingTest, AFolderOfFramesKilledAtAnyMomentHoldsOneWholeRecording)
   }
 }
 
-// Two runs into one folder at once, of different lengths: the folder ends as
-// one of them recorded it, all of it.
+// Two runs into one folder at once, of different lengths and sizes: the
+// folder ends as one of them recorded it, all of it.
 TEST_F(SignalEndingTest, TwoRunsIntoOneFolderAtOnceLeaveOneWholeRecording) {
-  ASSERT_EQ(Wait(Start("long/", "64x48", "3")), 0);
-  ASSERT_EQ(Wait(Start("short/", "64x48", "0")), 0);
-  const std::string whole_long = FolderBytes(dir_ + "long"), whole_short = FolderBytes(dir_ + "short");
-  for (int round = 0; round < 3; ++round) {
-    const pid_t first = Start("frames/", "64x48", round % 2 == 0 ? "3" : "0");
-    const pid_t second = Start("frames/", "64x48", round % 2 == 0 ? "0" : "3");
+  struct Run {
+    const char* size;
+    const char* hold;
+  };
+  const Run longer{"320x240", "3"}, shorter{"256x192", "0"};
+  ASSERT_EQ(Wait(Start("longer/", longer.size, longer.hold)), 0);
+  ASSERT_EQ(Wait(Start("shorter/", shorter.size, shorter.hold)), 0);
+  const std::string whole_longer = FolderBytes(dir_ + "longer"),
+                    whole_shorter = FolderBytes(dir_ + "shorter");
+  for (int round = 0; round < 4; ++round) {
+    const Run& one = round % 2 == 0 ? longer : shorter;
+    const Run& other = round % 2 == 0 ? shorter : longer;
+    const pid_t first = Start("frames/", one.size, one.hold);
+    const pid_t second = Start("frames/", other.size, other.hold);
     EXPECT_EQ(Wait(first), 0);
     EXPECT_EQ(Wait(second), 0);
     const std::string held = FolderBytes(dir_ + "frames");
-    EXPECT_TRUE(held == whole_long || held == whole_short)
+    EXPECT_TRUE(held == whole_longer || held == whole_shorter)
         << "round " << round << ": frames of both, or lost";
     EXPECT_EQ(Names().size(), 3u) << "round " << round;
   }
