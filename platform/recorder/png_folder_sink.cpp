@@ -27,6 +27,8 @@ namespace {
 // Frames favour speed: the files are still lossless.
 constexpr int kFrameCompression = 1;
 
+constexpr std::size_t kFrameWriteBuffer = 1 << 16;
+
 // Names a killed run left behind are skipped over, not reused.
 constexpr int kPartialNameAttempts = 100;
 
@@ -156,6 +158,8 @@ class PngFolderSink : public FrameSink {
       close(fd);
       return Fail(open_errno, error);
     }
+    // A frame goes out in a few large writes.
+    std::setvbuf(stream, nullptr, _IOFBF, kFrameWriteBuffer);
     // Each frame is on the disk before the folder takes the name.
     errno = 0;
     const bool written = WritePngTo(stream, frame, kFrameCompression) && std::fflush(stream) == 0 &&
