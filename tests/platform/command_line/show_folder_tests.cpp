@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/command_line/show_folder.h"
+#include "platform/pc/machine.h"
 
 namespace platform {
 namespace {
@@ -31,6 +32,7 @@ std::string LineFor(const std::string& folder) {
     dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+    PowerOn(0);
     SetUpShowFolder("probe", folder, "kuva1.pcx");
     _exit(0);
   }
