@@ -1,5 +1,6 @@
 #include "platform/command_line/program.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +15,9 @@
 #include "platform/command_line/trace_file.h"
 #include "platform/host_support/end_signals.h"
 #include "platform/host_support/ends_on_signal.h"
+#include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
+#include "platform/host_support/output_place.h"
 #include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
@@ -34,10 +37,47 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
+// A pipe whose reader has gone makes a write to it fail (EPIPE) rather than
+// kill the program: the trace or the recording then fails as on a full disk,
+// said in one line with the terminal given back, and the run ends with
+// kOutputFailedExitCode.
+class BrokenPipesFailWrites {
+ public:
+  BrokenPipesFailWrites() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  ~BrokenPipesFailWrites() { sigaction(SIGPIPE, &previous_, nullptr); }
+  BrokenPipesFailWrites(const BrokenPipesFailWrites&) = delete;
+  BrokenPipesFailWrites& operator=(const BrokenPipesFailWrites&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Why the trace and the recording would get in each other's way: one name
+// for both, however it is written, or the trace among the recording's
+// frames.
+std::optional<std::string> CheckSeparateOutputs(const std::string& trace, const std::string& recording) {
+  const auto trace_place = PlaceOf(trace);
+  if (trace == recording || (trace_place && trace_place == PlaceOf(recording))) {
+    return "the trace and the recording need names of their own";
+  }
+  if (recording.ends_with('/')) {
+    const auto trace_folder = FolderPlaceOf(trace);
+    if (trace_folder && trace_folder == PlaceOf(recording)) {
+      return "the trace cannot go into the recording's folder of frames, " + Quoted(recording);
+    }
+  }
+  return std::nullopt;
+}
+
 // Why the run cannot start, found before anything is opened.
 std::optional<std::string> CheckOutputs(const Options& options) {
-  if (!options.trace_path.empty() && options.trace_path == options.record_path) {
-    return "the trace and the recording need names of their own";
+  if (!options.trace_path.empty() && !options.record_path.empty()) {
+    if (auto clash = CheckSeparateOutputs(options.trace_path, options.record_path)) return clash;
   }
   if (!options.trace_path.empty()) {
     if (auto refusal = CheckOutputPath(options.trace_path)) return refusal;
@@ -125,6 +165,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   // From before the first file is made to the end: a signal ends the show at
   // the next frame, with the trace and the recording complete.
   const EndSignals end_signals;
+  const BrokenPipesFailWrites broken_pipes_fail_writes;
 
   ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
                                   : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)

@@ -1,6 +1,12 @@
 #include "platform/command_line/show_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +29,21 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
   return fs::equivalent(a, b, error);
 }
 
+// What is wrong with `path` for the PC, which reads only plain files it may
+// open; empty when nothing is, or when nothing stands there.
+std::string WhyUnreadable(const fs::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? "" : std::string("cannot be read: ") + std::strerror(errno);
+  }
+  if (S_ISDIR(status.st_mode)) return "is a folder";
+  if (!S_ISREG(status.st_mode)) return "is not a regular file";
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  close(fd);
+  return "";
+}
+
 }  // namespace
 
 void SetUpShowFolder(const char* program, const std::string& folder, const char* data_file) {
@@ -30,7 +51,14 @@ void SetUpShowFolder(const char* program, const std::string& folder, const char*
   if (data_file == nullptr) return;
   std::error_code error;
   const fs::path shown = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
-  if (fs::is_regular_file(shown / data_file, error)) return;
+  // Something the PC cannot read stands under the name: the show opens it
+  // and goes on without it, as the PC would.
+  if (const std::string why = WhyUnreadable(shown / data_file); !why.empty()) {
+    std::fprintf(stderr, "%s: %s in the current folder (%s) %s\n", program, data_file, shown.c_str(),
+                 why.c_str());
+    return;
+  }
+  if (fs::exists(shown / data_file, error)) return;
 
   const fs::path program_folder = ProgramFolder();
   const fs::path build_folder = VGA_DEMOS_BUILD_DIR;

@@ -42,11 +42,7 @@ bool TraceFile::Complete(std::string* error) {
 }
 
 bool CompletesTrace::Complete() {
-  if (!completed_) {
-    std::string error;
-    completed_ = trace_->Complete(&error);
-    if (!*completed_) std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error.c_str());
-  }
+  if (!completed_) completed_ = trace_->Complete(&error_);
   return *completed_;
 }
 
@@ -59,7 +55,11 @@ std::optional<std::int64_t> CompletesTrace::PlayAgain(const Screen& last_screen,
 int CompletesTrace::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   const bool completed = Complete();
   const int code = host_->Finish(last_screen, at, exit_code);
-  return completed ? code : kOutputFailedExitCode;
+  if (completed) return code;
+  // Said once the host is done: a terminal is given back first, so that the
+  // line stays on the shell's screen.
+  std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), error_.c_str());
+  return kOutputFailedExitCode;
 }
 
 }  // namespace platform

@@ -36,7 +36,8 @@ class TraceFile {
 
 // Puts the trace in place as soon as the show has ended, before the host it
 // wraps keeps the last screen up; a trace that could not be written is said
-// on stderr and ends the process with kOutputFailedExitCode.
+// on stderr once that host has finished, and ends the process with
+// kOutputFailedExitCode.
 class CompletesTrace : public Host {
  public:
   CompletesTrace(std::unique_ptr<TraceFile> trace, std::unique_ptr<Host> host, std::string program_name)
@@ -58,6 +59,7 @@ class CompletesTrace : public Host {
 
   std::unique_ptr<TraceFile> trace_;
   std::optional<bool> completed_;
+  std::string error_;  // why the trace could not be completed
   std::unique_ptr<Host> host_;
   std::string program_name_;
 };

@@ -16,6 +16,11 @@ namespace {
 // Names a killed run left behind are skipped over, not reused.
 constexpr int kPartialNameAttempts = 100;
 
+// What a replaced file's mode gives the new one: who may read and write it.
+// The set-user and set-group bits of a file that is now a trace or a video
+// are not carried over.
+constexpr mode_t kAccessBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -79,6 +84,16 @@ std::string PartialPath(const std::string& path, int attempt) {
   return path.substr(0, dot) + tag + path.substr(dot);
 }
 
+bool TakeOverAccess(int fd, const struct stat& replaced) {
+  // Only root may give a file away. The owner goes first, as a change of
+  // owner may clear bits of the mode.
+  if (geteuid() == 0 && fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+    // A file system that keeps no owners, or maps root to nobody: the new
+    // file stays root's, with the old mode.
+  }
+  return fchmod(fd, replaced.st_mode & kAccessBits) == 0;
+}
+
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::string* error) {
   if (auto refusal = CheckOutputPath(path)) {
     *error = *refusal;
@@ -95,14 +110,20 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::str
     }
     return std::unique_ptr<OutputFile>(new OutputFile(path, path, fd, true));
   }
+  const bool replaces = lstat(path.c_str(), &status) == 0;
   for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
     const std::string partial = PartialPath(path, attempt);
     const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::unique_ptr<OutputFile>(new OutputFile(path, partial, fd, false));
-    if (errno != EEXIST) {
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 || (replaces && !TakeOverAccess(fd, status))) {
       *error = Refusal(partial, std::strerror(errno));
+      if (fd >= 0) {
+        close(fd);
+        unlink(partial.c_str());
+      }
       return nullptr;
     }
+    return std::unique_ptr<OutputFile>(new OutputFile(path, partial, fd, false));
   }
   *error = Refusal(path, "too many partial files beside it");
   return nullptr;

@@ -1,11 +1,14 @@
 // The files a run writes, made so that a user's files are never lost. A name
 // that holds a plain file, or nothing, is written as a new file beside it,
 // NAME.partial-PID.EXT, and renamed over it only once the new file is whole:
-// until then, and after any failure or kill, the name keeps what it held. A
+// until then, and after any failure or kill, the name keeps what it held; the
+// new file takes the old one's mode (and, made by root, its owner). A
 // character device or a pipe (a null device, a FIFO) is written in place and
 // never removed. Anything else is refused: a folder, a symbolic link to a
 // plain file, a block device, a file the user may not write.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -25,6 +28,11 @@ std::optional<std::string> CheckOutputPath(const std::string& path);
 
 // The name a new file for `path` is written under until it is complete.
 std::string PartialPath(const std::string& path, int attempt);
+
+// Gives the new file (or folder) open as `fd` the access the one it replaces
+// had: its mode and, for root, its owner and group. False (errno set) if the
+// mode cannot be given.
+bool TakeOverAccess(int fd, const struct stat& replaced);
 
 class OutputFile {
  public:

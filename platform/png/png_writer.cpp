@@ -8,9 +8,17 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+// A failure is the caller's to say, in one line of its own (a full disk, for
+// one): libpng only jumps back, printing nothing.
+void JumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WritePngTo(std::FILE* file, const Picture& picture, int compression) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
   // libpng reports its errors by jumping back here; nothing below owns

@@ -144,13 +144,14 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   }
   s.progress.Update(at - s.first_at + s.hold);
   s.progress.Finish();
-  if (!s.error.empty()) {
-    s.sink->Discard();
-    std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
-  }
+  if (!s.error.empty()) s.sink->Discard();
   const int code = s.shown_on->Finish(last_screen, at, exit_code);
-  // A recording that failed is never reported as a success.
-  return s.error.empty() ? code : kOutputFailedExitCode;
+  if (s.error.empty()) return code;
+  // Said once the host is done: a terminal is given back first, so that the
+  // line stays on the shell's screen. A recording that failed is never
+  // reported as a success.
+  std::fprintf(stderr, "%s: %s\n", s.program_name.c_str(), s.error.c_str());
+  return kOutputFailedExitCode;
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
 # on a 256-colour terminal, and a resize), ctrl-c (Ctrl+C during the picture),
 # ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT),
-# player (pause, a chapter, Home and the keys, on the bottom line).
+# player (pause, a chapter, Home and the keys, on the bottom line),
+# broken-pipe (recording into a pipe whose reader goes away: one line after
+# the terminal is given back, exit code 74).
 set -u
 scenario=$1
 build=$2
@@ -35,6 +37,7 @@ text_top=7
 case $scenario in
   intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
   ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
+  broken-pipe) program=miniintro options="--terminal --record $work/pipe.gif" ;;
   *) program=miniintro options="--terminal" ;;
 esac
 colorterm=truecolor
@@ -42,9 +45,17 @@ colorterm=truecolor
 
 # The pane's shell records the terminal's settings around the program.
 # Ctrl+C as a signal reaches the pane's shell too, which must live on.
+# The pipe's reader takes the first bytes of the recording and goes away.
+if [ "$scenario" = broken-pipe ]; then
+  mkfifo "$work/pipe.gif"
+  reader="(head -c 1000 <'$work/pipe.gif' >/dev/null &)"
+else
+  reader=
+fi
 cat >"$work/pane.sh" <<EOT
 trap : INT
 cd "$build"
+$reader
 stty -g >"$work/before"
 sh -c 'echo \$\$ >"$work/pid"; exec ./$program $options'
 echo \$? >"$work/status"
@@ -153,6 +164,18 @@ case $scenario in
     # The key ends the show as a closed window does; without a keyboard to
     # read it from, it is the signal, 128 + SIGINT.
     if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
+    ;;
+  broken-pipe)
+    # The show plays on to its last screen; the failed recording is said
+    # once the terminal is the shell's again, on its screen.
+    wait_for half_blocks 20 || fail "no picture of half blocks"
+    wait_for '[ "$(pane_row $(($rows - 1)) | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 30 ||
+      fail "no last screen"
+    tmux_ send-keys Space
+    check_given_back
+    expect_status 74
+    [ "$(tmux_ capture-pane -p | grep -c "miniintro: cannot write '$work/pipe.gif': Broken pipe")" = 1 ] ||
+      fail "the shell's screen does not say once that the pipe broke"
     ;;
   player)
     # The player's keys: Space pauses on a title card, Page Down goes to the

@@ -1,7 +1,7 @@
 // Drives the picture loader with arbitrary files on the disk: the file is
 // read in pieces into display memory and the unit's target palette, and must
 // give what the decoder gives for the whole file in memory.
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,27 +20,31 @@ using namespace platform;
 
 namespace {
 
-// One file for the whole run, rewritten for each input.
-const std::string& PicturePath() {
-  static const std::string path = [] {
-    std::string pattern = "/tmp/picture_loader_fuzz_XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    return pattern;
+// One file for the whole run, rewritten for each input: a file in memory,
+// which goes with the process however it ends, opened by the loader through
+// its name under /proc.
+int PictureFile() {
+  static const int fd = [] {
+    const int made = memfd_create("picture_loader_fuzz", MFD_CLOEXEC);
+    if (made < 0) std::abort();
+    return made;
   }();
+  return fd;
+}
+
+const std::string& PicturePath() {
+  static const std::string path = "/proc/self/fd/" + std::to_string(PictureFile());
   return path;
 }
 
 void WriteFile(const std::uint8_t* data, std::size_t size) {
-  const int fd = open(PicturePath().c_str(), O_WRONLY | O_TRUNC);
-  if (fd < 0) std::abort();
+  const int fd = PictureFile();
+  if (ftruncate(fd, 0) != 0) std::abort();
   for (std::size_t done = 0; done < size;) {
-    const ssize_t n = write(fd, data + done, size - done);
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
     if (n <= 0) std::abort();
     done += static_cast<std::size_t>(n);
   }
-  close(fd);
 }
 
 }  // namespace

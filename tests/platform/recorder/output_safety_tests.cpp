@@ -1,12 +1,15 @@
 // What a run does to the files its --trace and --record name: a table of
-// what can be there (a file, a link, a device, a full disk, a folder that
-// cannot be written) against every kind of output.
+// what can be there (a file, a link, a device, a pipe, a full disk, a folder
+// that cannot be written, the other output under another name) against every
+// kind of output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/command_line/program.h"
@@ -99,6 +104,7 @@ class OutputSafetyTest : public ::testing::Test {
     dir_ = pattern + "/";
   }
   void TearDown() override {
+    if (reader_.joinable()) reader_.join();
     for (const auto& mounted : mounted_) umount(mounted.c_str());
     chmod(dir_.c_str(), 0700);
     for (const auto& entry : fs::directory_iterator(dir_)) chmod(entry.path().c_str(), 0700);
@@ -114,9 +120,32 @@ class OutputSafetyTest : public ::testing::Test {
     return true;
   }
 
+  // A pipe at `path` whose reader takes the first bytes written and goes
+  // away. The pipe holds one page, so that a writer of more is left with
+  // bytes the reader will never take.
+  bool PipeWhoseReaderGoesAway(const std::string& path) {
+    if (mkfifo(path.c_str(), 0666) != 0) return false;
+    // Open at once, without waiting for the writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    reader_ = std::thread([fd] {
+      // A pipe that no writer has opened yet is not ready: the wait is for the
+      // first bytes.
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 60'000) > 0) {
+        char bytes[1000];
+        (void)!read(fd, bytes, sizeof bytes);
+      }
+      close(fd);
+    });
+    return true;
+  }
+
  protected:
   std::string dir_;
   std::vector<std::string> mounted_;
+  std::thread reader_;
 };
 
 struct SafetyCase {
@@ -124,10 +153,14 @@ struct SafetyCase {
   // Makes what is at the name before the run; returns the path to give, or ""
   // when the machine cannot make it (the case is skipped).
   std::function<std::string(OutputSafetyTest&, const std::string& dir, const std::string& name)> prepare;
-  // Options besides the output's own, with DIR standing for the case's folder.
+  // Options besides the output's own, with DIR standing for the case's
+  // folder, NAME for the output's name and OTHER for the other output's
+  // option (--record beside a trace, --trace beside a recording).
   std::vector<std::string> other_options;
   int exit_code;
   std::function<void(const Output&, const std::string& dir, const std::string& path)> check;
+  // What the one line of a failed run says, besides the file's name.
+  const char* says = "";
 };
 
 // Another output that cannot be written: the run must not start.
@@ -141,6 +174,23 @@ void ExpectOnly(const std::string& folder, std::vector<std::string> names) {
 }
 
 std::string Name(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The name's file holds the precious bytes, and a folder beside it another
+// way to name it.
+std::string PreciousBesideASubfolder(const std::string& dir, const std::string& name) {
+  WriteBytes(dir + name, kPrecious);
+  fs::create_directory(dir + "sub");
+  return dir + name;
+}
+
+// The same file under another name for the other output: refused before
+// anything is opened, whatever the name's text.
+void ExpectTheOtherNameRefused(const Output&, const std::string& dir, const std::string& path) {
+  ExpectPrecious(path);
+  ExpectOnly(dir, {Name(path), "sub"});
+}
+
+constexpr const char* kNamesOfTheirOwn = "the trace and the recording need names of their own";
 
 const SafetyCase kCases[] = {
     {"NothingThere",
@@ -292,6 +342,56 @@ const SafetyCase kCases[] = {
      {},
      2,
      [](const Output&, const std::string& dir, const std::string&) { ExpectOnly(dir + "locked", {}); }},
+    {"PipeWhoseReaderGoesAwayIsAFailedWrite",
+     [](OutputSafetyTest& test, const std::string& dir, const std::string& name) {
+       return test.PipeWhoseReaderGoesAway(dir + name) ? dir + name : "";
+     },
+     {},
+     kOutputFailedExitCode,
+     [](const Output&, const std::string& dir, const std::string& path) {
+       EXPECT_TRUE(fs::is_fifo(path));
+       ExpectOnly(dir, {Name(path)});
+     },
+     "Broken pipe"},
+    {"ReplacedFileKeepsItsModeAndOwner",
+     [](auto&, const std::string& dir, const std::string& name) {
+       WriteBytes(dir + name, kPrecious);
+       chmod((dir + name).c_str(), 0600);
+       // Only root may give a file to someone else.
+       if (geteuid() == 0 && chown((dir + name).c_str(), 4242, 4343) != 0) return std::string();
+       return dir + name;
+     },
+     {},
+     0,
+     [](const Output& output, const std::string& dir, const std::string& path) {
+       ExpectComplete(output, path);
+       ExpectOnly(dir, {Name(path)});
+       struct stat status {};
+       ASSERT_EQ(stat(path.c_str(), &status), 0);
+       EXPECT_EQ(status.st_mode & 07777, 0600u);
+       if (geteuid() == 0) {
+         EXPECT_EQ(status.st_uid, 4242u);
+         EXPECT_EQ(status.st_gid, 4343u);
+       }
+     }},
+    {"TheOtherOutputThroughDotDotIsRefused",
+     [](auto&, const std::string& dir, const std::string& name) {
+       return PreciousBesideASubfolder(dir, name);
+     },
+     {"OTHER", "DIR/sub/../NAME"},
+     2,
+     ExpectTheOtherNameRefused,
+     kNamesOfTheirOwn},
+    {"TheOtherOutputThroughALinkedFolderIsRefused",
+     [](auto&, const std::string& dir, const std::string& name) {
+       const std::string path = PreciousBesideASubfolder(dir, name);
+       fs::create_directory_symlink(dir, dir + "sub/alias");
+       return path;
+     },
+     {"OTHER", "DIR/sub/alias/./NAME"},
+     2,
+     ExpectTheOtherNameRefused,
+     kNamesOfTheirOwn},
 };
 
 void PrintTo(const SafetyCase& c, std::ostream* out) { *out << c.label; }
@@ -306,8 +406,14 @@ TEST_P(OutputSafetyTableTest, LeavesTheNameWholeAndSaysSo) {
   if (path.empty()) GTEST_SKIP() << "this machine cannot make the case (it needs root, or not root)";
   std::vector<std::string> args = {output.option, path};
   if (output.option == std::string("--record")) args.insert(args.end(), {"--size", "64x48"});
+  const auto put = [](std::string& text, const std::string& placeholder, const std::string& value) {
+    if (const auto at = text.find(placeholder); at != std::string::npos)
+      text.replace(at, placeholder.size(), value);
+  };
   for (std::string option : c.other_options) {
-    if (const auto at = option.find("DIR/"); at != std::string::npos) option.replace(at, 4, dir_);
+    put(option, "DIR/", dir_);
+    put(option, "NAME", output.name);
+    put(option, "OTHER", output.option == std::string("--trace") ? "--record" : "--trace");
     args.push_back(option);
   }
   ::testing::internal::CaptureStderr();
@@ -320,6 +426,7 @@ TEST_P(OutputSafetyTableTest, LeavesTheNameWholeAndSaysSo) {
     // One line, naming the file.
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.rfind("probe: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
   }
   c.check(output, dir_, path);
 }
@@ -339,6 +446,13 @@ TEST_F(OutputSafetyTest, AFullDiskSaysWhy) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+// Every file in `folder` by name, with its bytes.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : Names(folder)) contents[name] = ReadBytes(folder + "/" + name);
+  return contents;
+}
+
 TEST_F(OutputSafetyTest, AFolderOfFramesTakesOnlyFrames) {
   const std::string frames = dir_ + "frames/";
   fs::create_directory(frames);
@@ -347,24 +461,70 @@ TEST_F(OutputSafetyTest, AFolderOfFramesTakesOnlyFrames) {
   ExpectOnly(frames, {"notes.txt"});
   ExpectPrecious(frames + "notes.txt");
 
-  // Only frames, and a frame a killed run left half written: the frames are
-  // replaced, the leftover stays as it is.
+  // Only frames, and a frame a killed run left half written there: the new
+  // folder takes the old one's place, with its mode, and the old one goes
+  // whole, the leftover with it.
   fs::remove(frames + "notes.txt");
   WriteBytes(frames + "frame-000000.png", kPrecious);
   WriteBytes(frames + "frame-000003.partial-99999.png", kPrecious);
+  WriteBytes(frames + "frame-999999.png", kPrecious);
+  chmod(frames.c_str(), 0750);
   EXPECT_EQ(RunNoisy({"--record", frames, "--size", "64x48"}), 0);
   EXPECT_NE(ReadBytes(frames + "frame-000000.png"), kPrecious);
-  ExpectPrecious(frames + "frame-000003.partial-99999.png");
   for (const std::string& name : Names(frames)) {
-    EXPECT_TRUE(name.find(".partial-") == std::string::npos || name == "frame-000003.partial-99999.png")
-        << name;
+    EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+    EXPECT_NE(name, "frame-999999.png");
   }
+  ExpectOnly(dir_, {"frames"});
+  struct stat status {};
+  ASSERT_EQ(stat(frames.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0750u);
 }
 
 TEST_F(OutputSafetyTest, AFullDiskRemovesAFolderOfFramesItMade) {
   if (!Mount(dir_ + "small", "size=16k", 0)) GTEST_SKIP() << "mounting a small disk needs root";
   EXPECT_EQ(RunNoisy({"--record", dir_ + "small/frames/", "--size", "64x48"}), kOutputFailedExitCode);
   ExpectOnly(dir_ + "small", {});
+}
+
+TEST_F(OutputSafetyTest, AFullDiskLeavesTheOldFolderOfFramesWhole) {
+  if (!Mount(dir_ + "small", "size=1m", 0)) GTEST_SKIP() << "mounting a small disk needs root";
+  const std::string frames = dir_ + "small/frames/";
+  ASSERT_EQ(RunNoisy({"--record", frames, "--size", "16x16", "--hold", "0"}), 0);
+  const auto old = Contents(frames);
+  ASSERT_GE(old.size(), 20u);
+  // Larger frames, more than the disk holds.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunNoisy({"--record", frames, "--size", "320x240"}), kOutputFailedExitCode);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "probe: cannot record to '" + frames + "': No space left on device\n");
+  EXPECT_TRUE(Contents(frames) == old) << "the old recording changed";
+  ExpectOnly(dir_ + "small", {"frames"});
+}
+
+// Folders of frames that runs killed before their end left beside the
+// recording: a later run removes those whose run is gone, and only their
+// frames.
+TEST_F(OutputSafetyTest, FoldersOfFramesThatDeadRunsLeftAreRemoved) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string dead_folder = dir_ + "frames.partial-" + std::to_string(dead);
+  const std::string dead_with_notes = dead_folder + "-1";
+  const std::string living = dir_ + "frames.partial-" + std::to_string(getpid());
+  const std::string others = dir_ + "other.partial-" + std::to_string(dead);
+  for (const std::string& folder : {dead_folder, dead_with_notes, living, others}) {
+    fs::create_directory(folder);
+    WriteBytes(folder + "/frame-000000.png", kPrecious);
+  }
+  WriteBytes(dead_with_notes + "/notes.txt", kPrecious);
+
+  EXPECT_EQ(RunNoisy({"--record", dir_ + "frames/", "--size", "64x48"}), 0);
+  ExpectOnly(dir_, {"frames", Name(dead_with_notes), Name(living), Name(others)});
+  ExpectOnly(dead_with_notes, {"notes.txt"});
+  ExpectPrecious(living + "/frame-000000.png");
+  ExpectPrecious(others + "/frame-000000.png");
 }
 
 TEST_F(OutputSafetyTest, LongNamesAreShortenedInMessages) {
@@ -379,9 +539,38 @@ TEST_F(OutputSafetyTest, LongNamesAreShortenedInMessages) {
   }
 }
 
-TEST_F(OutputSafetyTest, TheTraceAndTheRecordingNeedNamesOfTheirOwn) {
-  EXPECT_EQ(RunNoisy({"--trace", dir_ + "same.mkv", "--record", dir_ + "same.mkv"}), 2);
-  ExpectOnly(dir_, {});
+// The trace and the recording named so that one would overwrite the other or
+// be taken for part of it, in words that differ: refused before anything is
+// opened. Names are relative to the case's folder, the current one.
+TEST_F(OutputSafetyTest, TheTraceAndTheRecordingNeedPlacesOfTheirOwn) {
+  struct Clash {
+    std::string trace, recording;
+  };
+  const std::string absolute = dir_ + "same.mkv";
+  const Clash clashes[] = {{"same.mkv", "same.mkv"},
+                           {"./same.mkv", "same.mkv"},
+                           {absolute, "same.mkv"},
+                           {"sub/../same.mkv", absolute},
+                           {"frames/frame-000001.png", "frames/"},
+                           {"frames/t.txt", "frames/"},
+                           {"frames/t.txt", "./frames//"},
+                           {"x", "x/"}};
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir_);
+  fs::create_directory("sub");
+  fs::create_directory("frames");
+  WriteBytes("frames/frame-000000.png", kPrecious);
+  for (const Clash& clash : clashes) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunNoisy({"--trace", clash.trace, "--record", clash.recording, "--size", "64x48"}), 2)
+        << clash.trace << " " << clash.recording;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ExpectOnly(".", {"frames", "sub"});
+    ExpectOnly("frames", {"frame-000000.png"});
+    ExpectOnly("sub", {});
+  }
+  fs::current_path(old_dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -45,7 +46,7 @@ class SignalEndingTest : public ::testing::Test {
 
   // miniintro recording `name` in the test's folder, with nothing on its
   // standard streams and no core file.
-  pid_t Start(const std::string& name) {
+  pid_t Start(const std::string& name, const char* size = "320x240", const char* hold = "3") {
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
@@ -53,8 +54,8 @@ class SignalEndingTest : public ::testing::Test {
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
       if (chdir(dir_.c_str()) != 0) _exit(127);
-      const char* argv[] = {MINIINTRO_PROGRAM, "--headless", "--record", name.c_str(),
-                            "--size",          "320x240",    nullptr};
+      const char* argv[] = {MINIINTRO_PROGRAM, "--headless", "--record", name.c_str(), "--size", size,
+                            "--hold",          hold,         nullptr};
       execv(argv[0], const_cast<char**>(argv));
       _exit(127);
     }
@@ -152,6 +153,79 @@ TEST_P(KillTest, LeavesAPartialFileThatPlaysUpToWhereItGot) {
 INSTANTIATE_TEST_SUITE_P(Formats, KillTest, ::testing::Values("show.mkv", "show.mp4"), [](const auto& info) {
   return fs::path(info.param).extension().string().substr(1);
 });
+
+// Every file of a folder of frames by name, with its bytes.
+std::string FolderBytes(const std::string& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::string bytes;
+  for (const auto& file : files) bytes += file.filename().string() + "\n" + ReadBytes(file);
+  return bytes;
+}
+
+// A folder of frames killed at any moment holds the old recording whole, or
+// (killed as it ended) the new one; the next run removes what the killed one
+// left beside it.
+TEST_F(SignalEndingTest, AFolderOfFramesKilledAtAnyMomentHoldsOneWholeRecording) {
+  ASSERT_EQ(Wait(Start("new/")), 0);
+  const std::string whole_new = FolderBytes(dir_ + "new");
+  ASSERT_EQ(Wait(Start("frames/", "64x48", "0")), 0);
+  const std::string old = FolderBytes(dir_ + "frames");
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> delay_ms(0, 900);
+  for (int run = 0; run < 8; ++run) {
+    const int delay = delay_ms(random);
+    const pid_t pid = Start("frames/");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(pid, SIGKILL);
+    const int status = Wait(pid);
+    SCOPED_TRACE("SIGKILL after " + std::to_string(delay) + " ms");
+    const std::string held = FolderBytes(dir_ + "frames");
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_TRUE(held == whole_new) << "the run ended, and the folder is not its recording";
+    } else {
+      EXPECT_TRUE(held == old || held == whole_new) << "the folder holds neither recording whole";
+    }
+    // What the run left is beside the folder, under the run's name.
+    for (const std::string& left : Names()) {
+      if (left != "frames" && left != "new") {
+        EXPECT_EQ(left, "frames.partial-" + std::to_string(pid));
+      }
+    }
+    // The next run, whole, replaces the folder and removes what was left.
+    ASSERT_EQ(Wait(Start("frames/", "64x48", "0")), 0);
+    EXPECT_TRUE(FolderBytes(dir_ + "frames") == old);
+    EXPECT_EQ(Names().size(), 2u);
+  }
+}
+
+// Two runs into one folder at once, of different lengths and sizes: the
+// folder ends as one of them recorded it, all of it.
+TEST_F(SignalEndingTest, TwoRunsIntoOneFolderAtOnceLeaveOneWholeRecording) {
+  struct Run {
+    const char* size;
+    const char* hold;
+  };
+  const Run longer{"320x240", "3"}, shorter{"256x192", "0"};
+  ASSERT_EQ(Wait(Start("longer/", longer.size, longer.hold)), 0);
+  ASSERT_EQ(Wait(Start("shorter/", shorter.size, shorter.hold)), 0);
+  const std::string whole_longer = FolderBytes(dir_ + "longer"),
+                    whole_shorter = FolderBytes(dir_ + "shorter");
+  for (int round = 0; round < 4; ++round) {
+    const Run& one = round % 2 == 0 ? longer : shorter;
+    const Run& other = round % 2 == 0 ? shorter : longer;
+    const pid_t first = Start("frames/", one.size, one.hold);
+    const pid_t second = Start("frames/", other.size, other.hold);
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    const std::string held = FolderBytes(dir_ + "frames");
+    EXPECT_TRUE(held == whole_longer || held == whole_shorter)
+        << "round " << round << ": frames of both, or lost";
+    EXPECT_EQ(Names().size(), 3u) << "round " << round;
+  }
+}
 
 struct SignalCase {
   const char* label;
