@@ -123,13 +123,17 @@ class WebHost : public ViewerHost {
       // later, and at least every kLongestRun when the show is late or fast,
       // so that its events (keys above all) are delivered and the picture is
       // drawn. Not at every frame: the browser's timer waits 4 ms at least,
-      // which held 4x and 8x to about 2.7x.
+      // which held 4x and 8x to about 2.7x. The first picture after a seek,
+      // a pause or a change of speed is always drawn.
       const auto now = WallClock::now();
       const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(pacer_.Due(at) - now);
-      if (wait >= kShortestSleep || now - returned_ >= kLongestRun) {
+      if (wait >= kShortestSleep || now - returned_ >= kLongestRun || (fresh_picture_ && repaced_)) {
         emscripten_sleep(wait.count() > 0 ? static_cast<unsigned>(wait.count()) : 0);
         returned_ = WallClock::now();
-        if (fresh_picture_) Draw(shown_, frame_, at_);
+        if (fresh_picture_) {
+          Draw(shown_, frame_, at_);
+          repaced_ = false;
+        }
         fresh_picture_ = false;
       }
     }
@@ -171,6 +175,7 @@ class WebHost : public ViewerHost {
 
   void Repace(double speed) override {
     speed_ = speed;
+    repaced_ = true;
     pacer_.Restart(speed);
     ReportState(paused_, speed_);
   }
@@ -251,6 +256,7 @@ class WebHost : public ViewerHost {
   Nanoseconds at_ = 0;
   bool fresh_picture_ = false;
   WallClock::time_point returned_;
+  bool repaced_ = false;
   bool paused_ = false;
   bool last_screen_ = false;
   double speed_ = 1;
