@@ -1,8 +1,11 @@
 // Plays both programs in the web page in headless Chromium and compares the
 // canvas, frame for frame, with the pictures a headless native run gives at
 // the same virtual times; then the page as a visitor meets it: the landing
-// page, the notices, keys reaching the page's controls, failures said on the
-// page, the screen's fit at several sizes, a phone. Checks that the page
+// page, the notices, keys reaching the page's controls and the player's keys
+// anywhere, the player as video players have it (clock, timeline, last
+// screen, overlay, full screen, share, screenshot, deep links, resume),
+// failures said on the page, the screen's fit at several sizes, the focus
+// frame, phones upright and sideways. Checks that the page
 // fetches nothing from outside its folder and notes when the first picture
 // came and how busy the page is while playing.
 //
@@ -644,8 +647,7 @@ try {
   const letGo = Number(await evaluate("timeline.value"));
   await new Promise(resolve => setTimeout(resolve, 2000));
   const thumbLater = Number(await evaluate("timeline.value"));
-  check(thumbLater > letGo + 35, `a drag let go where it began: the thumb goes on with the show (${letGo} to ${thumbLater})` +
-    await evaluate("JSON.stringify([demo.paused, demo.ended, Module._WebFrame(), pending])"));
+  check(thumbLater > letGo + 35, `a drag let go where it began: the thumb goes on with the show (${letGo} to ${thumbLater})`);
 
   // Full screen: f and a double click on the picture; the controls show
   // while the pointer moves and hide 2 s after.
