@@ -12,6 +12,7 @@
 // the rest the page hears from the host (web_host.h).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -84,7 +85,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
                    options.map.Names().c_str());
       return kUsageExitCode;
     }
-    options.from = *from;
+    // A moment past the end (#t=200) opens at the last frame.
+    options.from = std::min(*from, options.map.frames - 1);
   }
   const auto host = platform::OpenWebHost(capture);
   platform::Player player(*host, host.get(), std::move(options));

@@ -16,10 +16,11 @@ if(EMCMAKE)
     USES_TERMINAL)
   add_dependencies(web psf_font_to_cpp)
 
-  # The still on each program's card: a frame of its headless run, made by
-  # the native build (intro where its picture lies, as on the PC).
+  # The still on each program's card: a bright frame of its headless run
+  # (intro's picture, miniintro's pattern), 320x200 dot for dot, made by the
+  # native build (intro where its picture lies, as on the PC).
   set(stills)
-  foreach(still "intro 1500" "miniintro 450")
+  foreach(still "intro 1000" "miniintro 350")
     separate_arguments(still)
     list(GET still 0 program)
     list(GET still 1 frame)

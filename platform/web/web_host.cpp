@@ -60,6 +60,10 @@ constexpr std::uint8_t kScanTab = 0x0f;
 constexpr std::int64_t kCaptureYieldFrames = 64;
 // Paused, the page looks for the person's input this often.
 constexpr unsigned kWaitStepMs = 20;
+// Live, the show runs on without handing control back while its next frame
+// is due sooner than the browser's shortest timer, for this long at most.
+constexpr auto kShortestSleep = std::chrono::milliseconds(4);
+constexpr auto kLongestRun = std::chrono::milliseconds(10);
 
 class WebHost;
 // The host playing now, for the page's timeline (WebSeek) and its request
@@ -86,6 +90,7 @@ class WebHost : public ViewerHost {
   void QueuePlayerKey(PlayerKey key) { player_keys_.push_back(key); }
   void QueueSeek(std::int64_t frame) { seek_ = frame; }
   void Stop() { stop_ = true; }
+  std::int64_t Frame() const { return frame_; }
 
   bool WantsPictures() const override { return true; }
 
@@ -114,15 +119,23 @@ class WebHost : public ViewerHost {
     } else {
       last_screen_ = false;
       SetPaused(false);
-      // Every frame returns to the page, even when late, so that its events
-      // (keys above all) are delivered.
-      const auto wait = pacer_.Due(at) - WallClock::now();
-      emscripten_sleep(
-          wait.count() > 0
-              ? static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())
-              : 0);
-      if (fresh_picture_) Draw(shown_, frame_, at_);
-      fresh_picture_ = false;
+      // Control returns to the page when the next frame is due a while
+      // later, and at least every kLongestRun when the show is late or fast,
+      // so that its events (keys above all) are delivered and the picture is
+      // drawn. Not at every frame: the browser's timer waits 4 ms at least,
+      // which held 4x and 8x to about 2.7x. The first picture after a seek,
+      // a pause or a change of speed is always drawn.
+      const auto now = WallClock::now();
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(pacer_.Due(at) - now);
+      if (wait >= kShortestSleep || now - returned_ >= kLongestRun || (fresh_picture_ && repaced_)) {
+        emscripten_sleep(wait.count() > 0 ? static_cast<unsigned>(wait.count()) : 0);
+        returned_ = WallClock::now();
+        if (fresh_picture_) {
+          Draw(shown_, frame_, at_);
+          repaced_ = false;
+        }
+        fresh_picture_ = false;
+      }
     }
     HandOver(input);
   }
@@ -162,6 +175,7 @@ class WebHost : public ViewerHost {
 
   void Repace(double speed) override {
     speed_ = speed;
+    repaced_ = true;
     pacer_.Restart(speed);
     ReportState(paused_, speed_);
   }
@@ -241,6 +255,8 @@ class WebHost : public ViewerHost {
   std::int64_t frame_ = 0;
   Nanoseconds at_ = 0;
   bool fresh_picture_ = false;
+  WallClock::time_point returned_;
+  bool repaced_ = false;
   bool paused_ = false;
   bool last_screen_ = false;
   double speed_ = 1;
@@ -262,6 +278,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebSeek(double frame) {
 // The page ends the show playing, to play another.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebStop() {
   if (playing != nullptr) playing->Stop();
+}
+
+std::optional<std::int64_t> PlayingFrame() {
+  if (playing == nullptr) return std::nullopt;
+  return playing->Frame();
 }
 
 std::unique_ptr<ViewerHost> OpenWebHost(std::optional<CaptureSchedule> capture) {

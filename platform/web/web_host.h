@@ -20,6 +20,7 @@
 // other.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -31,5 +32,9 @@ namespace platform {
 
 // Live without a schedule, the test mode with one.
 std::unique_ptr<ViewerHost> OpenWebHost(std::optional<CaptureSchedule> capture);
+
+// The frame the live show playing now last showed (web_position.cpp); none
+// while no show plays.
+std::optional<std::int64_t> PlayingFrame();
 
 }  // namespace platform

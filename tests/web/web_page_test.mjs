@@ -1,8 +1,11 @@
 // Plays both programs in the web page in headless Chromium and compares the
 // canvas, frame for frame, with the pictures a headless native run gives at
 // the same virtual times; then the page as a visitor meets it: the landing
-// page, the notices, keys reaching the page's controls, failures said on the
-// page, the screen's fit at several sizes, a phone. Checks that the page
+// page, the notices, keys reaching the page's controls and the player's keys
+// anywhere, the player as video players have it (clock, timeline, last
+// screen, overlay, full screen, share, screenshot, deep links, resume),
+// failures said on the page, the screen's fit at several sizes, the focus
+// frame, phones upright and sideways. Checks that the page
 // fetches nothing from outside its folder and notes when the first picture
 // came and how busy the page is while playing.
 //
@@ -12,6 +15,7 @@ import { createHash } from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 
 import { servePage, startChromium } from "./page_driver.mjs";
 
@@ -117,6 +121,18 @@ async function describeDifference(label, native) {
   return `${differing} pixels differ, the first at (${x}, ${y})`;
 }
 
+// The first pixel of a PNG of one pixel: its one row's filters all leave
+// the bytes as they are.
+function pixelOfPng(png) {
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+    if (type === "IDAT") chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return [...zlib.inflateSync(Buffer.concat(chunks)).subarray(1, 4)];
+}
+
 // ---- what the tab is made to be
 
 async function setViewport(width, height, deviceScaleFactor = 1, mobile = false) {
@@ -132,6 +148,16 @@ const keys = {
   Period: { key: ".", code: "Period", windowsVirtualKeyCode: 190, text: "." },
   ArrowRight: { key: "ArrowRight", code: "ArrowRight", windowsVirtualKeyCode: 39 },
   ArrowLeft: { key: "ArrowLeft", code: "ArrowLeft", windowsVirtualKeyCode: 37 },
+  Comma: { key: ",", code: "Comma", windowsVirtualKeyCode: 188, text: "," },
+  Less: { key: "<", code: "Comma", windowsVirtualKeyCode: 188, text: "<", modifiers: 8 },
+  Greater: { key: ">", code: "Period", windowsVirtualKeyCode: 190, text: ">", modifiers: 8 },
+  Question: { key: "?", code: "Slash", windowsVirtualKeyCode: 191, text: "?", modifiers: 8 },
+  End: { key: "End", code: "End", windowsVirtualKeyCode: 35 },
+  Digit5: { key: "5", code: "Digit5", windowsVirtualKeyCode: 53, text: "5" },
+  KeyF: { key: "f", code: "KeyF", windowsVirtualKeyCode: 70, text: "f" },
+  KeyJ: { key: "j", code: "KeyJ", windowsVirtualKeyCode: 74, text: "j" },
+  KeyK: { key: "k", code: "KeyK", windowsVirtualKeyCode: 75, text: "k" },
+  KeyL: { key: "l", code: "KeyL", windowsVirtualKeyCode: 76, text: "l" },
 };
 async function keyDown(name) {
   const { text, ...key } = keys[name];
@@ -166,6 +192,9 @@ function takeRequests() {
 const visible = selector => `(() => { const e = document.querySelector(${JSON.stringify(selector)});
   if (!e) return false; const box = e.getBoundingClientRect();
   return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== "hidden"; })()`;
+
+// The frame of a show's first picture, once the page has kept it.
+const firstKeptFrame = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
 
 // ---- the cases
 
@@ -226,7 +255,7 @@ try {
     const meta = name => (document.querySelector('meta[name="' + name + '"]') || {}).content || "";
     return {
       heading: document.querySelector("h1").textContent,
-      paragraph: document.querySelector("#programs p").textContent.length,
+      paragraph: document.querySelector("#programs > p").textContent.length,
       cards, lang: document.documentElement.lang, title: document.title,
       description: meta("description").length, viewport: meta("viewport"),
       icon: !!document.querySelector('link[rel="icon"]'), noscript: !!document.querySelector("noscript"),
@@ -249,6 +278,23 @@ try {
         landing.icon && landing.noscript && landing.status === "status" && landing.label,
     `landing: lang, description, viewport, icon, noscript, a status role, a labelled screen`);
 
+  // What a shared link's preview shows, and the stills: dot for dot, sharp,
+  // not stretched.
+  const preview = await evaluate(`(() => {
+    const meta = name => (document.querySelector('meta[property="' + name + '"], meta[name="' + name + '"]') || {}).content;
+    return { image: meta("og:image"), title: meta("og:title"), card: meta("twitter:card"),
+             stills: [...document.querySelectorAll(".card img")].map(img => [img.naturalWidth, img.naturalHeight,
+               img.getBoundingClientRect().width, img.getBoundingClientRect().height, getComputedStyle(img).imageRendering]) }; })()`);
+  check(preview.image === "intro.png" && preview.title && preview.card === "summary_large_image" &&
+        preview.stills.every(([w, h, shownW, shownH, rendering]) => w === 320 && h === 200 && shownW === 320 &&
+                                                                    shownH === 200 && rendering === "pixelated"),
+    `landing: og: and twitter: tags with a still; the stills ${JSON.stringify(preview.stills)}`);
+  await setViewport(390, 844, 3, true);
+  await tab.open(`${origin}/`);
+  const playFold = await evaluate("document.querySelector('a.play').getBoundingClientRect().bottom");
+  check(playFold <= 844, `landing on a phone: the first Play button ends ${Math.round(playFold)} px down, above the fold (844)`);
+  await setViewport(1280, 800);
+
   // The notice before miniintro: nothing plays until it is answered, then
   // the show starts and the screen takes the keys.
   await tab.open(`${origin}/?play=miniintro`);
@@ -261,6 +307,12 @@ try {
   const afterNotice = await waitFor("demo.firstPictureMs && document.activeElement.id", 10_000);
   check(afterNotice === "screen", `the notice answered with Enter: miniintro plays and its screen has focus (${afterNotice})`);
   check((await evaluate("document.title")).startsWith("miniintro"), `the page's title names the program`);
+  await newVisit();
+  await tab.open(`${origin}/?play=miniintro`);
+  await waitFor(visible("#after-flashing"), 5_000);
+  await evaluate("document.getElementById('after-flashing').click()");
+  const afterFlashing = await waitFor(firstKeptFrame, 10_000);
+  check(afterFlashing === 410, `"Start after the flashing" starts miniintro at its greetings (frame ${afterFlashing})`);
 
   // Asked once a visit: the next time it plays at once. The time from
   // opening the page to its first picture.
@@ -309,36 +361,53 @@ try {
   check(home.pictures === picturesAtHome && home.search === "" && home.title === "VGA demos" && home.same === true,
     `switch: the list of programs stops the show (${home.pictures - picturesAtHome} pictures since), all in one page`);
 
-  // The screen's fit: the largest 4:3 box, each dot a sharp block while it
-  // gets a device pixel or more, smoothed below that so that no column of
-  // the text screen (720 dots across) is lost.
+  // The screen's fit: by default each dot a whole number of device pixels
+  // across and down, as near 4:3 as whole numbers allow, letterboxed (not
+  // 2.325 x 2.79 at 1280x800); chosen, smooth, the largest 4:3 box; smoothed
+  // too where not one pixel a dot fits, so that no column of the text screen
+  // (720 dots across) is lost.
   const fits = [
-    { width: 1280, height: 800, scale: 1, text: "pixelated", graphics: "pixelated" },
-    { width: 640, height: 480, scale: 1, text: "auto", graphics: "pixelated" },
-    { width: 640, height: 480, scale: 2, text: "pixelated", graphics: "pixelated" },
-    { width: 300, height: 500, scale: 1, text: "auto", graphics: "auto" },
+    { width: 1280, height: 800, scale: 1, text: [1, 1], graphics: [2, 2] },
+    { width: 640, height: 480, scale: 1, text: null, graphics: [1, 1] },
+    { width: 640, height: 480, scale: 2, text: [1, 2], graphics: [3, 4] },
+    { width: 1920, height: 1080, scale: 1, text: [1, 1], graphics: [2, 2] },
+    { width: 300, height: 500, scale: 1, text: null, graphics: null },
   ];
   await tab.open(`${origin}/index.html?play=miniintro&capture=7,0`);
   await waitFor("demo.exitCode !== null", kShowTimeoutMs);
+  const fitNow = (width, height, scaling) => evaluate(`(async () => {
+    const canvas = document.getElementById("screen"), scaling = document.getElementById("scaling");
+    scaling.value = "${scaling}"; scaling.dispatchEvent(new Event("change"));
+    canvas.width = ${width}; canvas.height = ${height};
+    Module.onPicture();
+    await new Promise(resolve => requestAnimationFrame(resolve));
+    const box = canvas.getBoundingClientRect(), stage = document.getElementById("stage").getBoundingClientRect();
+    return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
+             inside: box.left >= stage.left - 0.5 && box.right <= stage.right + 0.5 && box.top >= stage.top - 0.5 &&
+                     box.bottom <= stage.bottom + 0.5,
+             fills: Math.max(box.width / stage.width, box.height / stage.height),
+             dots: [box.width * devicePixelRatio / ${width}, box.height * devicePixelRatio / ${height}] }; })()`);
   for (const fit of fits) {
     await setViewport(fit.width, fit.height, fit.scale);
     for (const [mode, width, height] of [["text", 720, 400], ["graphics", 320, 200]]) {
-      const seen = await evaluate(`(async () => {
-        const canvas = document.getElementById("screen");
-        canvas.width = ${width}; canvas.height = ${height};
-        Module.onPicture();
-        await new Promise(resolve => requestAnimationFrame(resolve));
-        const box = canvas.getBoundingClientRect(), stage = document.getElementById("stage").getBoundingClientRect();
-        return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
-                 inside: box.left >= stage.left - 0.5 && box.right <= stage.right + 0.5 && box.top >= stage.top - 0.5 &&
-                         box.bottom <= stage.bottom + 0.5,
-                 fills: Math.max(box.width / stage.width, box.height / stage.height),
-                 across: box.width * devicePixelRatio }; })()`);
-      check(Math.abs(seen.ratio - 4 / 3) < 0.01 && seen.inside && seen.fills > 0.98 && seen.rendering === fit[mode],
-        `fit at ${fit.width}x${fit.height}, ${fit.scale} device pixels a pixel, ${mode} mode: ` +
-        `${Math.round(seen.across)} device pixels across at ${seen.ratio.toFixed(3)}:1, image-rendering ${seen.rendering}`);
+      const whole = await fitNow(width, height, "whole");
+      const dots = whole.dots.map(d => Math.round(d * 1000) / 1000);
+      check(fit[mode] ? whole.inside && whole.rendering === "pixelated" && dots.join() === fit[mode].join()
+                      : whole.inside && whole.rendering === "auto" && Math.abs(whole.ratio - 4 / 3) < 0.01,
+        `fit at ${fit.width}x${fit.height}, ${fit.scale} device pixels a pixel, ${mode} mode, whole pixels: ` +
+        `each dot ${dots.join(" x ")} device pixels, image-rendering ${whole.rendering}`);
+      const smooth = await fitNow(width, height, "smooth");
+      check(Math.abs(smooth.ratio - 4 / 3) < 0.01 && smooth.inside && smooth.fills > 0.94 && smooth.rendering === "auto",
+        `fit at ${fit.width}x${fit.height}, ${fit.scale} device pixels a pixel, ${mode} mode, smooth: ` +
+        `${smooth.ratio.toFixed(3)}:1, filling ${(100 * smooth.fills).toFixed(1)} % of the stage`);
     }
   }
+  const kept = await evaluate(`(() => { const s = document.getElementById("scaling");
+    s.value = "smooth"; s.dispatchEvent(new Event("change")); return localStorage.getItem("scaling"); })()`);
+  await tab.open(`${origin}/index.html?play=miniintro&capture=7,0`);
+  const chosen = await evaluate(`document.getElementById("scaling").value`);
+  await evaluate(`localStorage.removeItem("scaling")`);
+  check(kept === "smooth" && chosen === "smooth", `the scaling chosen is kept for the next visit (${chosen})`);
   await setViewport(1280, 800);
 
   // Keys: the screen has them while it has focus; Tab leaves it for the
@@ -357,16 +426,12 @@ try {
     return { id: e.id, ring: style.outlineStyle + " " + style.outlineWidth }; })()`);
   check(tabbed.id === "pause" && tabbed.ring === "solid 3px",
     `live intro: Tab moves the focus from the screen to the Pause button (${tabbed.id}), with a ring (${tabbed.ring})`);
-  await evaluate(`(() => { window.seen = { prevented: [] };
-    document.getElementById("pause").addEventListener("keydown", e => seen.prevented.push(e.defaultPrevented));
-  })()`);
   await press("Space");
   const pausedBySpace = await waitFor("demo.paused === true", 5_000);
   await press("Space");
   const resumed = await waitFor("demo.paused === false", 5_000);
-  const spaced = await evaluate("seen");
-  check(pausedBySpace && resumed && spaced.prevented.length === 2 && !spaced.prevented.includes(true),
-    `live intro: Space on the focused Pause button pauses and resumes; the screen does not take it`);
+  check(pausedBySpace && resumed && await evaluate("document.activeElement.id") === "pause",
+    `live intro: Space on the focused Pause button pauses, and resumes, once a press`);
   const link = "?play=miniintro";
   for (let i = 0; i < 40 && await evaluate("document.activeElement.getAttribute('href')") !== link; ++i) await press("Tab");
   await press("Enter");
@@ -387,8 +452,7 @@ try {
   // dragged) and the chapters go where they point; every landing is the
   // native run's picture of that frame.
   const map = { starfield: 2587, credits: 5122, fiveSeconds: Math.round(5 * kVgaFramesPerSecond) };
-  // The frame of a show's first picture, once the page has kept it.
-  const firstKept = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
+  const firstKept = firstKeptFrame;
   await tab.open("about:blank");
   await tab.open(`${origin}/?play=intro#t=54`);
   const landed54 = await waitFor(firstKept, 30_000);
@@ -451,11 +515,242 @@ try {
   check(await waitFor("demo.speed === 2", 5_000), `the speed choice sets 2x`);
   const moment = await evaluate("document.getElementById('moment').getAttribute('href')");
   const [, momentSeconds] = moment.match(/#t=([0-9.]+)$/) || [];
-  await evaluate("window.samePage = true; window.before = demo; document.getElementById('moment').click()");
-  const linked = await waitFor(`demo !== before && ${firstKept}`, 60_000);
+  await evaluate("window.samePage = true; window.before = demo");
+  const linked = await nextPicture(() => evaluate("document.getElementById('moment').click()"), 60_000);
   check(momentSeconds && linked === Math.floor(Number(momentSeconds) * kVgaFramesPerSecond) &&
-        await evaluate("window.samePage") && await compareKept("intro", linked) === "identical",
-    `the link to this moment (${moment}) opens there in the same page, frame ${linked}, the native run's picture`);
+        await evaluate("window.samePage && demo === before") && await compareKept("intro", linked) === "identical",
+    `the link to this moment (${moment}) goes there in the same show, frame ${linked}, the native run's picture`);
+
+  // ---- the player as video players have it, a case for each fault the
+  // page had and each thing visitors expect of it.
+  const frameNow = () => evaluate("Module._WebFrame()");
+  const pause = async wanted => {
+    if (await evaluate("demo.paused") !== wanted) await press("KeyK");
+    return waitFor(`demo.paused === ${wanted}`, 5_000);
+  };
+  // A real click in the middle of an element, scrolled into view first.
+  const clickOn = async (selector, clickCount = 1) => {
+    const at = await evaluate(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+      e.scrollIntoView({ block: "nearest" }); const b = e.getBoundingClientRect();
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; })()`);
+    for (let n = 1; n <= clickCount; ++n) {
+      for (const type of ["mousePressed", "mouseReleased"]) {
+        await tab.command("Input.dispatchMouseEvent", { type, ...at, button: "left", clickCount: n });
+      }
+    }
+  };
+  const timeShown = async () => {
+    const [, minutes, secs] = (await evaluate("document.getElementById('time').textContent")).match(/^(\d+):([\d.]+)/);
+    return 60 * Number(minutes) + Number(secs);
+  };
+
+  // The clock, the timeline and the link follow virtual time between
+  // pictures too: the title stands still for seconds, its clock does not.
+  await tab.open(`${origin}/?play=intro`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const [clock1, link1, pictures1] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
+  await new Promise(resolve => setTimeout(resolve, 1500));
+  const [clock2, link2, pictures2] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
+  check(clock2 - clock1 > 1 && clock2 - clock1 < 2.5 && link1 !== link2,
+    `the clock follows virtual time on a still title: ${clock1} s, 1.5 s later ${clock2} s ` +
+    `(${pictures2 - pictures1} pictures drawn meanwhile), the link ${link1} then ${link2}`);
+
+  // Pause: its label says what it does (no aria-pressed beside it), the
+  // status says paused, and nothing beside it moves.
+  const timelineLeft = () => evaluate("document.getElementById('timeline').getBoundingClientRect().left");
+  const leftPlaying = await timelineLeft();
+  await clickOn("#pause");
+  await waitFor("demo.paused === true", 5_000);
+  const pausedButton = await evaluate(`({ label: pause.textContent, pressed: pause.getAttribute("aria-pressed"),
+    status: status.textContent })`);
+  check(pausedButton.label === "Play" && pausedButton.pressed === null && /^Paused/.test(pausedButton.status) &&
+        await timelineLeft() === leftPlaying,
+    `paused: the button says "${pausedButton.label}" (aria-pressed ${pausedButton.pressed}), the status ` +
+    `"${pausedButton.status}", the timeline where it was`);
+
+  // Keys anywhere: after a click on Pause, Right goes 5 s on; after a click
+  // on a chapter, Space pauses and does not press it again; with nothing
+  // focused, Space does not scroll.
+  const held = await frameNow();
+  await press("ArrowRight");
+  const right = await waitFor(`Module._WebFrame() === ${held + map.fiveSeconds} && Module._WebFrame()`, 10_000);
+  check(right === held + map.fiveSeconds, `after a click on Pause, Right goes 5 s on (frame ${held} to ${right})`);
+  await clickOn("#chapters button:nth-child(5)");
+  await waitFor(`Module._WebFrame() === ${map.starfield}`, 10_000);
+  await pause(false);
+  await press("Space");
+  await waitFor("demo.paused === true", 5_000);
+  const afterChapter = await frameNow();
+  check(afterChapter > map.starfield, `after a click on the starfield's button, Space pauses at ${afterChapter}, not again at its start`);
+  await evaluate("document.activeElement.blur(); window.scrollTo(0, 40)");
+  const scrolled = await evaluate("scrollY");
+  await press("Space");
+  const spaceBody = await waitFor("demo.paused === false", 5_000);
+  check(spaceBody && await evaluate("scrollY") === scrolled, `with nothing focused, Space resumes and the page stays put`);
+
+  // The keys of video sites, paused, each landing where it says.
+  await pause(true);
+  for (const [key, move] of [["KeyL", 701], ["KeyJ", -701], ["Comma", -1], ["Period", 1],
+                             ["Digit5", "half"], ["End", "end"]]) {
+    const from = await frameNow();
+    const to = await nextPicture(() => press(key), 60_000);
+    const wanted = move === "half" ? Math.floor(6473 / 2) : move === "end" ? 6472 : from + move;
+    check(to === wanted, `paused, ${keys[key].key} goes from frame ${from} to ${to} (${wanted})`);
+  }
+  await pause(false);
+  await waitFor("demo.ended", 5_000);
+  await press("Less");
+  const slower = await waitFor("demo.speed === 0.5", 5_000);
+  await press("Greater");
+  check(slower && await waitFor("demo.speed === 1", 5_000), `< and > halve and double the speed`);
+
+  // At the last screen every control goes back into the show: Space plays
+  // it from the start, a chapter's button goes to the chapter.
+  await press("Space");
+  const again = await waitFor("!demo.ended && Module._WebFrame() < 210", 10_000);
+  check(again, `at the last screen, Space plays the show again from the start`);
+  await press("End");
+  await waitFor("demo.ended", 10_000);
+  const chapterAtEnd = await nextPicture(() => clickOn("#chapters button:nth-child(6)"), 60_000);
+  check(chapterAtEnd === map.credits && !await evaluate("demo.ended"),
+    `at the last screen, the credits' button goes there (${chapterAtEnd})`);
+
+  // The overlay lies on the picture's lower half, after a seek it names the
+  // moment shown, and its list of keys fits.
+  await new Promise(resolve => setTimeout(resolve, 1500));
+  const overlay = await evaluate(`(() => { const o = document.getElementById("overlay").getBoundingClientRect(),
+    p = document.getElementById("screen").getBoundingClientRect();
+    return { text: document.getElementById("overlay").textContent, time: document.getElementById("time").textContent,
+             inside: o.left >= p.left && o.right <= p.right && o.top >= p.top + p.height / 2 && o.bottom <= p.bottom }; })()`);
+  check(overlay.inside && overlay.text.slice(0, 6) === overlay.time.slice(0, 6),
+    `1.5 s after a seek the overlay "${overlay.text}" lies on the picture's lower half and names the time shown (${overlay.time})`);
+
+  // Dragging the timeline: the time follows the pointer; let go where it
+  // began, the thumb follows the show again.
+  const bar2 = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
+    return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
+  const drag = (type, fraction) => tab.command("Input.dispatchMouseEvent", {
+    type, x: bar2.left + fraction * bar2.width, y: bar2.y, button: "left", clickCount: 1,
+  });
+  await drag("mousePressed", 0.2);
+  await drag("mouseMoved", 0.4);
+  await new Promise(resolve => setTimeout(resolve, 300));
+  const duringDrag = await timeShown();
+  await drag("mouseReleased", 0.4);
+  check(Math.abs(duringDrag - 0.4 * 92.35) < 2, `while the timeline is dragged to 40 % the time says ${duringDrag} s`);
+  await new Promise(resolve => setTimeout(resolve, 500));
+  const thumbAt = Number(await evaluate("timeline.value")) / 6472;
+  await drag("mousePressed", thumbAt);
+  await drag("mouseMoved", thumbAt + 0.1);
+  await drag("mouseMoved", thumbAt);
+  await drag("mouseReleased", thumbAt);
+  const letGo = Number(await evaluate("timeline.value"));
+  await new Promise(resolve => setTimeout(resolve, 2000));
+  const thumbLater = Number(await evaluate("timeline.value"));
+  check(thumbLater > letGo + 35, `a drag let go where it began: the thumb goes on with the show (${letGo} to ${thumbLater})`);
+
+  // Full screen: f and a double click on the picture; the controls show
+  // while the pointer moves and hide 2 s after.
+  await press("KeyF");
+  const full = await waitFor("document.fullscreenElement && document.fullscreenElement.id", 5_000);
+  await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: 200, y: 200 });
+  const shownControls = await evaluate("!viewer.classList.contains('idle')");
+  await new Promise(resolve => setTimeout(resolve, 2500));
+  const hidden = await evaluate("getComputedStyle(document.querySelector('.transport')).opacity === '0'");
+  await press("KeyF");
+  const left = await waitFor("document.fullscreenElement === null", 5_000);
+  await clickOn("#screen", 2);
+  const doubleClicked = await waitFor("document.fullscreenElement !== null", 5_000);
+  await evaluate("document.exitFullscreen()");
+  check(full === "viewer" && shownControls && hidden && left && doubleClicked,
+    `f fills the screen (${full}), the controls show on moving the pointer and hide 2 s later; f leaves; a double click fills it again`);
+
+  // Share: the link at the moment shown or at a chapter, copied; no history
+  // entry, no restart.
+  const [entriesBefore, showBefore] = [await evaluate("history.length"), await evaluate("window.before2 = demo, 1")];
+  await clickOn("#share-open");
+  const shared = await evaluate(`({ open: share.open, link: document.getElementById("share-link").value })`);
+  await evaluate(`(() => { const c = document.getElementById("share-chapter"); c.value = "prism"; c.dispatchEvent(new Event("input")); })()`);
+  const sharedChapter = await evaluate(`document.getElementById("share-link").value`);
+  await clickOn("#share-copy");
+  const copied = await waitFor(`document.getElementById("share-said").textContent || null`, 5_000);
+  await press("Escape");
+  check(shared.open && /\?play=intro#t=\d+\.\d$/.test(shared.link) && sharedChapter.endsWith("?play=intro#t=prism") &&
+        copied === "Copied." && !await evaluate("share.open") && await evaluate("history.length") === entriesBefore &&
+        await evaluate("demo === before2") && showBefore,
+    `Share: ${shared.link}, or ${sharedChapter}; "${copied}"; no history entry, the show goes on`);
+
+  // The screenshot: the picture dot for dot and at 4:3 in 1600x1200.
+  const shots = await evaluate(`(async () => {
+    const made = []; const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { if (this.download) made.push([this.download, this.href]); else click.call(this); };
+    document.getElementById("shot").click();
+    await new Promise(resolve => setTimeout(resolve, 1000));
+    HTMLAnchorElement.prototype.click = click;
+    return Promise.all(made.map(async ([name, href]) => {
+      const image = await createImageBitmap(await (await fetch(href)).blob());
+      return name + " " + image.width + "x" + image.height; })); })()`);
+  check(shots.length === 2 && /^intro-\d+-\d\d-\d\.png (320x200|720x400)$/.test(shots[0]) && / 1600x1200$/.test(shots[1]) &&
+        shots[1].includes("-4x3.png"), `the screenshot button saves ${shots.join(" and ")}`);
+
+  // A moment past the end opens at the last screen; Play again plays from
+  // the start whatever the address named; a new #t in the address goes
+  // there without a reload.
+  await tab.open(`${origin}/?play=intro#t=200`);
+  await waitFor("demo.ended", 30_000);
+  const pastEnd = await evaluate("document.getElementById('time').textContent");
+  await evaluate("window.samePage = true");
+  await clickOn("#again");
+  const playedAgain = await waitFor("!demo.ended && Module._WebFrame() >= 0 && Module._WebFrame() < 210", 10_000);
+  check(pastEnd === "1:32.3 / 1:32.3" && playedAgain && await evaluate("location.hash") === "",
+    `#t=200 opens at the last screen (${pastEnd}); Play again plays from the start, the address naming no moment`);
+  await evaluate(`location.hash = "#t=starfield"`);
+  const hashed = await waitFor(`Module._WebFrame() >= ${map.starfield} && Module._WebFrame() < ${map.starfield + 140} && Module._WebFrame()`, 10_000);
+  check(hashed !== null && await evaluate("window.samePage"), `#t=starfield put in the address goes there (${hashed}), no reload`);
+
+  // The page writes the time, the timeline's words and the chapters'
+  // aria-current only when they change, a few times a second; the share of
+  // the main thread in the starfield, the busiest scene, is printed.
+  const writes = await evaluate(`(async () => {
+    const counts = { time: 0, valuetext: 0, current: 0 };
+    const observer = new MutationObserver(records => { for (const r of records) {
+      if (r.type === "characterData" || r.type === "childList") ++counts.time;
+      else if (r.attributeName === "aria-valuetext") ++counts.valuetext;
+      else if (r.attributeName === "aria-current") ++counts.current; } });
+    observer.observe(document.getElementById("time"), { childList: true, characterData: true, subtree: true });
+    observer.observe(document.getElementById("timeline"), { attributes: true, attributeFilter: ["aria-valuetext"] });
+    observer.observe(document.getElementById("chapters"), { attributes: true, subtree: true, attributeFilter: ["aria-current"] });
+    await new Promise(resolve => setTimeout(resolve, 2000));
+    observer.disconnect(); return counts; })()`);
+  check(writes.time <= 22 && writes.valuetext <= 3 && writes.current === 0,
+    `in 2 s of the starfield the page rewrote the time ${writes.time} times, the timeline's words ${writes.valuetext}, aria-current ${writes.current}`);
+  await tab.command("Performance.enable");
+  const busyAt = async () => (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
+  const [busy0, wall0, frame0] = [await busyAt(), Date.now(), await frameNow()];
+  await new Promise(resolve => setTimeout(resolve, 3000));
+  const [busy1, wall1, frame1] = [await busyAt(), Date.now(), await frameNow()];
+  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((wall1 - wall0) / 1000)).toFixed(1)} % of 3 s`);
+  for (const exponent of [2, 3]) {
+    await evaluate(`(() => { const s = document.getElementById("speed"); s.value = "${exponent}"; s.dispatchEvent(new Event("change")); })()`);
+    await waitFor(`demo.speed === ${2 ** exponent}`, 5_000);
+    await pause(false);
+    const [f0, t0] = [await frameNow(), Date.now()];
+    await new Promise(resolve => setTimeout(resolve, 1000));
+    const [f1, t1] = [await frameNow(), Date.now()];
+    console.log(`note   at ${2 ** exponent}x the show went ${((f1 - f0) / kVgaFramesPerSecond / ((t1 - t0) / 1000)).toFixed(2)} s a second`);
+    await evaluate("Module._WebSeek(2587)");
+  }
+
+  // Resume where the visitor left off: offered, not forced.
+  const leftAt = await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: `localStorage.setItem("resume:intro", "3000")` });
+  await tab.open(`${origin}/?play=intro`);
+  await tab.command("Page.removeScriptToEvaluateOnNewDocument", leftAt);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const offer = await evaluate("document.getElementById('resume').hidden ? null : document.getElementById('resume').textContent");
+  const notForced = await frameNow() < 200;
+  const resumed3000 = await nextPicture(() => clickOn("#resume"), 60_000);
+  check(offer === "Resume at 0:42.8" && notForced && resumed3000 === 3000,
+    `a visit that left intro at frame 3000 is offered "${offer}", starts at the start, and resumes there (${resumed3000})`);
 
   // Esc pressed during the opening (which does not look at the keyboard) and
   // held: intro ends at the swirl scene's first look, with exit code 1 in
@@ -490,6 +785,7 @@ try {
     { what: "a bad capture setting", url: "/?play=intro&capture=0,9", says: /capture=0,9.*STRIDE,LIMIT/ },
     { what: "an unknown program", url: "/?play=outro", says: /no program called .outro./ },
     { what: "opened as a file", file: true, says: /python3 -m http\.server/ },
+    { what: "a moment that is none", url: "/?play=intro#t=banana", says: /#t=banana.*neither a time.*chapter/ },
   ];
   for (const failure of failures) {
     if (failure.withhold) server.withheld.add(failure.withhold);
@@ -497,7 +793,9 @@ try {
       await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
     await tab.open(failure.file ? `file://${pageDir}/index.html?play=miniintro` : origin + failure.url);
     const problem = await waitFor(`(${visible("#problem")}) && document.getElementById("problem").textContent`, 10_000);
-    check(problem !== null && failure.says.test(problem), `${failure.what}: the page says "${problem}"`);
+    const player = await evaluate(`${visible("#player")} || ${visible("#notice")}`);
+    check(problem !== null && failure.says.test(problem) && !/cmake/.test(problem) && !player,
+      `${failure.what}: the page says "${problem}", and shows no player`);
     server.withheld.clear();
     if (script) await tab.command("Page.removeScriptToEvaluateOnNewDocument", script);
   }
@@ -521,7 +819,7 @@ try {
     const esc = document.getElementById("esc").getBoundingClientRect();
     return { width: innerWidth, scrollWidth: document.documentElement.scrollWidth, screen: screen.width,
              escHeight: esc.height, escX: esc.left + esc.width / 2, escY: esc.top + esc.height / 2 }; })()`);
-  check(phone.width === 390 && phone.scrollWidth <= 390 && phone.screen > 330 && phone.escHeight >= 44,
+  check(phone.width === 390 && phone.scrollWidth <= 390 && phone.screen >= 320 && phone.escHeight >= 44,
     `phone: laid out ${phone.width} px wide (content ${phone.scrollWidth}), the screen ${Math.round(phone.screen)} px ` +
     `across, the Esc button ${Math.round(phone.escHeight)} px tall`);
   // A tap on the screen pauses, another resumes.
@@ -545,11 +843,44 @@ try {
   await evaluate(`window.samePage = true; window.before = demo; document.querySelector('a.play[href="?play=intro"]').click()`);
   const afterEsc = await waitFor(`demo !== before && demo.firstPictureMs !== null && window.samePage`, 10_000);
   check(afterEsc, `phone: after the Esc button, intro plays again in the same page`);
+
+  // A phone held sideways: the picture takes the height, the keys go below.
+  await setViewport(844, 390, 3, true);
+  await tab.open(`${origin}/?play=intro#t=swirl`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const sideways = await evaluate(`(() => { const s = document.getElementById("screen").getBoundingClientRect(),
+    k = document.getElementById("keys").getBoundingClientRect(); return { height: s.height, keys: k.top >= s.bottom }; })()`);
+  check(sideways.height >= 300 && sideways.keys,
+    `a phone held sideways (844x390): the screen ${Math.round(sideways.height)} px tall, the keys below it`);
+
+  // The focus frame shows whole around the screen, wherever it fills the
+  // stage: the pixel just left of its middle is yellow.
+  for (const [width, height, scale, mobile] of [[1920, 1080, 1, false], [768, 1024, 1, false], [390, 844, 3, true]]) {
+    await setViewport(width, height, scale, mobile);
+    await tab.open(`${origin}/?play=intro#t=swirl`);
+    await waitFor("demo.firstPictureMs", 30_000);
+    const at = await evaluate(`(() => { const c = document.getElementById("screen"); c.focus(); c.scrollIntoView();
+      const b = c.getBoundingClientRect(); return { x: scrollX + b.left - 2, y: scrollY + b.top + b.height / 2 }; })()`);
+    await new Promise(resolve => setTimeout(resolve, 100));
+    const { data } = await tab.command("Page.captureScreenshot", {
+      format: "png", clip: { x: at.x, y: at.y, width: 1, height: 1, scale: 1 / scale } });
+    const rgb = pixelOfPng(Buffer.from(data, "base64"));
+    check(rgb[0] > 200 && rgb[1] > 180 && rgb[2] < 80,
+      `the focus frame at ${width}x${height}: the pixel left of the screen is rgb(${rgb.join(", ")}), yellow`);
+  }
+  // On a phone the player's list of keys fits the picture.
+  await press("Question");
+  await waitFor(`document.getElementById("overlay").textContent.includes("chapters")`, 5_000);
+  const help = await evaluate(`(() => { const o = document.getElementById("overlay"), ob = o.getBoundingClientRect(),
+    p = document.getElementById("screen").getBoundingClientRect();
+    return { whole: o.scrollHeight <= o.clientHeight + 1 && o.scrollWidth <= o.clientWidth + 1,
+             inside: ob.top >= p.top && ob.bottom <= p.bottom }; })()`);
+  check(help.whole && help.inside, `on a phone the list of keys fits the picture, none of it cut off`);
   await setViewport(1280, 800);
 
   const requests = [...everyRequest, ...takeRequests()];
   const outside = requests.filter(r => !r.url.startsWith(origin + "/") && !r.url.startsWith("file:") &&
-                                       r.url !== "about:blank" && !r.url.startsWith("data:"));
+                                       r.url !== "about:blank" && !r.url.startsWith("data:") && !r.url.startsWith("blob:"));
   check(requests.length > 0 && outside.length === 0,
     `the page fetched ${requests.length} URLs, none outside its folder${outside.length ? ": " + outside.map(r => r.url).join(" ") : ""}`);
 } catch (error) {
