@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/show_folder.h"
 #include "platform/command_line/trace_file.h"
@@ -142,8 +143,9 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
     return kUsageExitCode;
   }
-  if (options.help) {
-    std::fputs(UsageText(name, program.chapter_names).c_str(), stdout);
+  if (options.help || options.version) {
+    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    std::fputs(text.c_str(), stdout);
     return 0;
   }
   std::error_code not_a_folder;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/program.h"
 #include "platform/pc/bios_video.h"
