@@ -18,11 +18,13 @@ fail() {
 }
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
-for f in bin/intro bin/miniintro lib/vga_demos/libvideo_encoder.so share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
-  share/applications/vga_demos.intro.desktop share/applications/vga_demos.miniintro.desktop; do
+module=$(cd "$work/prefix" && find lib -name libvideo_encoder.so)
+[ "$(basename "$(dirname "$module")")" = vga_demos ] || fail "the recorder's module is not in a folder of its own: '$module'"
+for f in bin/intro bin/miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
+  share/applications/org.example.vga_demos.intro.desktop share/applications/org.example.vga_demos.miniintro.desktop; do
   [ -f "$work/prefix/$f" ] || fail "$f was not installed"
 done
-grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/vga_demos.intro.desktop" ||
+grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/org.example.vga_demos.intro.desktop" ||
   fail "the desktop entry does not start the installed intro"
 
 mkdir "$work/empty"
@@ -47,7 +49,7 @@ cmp -s "$work/bare.txt" "$work/pictured.txt" && fail "the build's intro found a 
 mv "$work/prefix" "$work/moved"
 LD_DEBUG=files "$work/moved/bin/intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" 2>"$work/loader.txt" ||
   fail "the moved install's intro could not record: $(grep -v '^ *[0-9]*:' "$work/loader.txt")"
-grep -q "file=$work/moved/bin/../lib/vga_demos/libvideo_encoder.so " "$work/loader.txt" ||
+grep -q "file=$work/moved/bin/../$module " "$work/loader.txt" ||
   fail "the moved install's intro did not load its own module: $(grep 'file=.*video_encoder' "$work/loader.txt")"
 for f in bin/intro bin/miniintro; do
   readelf -d "$work/moved/$f" | grep -q 'R.*PATH' && fail "the installed $f keeps a search path: $(readelf -d "$work/moved/$f" | grep 'R.*PATH')"
