@@ -228,6 +228,9 @@ std::string ManualPage(const ManualPageFacts& facts) {
 
 std::string BashCompletion(std::string_view program, std::string_view chapters) {
   const std::string function = "_" + std::string(program);
+  std::string formats;
+  for (const std::string_view name : kRecordingFormats)
+    formats += (formats.empty() ? "" : " ") + std::string(name);
   // What bash offers after each kind of option.
   const struct {
     OptionValue value;
@@ -241,6 +244,7 @@ std::string BashCompletion(std::string_view program, std::string_view chapters) 
       {OptionValue::kFolder,
        "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")"},
       {OptionValue::kMoment, "mapfile -t COMPREPLY < <(compgen -W \"" + Words(chapters) + "\" -- \"$cur\")"},
+      {OptionValue::kFormat, "mapfile -t COMPREPLY < <(compgen -W \"" + formats + "\" -- \"$cur\")"},
   };
   std::string cases;
   for (const auto& offer : kOffers) {

@@ -158,6 +158,16 @@ constexpr OptionSpec kOptions[] = {
        return !path.empty();
      },
      "a file or folder name"},
+    {"--format", "FORMAT", OptionValue::kFormat,
+     "the recording's format, `mp4`, `mkv` or `gif`, for a name without the extension to tell it (a device "
+     "such as `/dev/stdout`, a pipe)",
+     [](std::string_view name, Options* o) {
+       const auto* found = std::ranges::find(kRecordingFormats, name);
+       if (found == std::end(kRecordingFormats)) return false;
+       o->record_format = static_cast<VideoFormat>(found - std::begin(kRecordingFormats));
+       return true;
+     },
+     "mp4, mkv or gif"},
     {"--size", "WxH", OptionValue::kNumber,
      "the recording's frame size (default 960x720, even numbers); the 4:3 picture is centred in it",
      [](std::string_view size, Options* o) { return ParseFrameSize(size, &o->record_size); },
@@ -227,7 +237,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     return "--trace covers one whole run from power-on: it takes no --from or --to";
   }
   if (options->record_path.empty()) {
-    for (const std::string_view name : {"--size", "--hold"}) {
+    for (const std::string_view name : {"--format", "--size", "--hold"}) {
       if (Given(given, name)) return std::string(name) + " applies to a recording: it needs --record FILE";
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
+#include "platform/recorder/video_file_sink.h"
 
 namespace platform {
 
@@ -31,6 +32,9 @@ struct Options {
   // Recording: a file whose extension names the format, or a folder (ending
   // in '/') for one PNG per frame.
   std::string record_path;
+  // The format of a recording whose name has no extension to tell it (a
+  // device, a pipe); none: the name's.
+  std::optional<VideoFormat> record_format;
   FrameSize record_size;
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
   // The window.
@@ -71,6 +75,9 @@ struct OptionSpec {
 
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> OptionTable();
+
+// The names --format takes, in VideoFormat's order.
+inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
 
 // Fills `options` from the arguments; returns a one-line message for a
 // malformed value, an argument the platform does not know (naming the nearest

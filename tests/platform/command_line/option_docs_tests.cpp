@@ -102,6 +102,7 @@ TEST(OptionDocsTest, BashCompletesEachOptionsValue) {
   } kCases[] = {
       {"probe --from \"\"", "title picture prism "},
       {"probe --to p", "picture prism "},
+      {"probe --format m", "mp4 mkv "},
       {"probe --heap \"\"", ""},
       {"probe --reco", "--record "},
       {"probe --terminal", "--terminal --terminal-rate "},
