@@ -15,20 +15,11 @@
 
 namespace {
 
-struct Program {
-  std::string_view name;
-  std::string_view chapters;
-  std::string_view data_file;  // what the show reads from the PC's folder
-};
+constexpr const platform::ShowProgram* kPrograms[] = {&intro::kProgram, &miniintro::kProgram};
 
-constexpr Program kPrograms[] = {
-    {"intro", intro::kChapterNames, "kuva1.pcx"},
-    {"miniintro", miniintro::kChapterNames, ""},
-};
-
-const Program* Find(std::string_view name) {
-  for (const Program& program : kPrograms) {
-    if (program.name == name) return &program;
+const platform::ShowProgram* Find(std::string_view name) {
+  for (const platform::ShowProgram* program : kPrograms) {
+    if (program->name == name) return program;
   }
   return nullptr;
 }
@@ -58,13 +49,13 @@ int Usage() {
 int main(int argc, char** argv) {
   const std::string_view what = argc > 1 ? argv[1] : "";
   if (what == "readme" && argc == 3) return Write(argv[2], platform::OptionTableMarkdown());
-  const Program* program = argc > 2 ? Find(argv[2]) : nullptr;
+  const platform::ShowProgram* program = argc > 2 ? Find(argv[2]) : nullptr;
   if (program == nullptr) return Usage();
   if (what == "man" && argc == 6) {
-    return Write(argv[5], platform::ManualPage(
-                              {program->name, argv[3], program->chapters, program->data_file, argv[4]}));
+    return Write(argv[5], platform::ManualPage({program->name, argv[3], program->chapter_names,
+                                                program->data_file ? program->data_file : "", argv[4]}));
   }
   if (what == "bash" && argc == 4)
-    return Write(argv[3], platform::BashCompletion(program->name, program->chapters));
+    return Write(argv[3], platform::BashCompletion(program->name, program->chapter_names));
   return Usage();
 }
