@@ -120,7 +120,7 @@ constexpr ExitCode kExitCodes[] = {
     {"1", "`intro`: Esc stopped a scene"},
     {"2",
      "the command line cannot be carried out (a bad option, an output that cannot be written, no "
-     "display and no terminal); nothing was opened"},
+     "display and no terminal, or a terminal that cannot show the show); nothing was opened"},
     {"74", "a trace or recording could not be written whole; the message names it and why"},
     {"100, 203", "the runtime's errors: a failed read of the picture, heap overflow"},
     {"128 + N",
