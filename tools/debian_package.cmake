@@ -25,9 +25,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "seek, chapters and speed, and record themselves as video files that are\n"
     "the same on every run.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# Only what plays: the web page has an install component of its own.
-set(CPACK_COMPONENTS_ALL Unspecified)
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
+# The web page's install component stays out: it is excluded from a plain
+# install (web/page_target.cmake).
 
 # The package's documents, in /usr/share/doc/PACKAGE.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
