@@ -3,8 +3,9 @@
 # folder without the picture: it must read the installed picture and say so
 # in one line, giving the trace of a run that has the picture at hand. The
 # build tree's intro, in the same folder, says where the build put one and
-# plays without it. Moved elsewhere, the install still records video with the
-# recorder's module it holds, never the build's.
+# plays without it. Moved elsewhere, and with the build folder hidden where a
+# mount namespace may be made, the install still records video with the
+# recorder's module it holds.
 #
 #   install_test.sh CMAKE BUILD_DIR
 set -u
@@ -47,7 +48,26 @@ cmp -s "$work/bare.txt" "$work/pictured.txt" && fail "the build's intro found a 
 # The loader names every file it opens; the installed programs carry no
 # search path (the build's programs find the build's module by theirs).
 mv "$work/prefix" "$work/moved"
-LD_DEBUG=files "$work/moved/bin/intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" 2>"$work/loader.txt" ||
+# Where a mount namespace may be made, the build folder is hidden under an
+# empty one for that run.
+namespace=""
+for way in "unshare -rm" "unshare -m"; do
+  if $way true 2>/dev/null; then
+    namespace=$way
+    break
+  fi
+done
+without_build() {
+  if [ -z "$namespace" ]; then
+    echo "no mount namespace here: the build folder stays in sight" >&2
+    "$@"
+  else
+    # shellcheck disable=SC2086
+    $namespace sh -c 'mount -t tmpfs none "$0" && [ ! -e "$0/CMakeCache.txt" ] && exec "$@"' "$build" "$@"
+  fi
+}
+without_build env LD_DEBUG=files "$work/moved/bin/intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" \
+  2>"$work/loader.txt" ||
   fail "the moved install's intro could not record: $(grep -v '^ *[0-9]*:' "$work/loader.txt")"
 grep -q "file=$work/moved/bin/../$module " "$work/loader.txt" ||
   fail "the moved install's intro did not load its own module: $(grep 'file=.*video_encoder' "$work/loader.txt")"
