@@ -44,4 +44,16 @@ if(EMCMAKE)
     COMMENT "The shows' chapter maps for the web page")
   add_custom_target(web_maps DEPENDS ${CMAKE_BINARY_DIR}/web-maps/show_maps.cpp)
   add_dependencies(web web_maps)
+
+  # The page as a folder to publish on any static host, its files named after
+  # their content (tools/publish_web_page.cmake), with the README's pictures
+  # beside it, which the software centre entries show. Not part of a plain
+  # install:
+  #   cmake --build build --target web && cmake --install build --component web_page --prefix FOLDER
+  install(CODE "
+    execute_process(COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${WEB_PAGE_DIR} \"-DOUT=\${CMAKE_INSTALL_PREFIX}\"
+                            -P ${PROJECT_SOURCE_DIR}/tools/publish_web_page.cmake
+                    COMMAND_ERROR_IS_FATAL ANY)
+  " COMPONENT web_page EXCLUDE_FROM_ALL)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/screenshots DESTINATION . COMPONENT web_page EXCLUDE_FROM_ALL)
 endif()

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host_support/message_text.h"
-#include "platform/player/player_keys.h"
 
 namespace platform {
 namespace {
@@ -65,13 +65,6 @@ std::optional<TimeOfDay> ParseClock(std::string_view text) {
                    static_cast<std::uint8_t>(parts[2]), 0};
 }
 
-// Every option ParseOptions knows, for the nearest one to a mistyped name.
-constexpr std::string_view kOptionNames[] = {
-    "--help",      "--headless",   "--window", "--terminal",      "--terminal-rate", "--trace",
-    "--press-esc", "--heap",       "--dir",    "--record",        "--clock",         "--size",
-    "--hold",      "--fullscreen", "--scale",  "--integer-scale", "--from",          "--to",
-};
-
 // Edits (insert, delete, replace, swap two neighbours) from `a` to `b`.
 int EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
@@ -94,9 +87,9 @@ constexpr int kMaxSuggestionEdits = 2;
 std::string UnknownArgument(std::string_view arg) {
   std::string_view nearest;
   int nearest_edits = kMaxSuggestionEdits + 1;
-  for (const std::string_view name : kOptionNames) {
-    const int edits = EditDistance(arg, name);
-    if (edits < nearest_edits) nearest = name, nearest_edits = edits;
+  for (const OptionSpec& option : OptionTable()) {
+    const int edits = EditDistance(arg, option.name);
+    if (edits < nearest_edits) nearest = option.name, nearest_edits = edits;
   }
   std::string message = arg.starts_with("-") ? "unknown option " : "unexpected argument ";
   message += Quoted(arg);
@@ -104,91 +97,149 @@ std::string UnknownArgument(std::string_view arg) {
   return message;
 }
 
+// Switches and values in the order --help lists them. Each `take` checks the
+// value's form and range; what depends on other options or on the show is
+// checked once all are read.
+constexpr OptionSpec kOptions[] = {
+    {"--headless", "", OptionValue::kNone, "no window; virtual time runs as fast as the host can go",
+     [](std::string_view, Options* o) { return o->headless = true; }, ""},
+    {"--window", "", OptionValue::kNone, "show the window even when tracing or recording",
+     [](std::string_view, Options* o) { return o->window = true; }, ""},
+    {"--terminal", "", OptionValue::kNone,
+     "play in this terminal, graphics in coloured half blocks and text as text (also chosen when there is "
+     "no display); not headless when tracing or recording",
+     [](std::string_view, Options* o) { return o->terminal = true; }, ""},
+    {"--terminal-rate", "N", OptionValue::kNumber,
+     "pictures a second at most in the terminal, 1 to 70 (default 35)",
+     [](std::string_view n, Options* o) {
+       return ParseNumber(n, &o->terminal_rate) && o->terminal_rate >= 1 &&
+              o->terminal_rate <= kMaxTerminalRate;
+     },
+     "a number of pictures a second from 1 to 70"},
+    {"--trace", "FILE", OptionValue::kFile, "one line per observable event (headless unless `--window`)",
+     [](std::string_view path, Options* o) {
+       o->trace_path = path;
+       return !path.empty();
+     },
+     "a file name"},
+    {"--press-esc", "N", OptionValue::kNumber, "from the N-th read of the keyboard port on, Esc is down",
+     [](std::string_view n, Options* o) {
+       return ParseNumber(n, &o->press_esc_from_read) && o->press_esc_from_read != 0;
+     },
+     "a read count of 1 or more"},
+    {"--heap", "BYTES", OptionValue::kNumber, "heap memory the PC has free (default 500000)",
+     [](std::string_view n, Options* o) {
+       std::uint32_t bytes = 0;
+       if (!ParseNumber(n, &bytes)) return false;
+       o->heap_bytes = bytes;
+       return true;
+     },
+     "a number of bytes"},
+    {"--clock", "HH:MM:SS", OptionValue::kNumber,
+     "the PC's time of day at power-on (default: this machine's local time; 12:00:00 when headless). The "
+     "show's waits follow the clock's ticks, so a window started at 12:00:00 shows the very frames of a "
+     "headless run or a recording",
+     [](std::string_view text, Options* o) { return (o->clock = ParseClock(text)).has_value(); },
+     "a time of day, HH:MM:SS"},
+    {"--dir", "DIR", OptionValue::kFolder,
+     "the host folder that is the PC's current folder, where `intro` opens `kuva1.pcx` (default: the "
+     "current folder)",
+     [](std::string_view folder, Options* o) {
+       o->dir = folder;
+       return !folder.empty();
+     },
+     "a folder"},
+    {"--record", "FILE", OptionValue::kOutput,
+     "record the show (headless unless `--window`): `.mp4` (H.264), `.mkv` (lossless FFV1, exact colours), "
+     "`.gif` (one picture each 1/50 s, the shortest delay players honour), or a folder ending in `/` for one "
+     "PNG per frame; VGA frame rate (70.086 Hz, exact time base)",
+     [](std::string_view path, Options* o) {
+       o->record_path = path;
+       return !path.empty();
+     },
+     "a file or folder name"},
+    {"--format", "FORMAT", OptionValue::kFormat,
+     "the recording's format, `mp4`, `mkv` or `gif`, for a name without the extension to tell it (a device "
+     "such as `/dev/stdout`, a pipe)",
+     [](std::string_view name, Options* o) {
+       const auto* found = std::ranges::find(kRecordingFormats, name);
+       if (found == std::end(kRecordingFormats)) return false;
+       o->record_format = static_cast<VideoFormat>(found - std::begin(kRecordingFormats));
+       return true;
+     },
+     "mp4, mkv or gif"},
+    {"--size", "WxH", OptionValue::kNumber,
+     "the recording's frame size (default 960x720, even numbers); the 4:3 picture is centred in it",
+     [](std::string_view size, Options* o) { return ParseFrameSize(size, &o->record_size); },
+     "WIDTHxHEIGHT, even numbers from 16 to 7680"},
+    {"--hold", "SECONDS", OptionValue::kNumber,
+     "the recording ends on the last screen for SECONDS (default 3; 0 for a single frame), as the window "
+     "holds it until a key",
+     [](std::string_view seconds, Options* o) { return ParseSeconds(seconds, &o->record_hold); },
+     "a number of seconds from 0 to 3600"},
+    {"--fullscreen", "", OptionValue::kNone, "start the window in fullscreen; Alt+Enter or F11 toggles it",
+     [](std::string_view, Options* o) { return o->fullscreen = true; }, ""},
+    {"--scale", "N", OptionValue::kNumber, "the first window is N times 320x240 (default 3)",
+     [](std::string_view n, Options* o) {
+       return ParseNumber(n, &o->scale) && o->scale >= 1 && o->scale <= kMaxScale;
+     },
+     "a whole number from 1 to 8"},
+    {"--integer-scale", "", OptionValue::kNone,
+     "each dot of the picture a whole number of screen pixels across and down (as near 4:3 as whole numbers "
+     "allow)",
+     [](std::string_view, Options* o) { return o->integer_scale = true; }, ""},
+    {"--from", "TIME", OptionValue::kMoment,
+     "start at TIME: seconds (`40`, `40.5`), `m:ss` (`1:05`, `1:05.5`) or a chapter (`starfield`); a "
+     "recording records from there",
+     [](std::string_view time, Options* o) {
+       o->from = time;
+       return !time.empty();
+     },
+     "a time (40, 40.5, 1:05) or a chapter"},
+    {"--to", "TIME", OptionValue::kMoment,
+     "stop at TIME; a chapter's name stops at that chapter's end; any time past the end is the end",
+     [](std::string_view time, Options* o) {
+       o->to = time;
+       return !time.empty();
+     },
+     "a time (40, 40.5, 1:05) or a chapter"},
+    {"--version", "", OptionValue::kNone, "the program's name, version and the commit it was built from",
+     [](std::string_view, Options* o) { return o->version = true; }, ""},
+    {"--help", "", OptionValue::kNone, "the options, the player's keys and the show's chapters",
+     [](std::string_view, Options* o) { return o->help = true; }, ""},
+};
+
+bool Given(const std::vector<std::string_view>& given, std::string_view name) {
+  return std::ranges::find(given, name) != given.end();
+}
+
 }  // namespace
 
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  bool size_given = false, hold_given = false;
+  std::vector<std::string_view> given;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string_view(argv[++i]);
-    };
-    if (arg == "--help" || arg == "-h") {
-      options->help = true;
-    } else if (arg == "--headless") {
-      options->headless = true;
-    } else if (arg == "--window") {
-      options->window = true;
-    } else if (arg == "--terminal") {
-      options->terminal = true;
-    } else if (arg == "--terminal-rate") {
-      const auto n = value();
-      if (!n || !ParseNumber(*n, &options->terminal_rate) || options->terminal_rate < 1 ||
-          options->terminal_rate > kMaxTerminalRate) {
-        return "--terminal-rate needs a number of pictures a second from 1 to 70";
-      }
-    } else if (arg == "--trace") {
-      const auto path = value();
-      if (!path || path->empty()) return "--trace needs a file name";
-      options->trace_path = *path;
-    } else if (arg == "--press-esc") {
-      const auto n = value();
-      if (!n || !ParseNumber(*n, &options->press_esc_from_read) || options->press_esc_from_read == 0) {
-        return "--press-esc needs a read count of 1 or more";
-      }
-    } else if (arg == "--heap") {
-      const auto n = value();
-      std::uint32_t bytes = 0;
-      if (!n || !ParseNumber(*n, &bytes)) return "--heap needs a number of bytes";
-      options->heap_bytes = bytes;
-    } else if (arg == "--clock") {
-      const auto text = value();
-      options->clock = text ? ParseClock(*text) : std::nullopt;
-      if (!options->clock) return "--clock needs a time of day, HH:MM:SS";
-    } else if (arg == "--dir") {
-      const auto folder = value();
-      if (!folder || folder->empty()) return "--dir needs a folder";
-      options->dir = *folder;
-    } else if (arg == "--record") {
-      const auto path = value();
-      if (!path || path->empty()) return "--record needs a file or folder name";
-      options->record_path = *path;
-    } else if (arg == "--size") {
-      const auto size = value();
-      if (!size || !ParseFrameSize(*size, &options->record_size)) {
-        return "--size needs WIDTHxHEIGHT, even numbers from 16 to 7680";
-      }
-      size_given = true;
-    } else if (arg == "--hold") {
-      const auto seconds = value();
-      if (!seconds || !ParseSeconds(*seconds, &options->record_hold)) {
-        return "--hold needs a number of seconds from 0 to 3600";
-      }
-      hold_given = true;
-    } else if (arg == "--fullscreen") {
-      options->fullscreen = true;
-    } else if (arg == "--scale") {
-      const auto n = value();
-      if (!n || !ParseNumber(*n, &options->scale) || options->scale < 1 || options->scale > kMaxScale) {
-        return "--scale needs a whole number from 1 to 8";
-      }
-    } else if (arg == "--integer-scale") {
-      options->integer_scale = true;
-    } else if (arg == "--from" || arg == "--to") {
-      const auto time = value();
-      if (!time || time->empty()) return std::string(arg) + " needs a time (40, 40.5, 1:05) or a chapter";
-      (arg == "--from" ? options->from : options->to) = *time;
-    } else {
-      return UnknownArgument(arg);
+    std::string_view arg = argv[i];
+    if (arg == "-h") arg = "--help";
+    const auto* option =
+        std::ranges::find_if(kOptions, [&](const OptionSpec& spec) { return spec.name == arg; });
+    if (option == std::end(kOptions)) return UnknownArgument(arg);
+    const bool takes_value = !option->placeholder.empty();
+    if (takes_value && i + 1 >= argc)
+      return std::string(option->name) + " needs " + std::string(option->needs);
+    if (!option->take(takes_value ? std::string_view(argv[++i]) : std::string_view(), options)) {
+      return std::string(option->name) + " needs " + std::string(option->needs);
     }
+    given.push_back(option->name);
   }
   if (!options->trace_path.empty() && (!options->from.empty() || !options->to.empty())) {
     return "--trace covers one whole run from power-on: it takes no --from or --to";
   }
   if (options->record_path.empty()) {
-    if (size_given) return "--size applies to a recording: it needs --record FILE";
-    if (hold_given) return "--hold applies to a recording: it needs --record FILE";
+    for (const std::string_view name : {"--format", "--size", "--hold"}) {
+      if (Given(given, name)) return std::string(name) + " applies to a recording: it needs --record FILE";
+    }
   }
   return std::nullopt;
 }
@@ -197,48 +248,6 @@ bool RunsHeadless(const Options& options) {
   if (options.headless) return true;
   return (!options.trace_path.empty() || !options.record_path.empty()) && !options.window &&
          !options.terminal;
-}
-
-std::string UsageText(const char* program, const std::string& chapters) {
-  std::string keys;
-  for (const std::string& line : PlayerKeyHelp()) keys += "  " + line + "\n";
-  return std::string("usage: ") + program +
-         " [options]\n"
-         "Plays the show in a window at the VGA's 70 Hz. Esc is the PC's Esc key, which\n"
-         "stops intro early; when the show has ended, its last screen stays until a key\n"
-         "is pressed (the title, or the terminal's bottom line, says so).\n"
-         "  --headless        no window; virtual time runs as fast as the host can go\n"
-         "  --window          show the window even when tracing\n"
-         "  --terminal        play in this terminal, graphics in coloured half blocks and\n"
-         "                    text as text; also chosen when there is no display\n"
-         "  --terminal-rate N pictures a second at most in the terminal (default 35)\n"
-         "  --trace FILE      write one line per observable event to FILE (headless\n"
-         "                    unless --window is given)\n"
-         "  --press-esc N     from the N-th read of the keyboard port on, Esc is down\n"
-         "  --heap BYTES      heap memory the PC has free (default 500000)\n"
-         "  --clock HH:MM:SS  the PC's time of day at power-on (default: this machine's;\n"
-         "                    12:00:00 when headless); the same time, the same pictures\n"
-         "  --dir DIR         the PC's current folder, where intro finds kuva1.pcx\n"
-         "                    (default: this one)\n"
-         "  --record FILE     record the show: .mp4 (H.264), .mkv (lossless), .gif, or\n"
-         "                    a folder ending in / for one PNG per frame (headless\n"
-         "                    unless --window is given)\n"
-         "  --size WxH        the recording's frame size (default 960x720); the 4:3\n"
-         "                    picture is centred in it\n"
-         "  --hold SECONDS    the recording ends on its last screen for SECONDS\n"
-         "                    (default 3; 0 for a single frame)\n"
-         "  --fullscreen      start in fullscreen (Alt+Enter or F11 toggles it)\n"
-         "  --scale N         the first window is N times 320x240 (default 3)\n"
-         "  --integer-scale   every dot of the picture a whole number of screen pixels\n"
-         "  --from TIME       start there: seconds (40, 40.5), m:ss (1:05) or a chapter;\n"
-         "                    a recording records from there\n"
-         "  --to TIME         stop there (a chapter: at its end); past the end is the end\n"
-         "  --help            this text\n"
-         "Keys in the window and the terminal:\n" +
-         keys +
-         "  F12        screenshots as PNG files (window)\n"
-         "Chapters: " +
-         chapters + "\n";
 }
 
 }  // namespace platform

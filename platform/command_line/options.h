@@ -4,16 +4,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
+#include "platform/recorder/video_file_sink.h"
 
 namespace platform {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool window = false;
   bool terminal = false;
@@ -28,6 +32,9 @@ struct Options {
   // Recording: a file whose extension names the format, or a folder (ending
   // in '/') for one PNG per frame.
   std::string record_path;
+  // The format of a recording whose name has no extension to tell it (a
+  // device, a pipe); none: the name's.
+  std::optional<VideoFormat> record_format;
   FrameSize record_size;
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
   // The window.
@@ -40,6 +47,38 @@ struct Options {
   std::string to;
 };
 
+// What an option's value is, for a shell completing it.
+enum class OptionValue {
+  kNone,    // a switch, taking no value
+  kNumber,  // a number or a size: nothing to complete
+  kFile,    // a file to write
+  kOutput,  // a file or a folder ending in '/'
+  kFolder,  // a folder
+  kMoment,  // a time or one of the show's chapters
+  kFormat,  // one of kRecordingFormats
+};
+
+// One option of the table that the parser, --help, the manual pages, the
+// shell completion and the README's table are all made from.
+struct OptionSpec {
+  std::string_view name;         // "--record"
+  std::string_view placeholder;  // the value's name ("FILE"); empty for a switch
+  OptionValue value;
+  // What it does, one sentence; `code` in backquotes, which each rendering
+  // shows in its own way.
+  std::string_view effect;
+  // Takes the value (empty for a switch) into the options; false when it is
+  // malformed, and then the message is the name followed by `needs`.
+  bool (*take)(std::string_view value, Options* options);
+  std::string_view needs;
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> OptionTable();
+
+// The names --format takes, in VideoFormat's order.
+inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
+
 // Fills `options` from the arguments; returns a one-line message for a
 // malformed value, an argument the platform does not know (naming the nearest
 // option, if one is close) or a recording's option without --record.
@@ -47,8 +86,5 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
 
 // Headless when asked, or when tracing or recording without --window or --terminal.
 bool RunsHeadless(const Options& options);
-
-// The options, the player's keys and the show's chapters (`chapters`).
-std::string UsageText(const char* program, const std::string& chapters);
 
 }  // namespace platform

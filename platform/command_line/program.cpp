@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/show_folder.h"
 #include "platform/command_line/trace_file.h"
@@ -82,7 +85,7 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   if (!options.trace_path.empty()) {
     if (auto refusal = CheckOutputPath(options.trace_path)) return refusal;
   }
-  if (!options.record_path.empty()) return CheckRecordingPath(options.record_path);
+  if (!options.record_path.empty()) return CheckRecordingPath(options.record_path, options.record_format);
   return std::nullopt;
 }
 
@@ -92,20 +95,30 @@ std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& ma
   const std::string chapters = " (chapters: " + map.Names() + ")";
   if (!options.from.empty()) {
     const auto from = FrameNamed(options.from, map, false);
-    if (!from) return "--from " + options.from + " is neither a time nor a chapter" + chapters;
+    if (!from) return "--from " + Quoted(options.from) + " is neither a time nor a chapter" + chapters;
     if (*from >= map.frames) {
-      return "--from " + options.from + " is past the end, at " + ClockText(map.length) + chapters;
+      return "--from " + Quoted(options.from) + " is past the end, at " + ClockText(map.length) + chapters;
     }
     player->from = *from;
   }
   if (!options.to.empty()) {
     const auto to = FrameNamed(options.to, map, true);
-    if (!to) return "--to " + options.to + " is neither a time nor a chapter" + chapters;
-    if (*to <= player->from) return "--to " + options.to + " is not after --from " + options.from + chapters;
+    if (!to) return "--to " + Quoted(options.to) + " is neither a time nor a chapter" + chapters;
+    if (*to <= player->from) {
+      const std::string start = options.from.empty() ? "the show's start" : "--from " + Quoted(options.from);
+      return "--to " + Quoted(options.to) + " is not after " + start + chapters;
+    }
     // Past the end is the end: the show ends by itself.
     if (*to < map.frames) player->to = *to;
   }
   return std::nullopt;
+}
+
+// A terminal that says it can neither move its cursor nor show colours would
+// print the terminal host's control sequences as text.
+bool DumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) == "dumb";
 }
 
 // The host a person watches (the window, the terminal) is a viewer too.
@@ -120,6 +133,12 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   }
   std::unique_ptr<ViewerHost> host =
       OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
+  if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
+    *error = "no display to open a window on (" + *error +
+             "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
+             "--headless --record FILE.mp4";
+    return nullptr;
+  }
   if (host == nullptr && isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                  error->c_str());
@@ -142,17 +161,25 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     std::fprintf(stderr, "%s: %s (see --help)\n", name, error->c_str());
     return kUsageExitCode;
   }
-  if (options.help) {
-    std::fputs(UsageText(name, program.chapter_names).c_str(), stdout);
+  if (options.help || options.version) {
+    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    std::fputs(text.c_str(), stdout);
     return 0;
   }
   std::error_code not_a_folder;
   if (!options.dir.empty() && !std::filesystem::is_directory(options.dir, not_a_folder)) {
-    std::fprintf(stderr, "%s: --dir %s is not a folder\n", name, options.dir.c_str());
+    std::fprintf(stderr, "%s: --dir %s is not a folder\n", name, Quoted(options.dir).c_str());
     return kUsageExitCode;
   }
   const bool headless = RunsHeadless(options);
   const bool spanned = !options.from.empty() || !options.to.empty();
+  if (options.terminal && !headless && DumbTerminal()) {
+    std::fprintf(stderr,
+                 "%s: --terminal needs a terminal that moves its cursor and shows colours; TERM=dumb says "
+                 "this one cannot\n",
+                 name);
+    return kUsageExitCode;
+  }
   if (options.terminal && !headless && !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: --terminal needs standard output to be a terminal\n", name);
     return kUsageExitCode;
@@ -207,7 +234,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   std::unique_ptr<PipelinedSink> recording;
   if (!options.trace_path.empty()) trace = TraceFile::Start(options.trace_path, name, &error);
   if (error.empty() && !options.record_path.empty()) {
-    recording = OpenFrameSink(options.record_path, options.record_size, &error);
+    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
   }
   if (!error.empty()) {
     trace.reset();

@@ -1,5 +1,6 @@
 #include "platform/player/play_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +9,7 @@
 namespace platform {
 namespace {
 
-// Times past a day are no moment of either show.
+// Times past a day are past the end of either show: they all stand for a day.
 constexpr Nanoseconds kLongest = 86'400'000'000'000;
 constexpr Nanoseconds kSecond = 1'000'000'000;
 
@@ -23,10 +24,23 @@ std::optional<std::int64_t> Digits(std::string_view text, std::size_t most) {
   return value;
 }
 
+// Whole seconds or minutes, any number of digits; past a day's worth they
+// all name a moment past the end, so they stop counting there.
+constexpr std::int64_t kPastADay = 10'000'000;
+std::optional<std::int64_t> Count(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), kPastADay);
+  }
+  return value;
+}
+
 // "40", "40.5": seconds, to the nanosecond.
 std::optional<Nanoseconds> Seconds(std::string_view text) {
   const auto point = text.find('.');
-  const auto whole = Digits(text.substr(0, point), 6);
+  const auto whole = Count(text.substr(0, point));
   if (!whole) return std::nullopt;
   Nanoseconds at = *whole * kSecond;
   if (point != std::string_view::npos) {
@@ -55,7 +69,7 @@ std::optional<Nanoseconds> ParseClockTime(std::string_view text) {
     at = Seconds(text);
   } else {
     // m:ss: whole minutes, and seconds below 60 with two digits.
-    const auto minutes = Digits(text.substr(0, colon), 4);
+    const auto minutes = Count(text.substr(0, colon));
     const std::string_view seconds = text.substr(colon + 1);
     const auto within = Seconds(seconds);
     if (!minutes || !within || seconds.substr(0, seconds.find('.')).size() != 2 || *within >= 60 * kSecond) {
@@ -63,8 +77,8 @@ std::optional<Nanoseconds> ParseClockTime(std::string_view text) {
     }
     at = *minutes * 60 * kSecond + *within;
   }
-  if (!at || *at > kLongest) return std::nullopt;
-  return at;
+  if (!at) return std::nullopt;
+  return std::min(*at, kLongest);
 }
 
 std::optional<std::int64_t> FrameNamed(std::string_view text, const ShowMap& map, bool end) {

@@ -35,27 +35,48 @@ std::optional<VideoFormat> FormatOf(const std::string& path) {
   return std::nullopt;
 }
 
-std::string UnknownFormat(const std::string& path) {
-  return "cannot record to " + Quoted(path) +
-         ": unknown format (use .mp4, .mkv, .gif or a folder ending in /)";
+// The format to write `path` in: the one asked for (`asked`, from --format)
+// or the one its extension names; a one-line reason when there is none, or
+// the two disagree.
+std::optional<VideoFormat> ResolveFormat(const std::string& path, std::optional<VideoFormat> asked,
+                                         std::string* error) {
+  const std::optional<VideoFormat> named = FormatOf(path);
+  if (named && asked && *named != *asked) {
+    *error = "cannot record to " + Quoted(path) + ": its name asks for another format than --format";
+    return std::nullopt;
+  }
+  if (!named && !asked) {
+    *error = "cannot record to " + Quoted(path) +
+             ": unknown format (use .mp4, .mkv, .gif or a folder ending in /; for a device or a pipe, "
+             "--format mp4|mkv|gif)";
+  }
+  return asked ? asked : named;
+}
+
+std::string FormatForAFolder(const std::string& path) {
+  return "cannot record to " + Quoted(path) + ": --format is for a video file, and a folder holds PNG frames";
 }
 
 }  // namespace
 
-std::optional<std::string> CheckRecordingPath(const std::string& path) {
-  if (EndsWith(path, "/")) return CheckPngFolder(path);
-  if (!FormatOf(path)) return UnknownFormat(path);
+std::optional<std::string> CheckRecordingPath(const std::string& path, std::optional<VideoFormat> format) {
+  if (EndsWith(path, "/")) return format ? FormatForAFolder(path) : CheckPngFolder(path);
+  std::string error;
+  if (!ResolveFormat(path, format, &error)) return error;
   return CheckOutputPath(path);
 }
 
-std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error) {
+std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
+                                             FrameSize size, std::string* error) {
   std::unique_ptr<FrameSink> sink;
   if (EndsWith(path, "/")) {
-    sink = OpenPngFolderSink(path, error);
-  } else if (const auto format = FormatOf(path)) {
-    sink = OpenVideoFileSink(path, *format, size, error);
-  } else {
-    *error = UnknownFormat(path);
+    if (format) {
+      *error = FormatForAFolder(path);
+    } else {
+      sink = OpenPngFolderSink(path, error);
+    }
+  } else if (const auto resolved = ResolveFormat(path, format, error)) {
+    sink = OpenVideoFileSink(path, *resolved, size, error);
   }
   return sink ? Pipelined(std::move(sink)) : nullptr;
 }

@@ -12,11 +12,12 @@
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
+#include "platform/recorder/video_file_sink.h"
 
 namespace platform {
 
 struct RecordingRequest {
-  std::string path;  // a file named by its extension, or a folder ending in '/'
+  std::string path;  // a file, or a folder ending in '/'
   FrameSize size;
   Nanoseconds expected_duration = 0;  // for the progress bar; 0: unknown
   // How long the last screen stands at the end (one frame at least), as the
@@ -30,13 +31,16 @@ struct RecordingRequest {
   std::int64_t frames = 0;
 };
 
-// Why the recording cannot be made, opening nothing: the name has no known
-// format, or it cannot be written without harm to what it holds.
-std::optional<std::string> CheckRecordingPath(const std::string& path);
+// Why the recording cannot be made, opening nothing: neither `format` (none:
+// the name's) nor the name gives a format, they disagree, or the name cannot
+// be written without harm to what it holds.
+std::optional<std::string> CheckRecordingPath(const std::string& path, std::optional<VideoFormat> format);
 
-// Opens the recording; null and a one-line reason when the name has no known
-// format or cannot be written, with nothing left behind.
-std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, FrameSize size, std::string* error);
+// Opens the recording in `format` (none: the one its name's extension asks
+// for); null and a one-line reason when there is no format or the name cannot
+// be written, with nothing left behind.
+std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
+                                             FrameSize size, std::string* error);
 
 class Recorder : public Host {
  public:

@@ -1,5 +1,7 @@
 // OpenVideoFileSink for the programs: loads the encoder module on first use,
-// from beside the program or else from where the build put it.
+// from where an installed program's module lies beside its folder, or else
+// by name, which finds the build's module through the RUNPATH the build gives
+// what it runs.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -26,11 +28,11 @@ struct LoadedModule {
 };
 
 LoadedModule LoadModule() {
-  void* module = nullptr;
-  for (const std::string& candidate :
-       {ProgramFolder() + VIDEO_ENCODER_MODULE_NAME, std::string(VIDEO_ENCODER_MODULE)}) {
-    module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module != nullptr) break;
+  const std::string installed = ProgramFolder() + VIDEO_ENCODER_MODULE_FROM_BIN "/" VIDEO_ENCODER_MODULE_NAME;
+  void* module = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // An installed module that is there but does not load says why itself.
+  if (module == nullptr && access(installed.c_str(), F_OK) != 0) {
+    module = dlopen(VIDEO_ENCODER_MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
   }
   if (module == nullptr) return {nullptr, std::string("cannot load the video encoder: ") + dlerror()};
   // The module stays loaded: the sinks it makes run its code until the end.

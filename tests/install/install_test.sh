@@ -3,7 +3,9 @@
 # folder without the picture: it must read the installed picture and say so
 # in one line, giving the trace of a run that has the picture at hand. The
 # build tree's intro, in the same folder, says where the build put one and
-# plays without it.
+# plays without it. Moved elsewhere, and with the build folder hidden where a
+# mount namespace may be made, the install still records video with the
+# recorder's module it holds.
 #
 #   install_test.sh CMAKE BUILD_DIR
 set -u
@@ -17,11 +19,13 @@ fail() {
 }
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+module=$(cd "$work/prefix" && find lib -name libvideo_encoder.so)
+[ "$(basename "$(dirname "$module")")" = vga_demos ] || fail "the recorder's module is not in a folder of its own: '$module'"
 for f in bin/intro bin/miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
-  share/applications/vga_demos.intro.desktop share/applications/vga_demos.miniintro.desktop; do
+  share/applications/org.example.vga_demos.intro.desktop share/applications/org.example.vga_demos.miniintro.desktop; do
   [ -f "$work/prefix/$f" ] || fail "$f was not installed"
 done
-grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/vga_demos.intro.desktop" ||
+grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/org.example.vga_demos.intro.desktop" ||
   fail "the desktop entry does not start the installed intro"
 
 mkdir "$work/empty"
@@ -40,4 +44,35 @@ cd "$work/empty" || exit 1
   fail "the build's intro said: $(cat "$work/bare.err")"
 cmp -s "$work/installed.txt" "$work/pictured.txt" || fail "the installed intro did not show the installed picture"
 cmp -s "$work/bare.txt" "$work/pictured.txt" && fail "the build's intro found a picture it should not have"
-echo "installed: programs, picture, icon and desktop entries; the installed intro reads its own picture"
+
+# The loader names every file it opens; the installed programs carry no
+# search path (the build's programs find the build's module by theirs).
+mv "$work/prefix" "$work/moved"
+# Where a mount namespace may be made, the build folder is hidden under an
+# empty one for that run.
+namespace=""
+for way in "unshare -rm" "unshare -m"; do
+  if $way true 2>/dev/null; then
+    namespace=$way
+    break
+  fi
+done
+without_build() {
+  if [ -z "$namespace" ]; then
+    echo "no mount namespace here: the build folder stays in sight" >&2
+    "$@"
+  else
+    # shellcheck disable=SC2086
+    $namespace sh -c 'mount -t tmpfs none "$0" && [ ! -e "$0/CMakeCache.txt" ] && exec "$@"' "$build" "$@"
+  fi
+}
+without_build env LD_DEBUG=files "$work/moved/bin/intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" \
+  2>"$work/loader.txt" ||
+  fail "the moved install's intro could not record: $(grep -v '^ *[0-9]*:' "$work/loader.txt")"
+grep -q "file=$work/moved/bin/../$module " "$work/loader.txt" ||
+  fail "the moved install's intro did not load its own module: $(grep 'file=.*video_encoder' "$work/loader.txt")"
+for f in bin/intro bin/miniintro; do
+  readelf -d "$work/moved/$f" | grep -q 'R.*PATH' && fail "the installed $f keeps a search path: $(readelf -d "$work/moved/$f" | grep 'R.*PATH')"
+done
+[ "$(head -c 8 "$work/moved.mp4" | tail -c 4)" = ftyp ] || fail "the moved install's recording is no .mp4"
+echo "installed: programs, recorder's module, picture, icon and desktop entries; the installed intro reads its own picture and records with its own module"

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
 #include "platform/command_line/program.h"
 #include "platform/pc/bios_video.h"
@@ -120,6 +122,18 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
        "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
       {{"--hold", "nan", "--record", "x.mkv"},
        "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
+      {{"--format", "gif"}, "probe: --format applies to a recording: it needs --record FILE (see --help)"},
+      {{"--record", "x.webm", "--format", "webm"}, "probe: --format needs mp4, mkv or gif (see --help)"},
+      {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv or gif (see --help)"},
+      // A device or a pipe has no extension to tell the format.
+      {{"--record", "/dev/null"},
+       "probe: cannot record to '/dev/null': unknown format (use .mp4, .mkv, .gif or a folder ending in /; "
+       "for "
+       "a device or a pipe, --format mp4|mkv|gif)"},
+      {{"--record", "x.mp4", "--format", "mkv"},
+       "probe: cannot record to 'x.mp4': its name asks for another format than --format"},
+      {{"--record", "frames/", "--format", "gif"},
+       "probe: cannot record to 'frames/': --format is for a video file, and a folder holds PNG frames"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"probe"};
@@ -130,6 +144,60 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
     EXPECT_EQ(code, 2) << c.args[0];
   }
   EXPECT_FALSE(show_ran);
+}
+
+TEST_F(ProgramTest, ADeviceIsRecordedInTheFormatAsked) {
+  for (const char* format : {"mp4", "mkv", "gif"}) {
+    EXPECT_EQ(RunProbe({"probe", "--headless", "--hold", "0", "--record", "/dev/null", "--format", format},
+                       ShowOfEveryEvent),
+              3)
+        << format;
+  }
+}
+
+// A terminal that cannot show the show is said in one line, whether asked
+// for or fallen back to for want of a display.
+TEST_F(ProgramTest, ADumbTerminalIsRefusedInOneLine) {
+  const char* const names[] = {"TERM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  setenv("TERM", "dumb", 1);
+  ::testing::internal::CaptureStderr();
+  const int asked = RunProbe({"probe", "--terminal"}, [] {});
+  const std::string said_asked = ::testing::internal::GetCapturedStderr();
+
+  // Standard output on a terminal of its own, for the fallback.
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int shown = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(shown, 0);
+  std::fflush(stdout);
+  const int kept_stdout = dup(STDOUT_FILENO);
+  dup2(shown, STDOUT_FILENO);
+  ::testing::internal::CaptureStderr();
+  const int fallen_back = RunProbe({"probe"}, [] {});
+  const std::string said_fallen_back = ::testing::internal::GetCapturedStderr();
+  dup2(kept_stdout, STDOUT_FILENO);
+  for (const int fd : {kept_stdout, shown, terminal}) close(fd);
+
+  unsetenv("TERM");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(
+      said_asked,
+      "probe: --terminal needs a terminal that moves its cursor and shows colours; TERM=dumb says this one "
+      "cannot\n");
+  EXPECT_EQ(fallen_back, 2);
+  EXPECT_EQ(said_fallen_back.find("probe: no display to open a window on ("), 0u) << said_fallen_back;
+  EXPECT_NE(said_fallen_back.find("), and TERM=dumb says this terminal cannot show the show;"),
+            std::string::npos)
+      << said_fallen_back;
+  EXPECT_EQ(said_fallen_back.find('\n'), said_fallen_back.size() - 1) << said_fallen_back;
 }
 
 // Every option --help lists is one a slip of the fingers is led back to.

@@ -48,16 +48,39 @@ TEST_F(SpanOptionTest, ASpanThatNamesNoPartOfTheShowIsRefusedInOneLine) {
     const char* args;
     const char* says;
   } kCases[] = {
-      {"--from nowhere", "miniintro: --from nowhere is neither a time nor a chapter "},
-      {"--to 1:5", "miniintro: --to 1:5 is neither a time nor a chapter "},
-      {"--from 5 --to 4", "miniintro: --to 4 is not after --from 5 "},
-      {"--from pattern --to noise", "miniintro: --to noise is not after --from pattern "},
-      {"--from 0:20", "miniintro: --from 0:20 is past the end, at 0:08.8 "},
+      {"--from nowhere", "miniintro: --from 'nowhere' is neither a time nor a chapter "},
+      {"--to 1:5", "miniintro: --to '1:5' is neither a time nor a chapter "},
+      {"--from 5 --to 4", "miniintro: --to '4' is not after --from '5' "},
+      {"--from pattern --to noise", "miniintro: --to 'noise' is not after --from 'pattern' "},
+      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.8 "},
+      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.8 "},
+      {"--to 0", "miniintro: --to '0' is not after the show's start "},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Run(c.args), 2) << c.args;
     EXPECT_EQ(Err(), std::string(c.says) + kChapters + "\n") << c.args;
     EXPECT_EQ(Out(), "") << c.args;
+  }
+}
+
+// A value of any length is said in one short line: its start and its end.
+TEST_F(SpanOptionTest, ALongValueIsShortenedInTheMiddle) {
+  const std::string value = std::string(500, 'a') + std::string(500, 'z');
+  const std::string shown = "'" + std::string(38, 'a') + "..." + std::string(38, 'z') + "'";
+  for (const std::string option : {"--from", "--to"}) {
+    EXPECT_EQ(Run(option + " " + value), 2);
+    EXPECT_EQ(Err(),
+              "miniintro: " + option + " " + shown + " is neither a time nor a chapter " + kChapters + "\n");
+  }
+  EXPECT_EQ(Run("--dir " + value), 2);
+  EXPECT_EQ(Err(), "miniintro: --dir " + shown + " is not a folder\n");
+}
+
+// Any time past the end ends the show at its end, as the end itself does.
+TEST_F(SpanOptionTest, AnyTimePastTheEndIsTheEnd) {
+  for (const char* to : {"8.9", "86400", "86401", "99999999999", "100000:00"}) {
+    EXPECT_EQ(Run(std::string("--to ") + to), 0) << to;
+    EXPECT_EQ(Err(), "") << to;
   }
 }
 

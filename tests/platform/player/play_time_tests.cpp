@@ -37,8 +37,19 @@ TEST(PlayTimeTest, ReadsSecondsMinutesAndChapters) {
 TEST(PlayTimeTest, RefusesWhatIsNeitherATimeNorAChapter) {
   const ShowMap map = TwoChapters();
   for (const char* text : {"", "three", "-1", "1:5", "1:60", ":05", "1:", "4O", "1e3", "inf", "nan", "0x10",
-                           "1:05:00", " 40", "40 ", "One", "99999999"}) {
+                           "1:05:00", " 40", "40 ", "One", "99999999x", "1:99"}) {
     EXPECT_FALSE(FrameNamed(text, map, false).has_value()) << text;
+  }
+}
+
+// However far past the end a time is, it is a time: past the end.
+TEST(PlayTimeTest, AnyTimePastTheEndIsPastTheEnd) {
+  const ShowMap map = TwoChapters();
+  for (const char* text : {"86400", "86401", "99999999", "99999999999999999999999", "1440:00",
+                           "99999999:59.5", "86401.123456789"}) {
+    const auto frame = FrameNamed(text, map, true);
+    ASSERT_TRUE(frame.has_value()) << text;
+    EXPECT_GE(*frame, map.frames) << text;
   }
 }
 

@@ -1,0 +1,41 @@
+# The Debian package: `cpack -G DEB` in a build configured with
+# -DCMAKE_INSTALL_PREFIX=/usr puts what `cmake --install` installs under /usr
+# (stripped), with the dependencies dpkg-shlibdeps finds in the programs and
+# the recorder's module, and the copyright and changelog Debian asks for.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vga-demos)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Demos, not games: Debian's games section keeps its programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VGA_DEMOS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two VGA demos on an emulated PC")
+# Lines of at most 80 columns, as package managers show them.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Two real-time graphics demos for a DOS PC with a VGA card, re-created on\n"
+    "an emulated PC of their own: intro (title, picture, four effect scenes,\n"
+    "farewell) and miniintro (title cards, noise burst, pattern, greetings).\n"
+    "They play in a window, in a terminal or headless, in a player with pause,\n"
+    "seek, chapters and speed, and record themselves as video files that are\n"
+    "the same on every run.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# The web page's install component stays out: it is excluded from a plain
+# install (web/page_target.cmake).
+
+# The package's documents, in /usr/share/doc/PACKAGE.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+configure_file(${PROJECT_SOURCE_DIR}/assets/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+  COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog.Debian > ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian
+  VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${doc_dir})
+include(CPack)
