@@ -1,5 +1,6 @@
 // How long a seek in the page's intro takes, as a visitor meets it: from the
-// timeline's request to the first picture of the moment drawn, for 100 seeks
+// timeline's request to the moment's picture on the canvas (or one of the
+// next few frames', when the page lets one go to keep pace), for 100 seeks
 // between random moments, back and forth, once the page has made its
 // checkpoints (it makes them while the show plays). Prints the worst and the
 // median, and when the checkpoints were all made.
@@ -17,38 +18,48 @@ try {
   if (!(await tab.waitFor("window.Module && Module.calledRun && demo.pictures > 0", 30_000))) {
     throw new Error("the page did not start playing:\n" + tab.log);
   }
-  const started = Date.now();
-  await tab.waitFor("Module._WebCheckpointsDone && Module._WebCheckpointsDone()", 30_000);
-  const madeInS = (Date.now() - started) / 1000;
-  const result = await tab.evaluate(`(async () => {
+  // Asked every 50 ms: the time is that much late at most.
+  const madeMs = await tab.waitFor("Module._WebCheckpointsDone() === 1 && performance.now() - demo.firstPictureMs",
+                                   30_000);
+  const result = await tab.evaluate(`(async () => { try {
     const frames = demo.map.frames;
     let seed = 20261225;
-    const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % (frames - 1);
-    const drawn = frame => new Promise(resolve => {
-      const shown = Module.onPicture;
-      Module.onPicture = (f, s) => {
-        shown(f, s);
-        if (f === frame) {
-          Module.onPicture = shown;
-          resolve(performance.now());
-        }
-      };
+    // Moments up to a second before the end, so that no seek lets the show
+    // end before the next.
+    const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % (frames - 70);
+    // The frame shown, asked between the page's own tasks: the module sets
+    // it as it hands a picture to the canvas.
+    const channel = new MessageChannel();
+    const yieldTask = () => new Promise(resolve => {
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
     });
+    const landed = async frame => {
+      const give_up = performance.now() + 5000;
+      for (;;) {
+        const shown = Module._WebFrame();
+        // The page may let a picture go when it is behind the wall clock:
+        // one of the moment's next few frames.
+        if (shown >= frame && shown < frame + 8) return performance.now();
+        if (performance.now() > give_up) throw new Error("no picture of frame " + frame + ", at " + shown);
+        await yieldTask();
+      }
+    };
     const ms = [];
     for (let i = 0; i < 100; ++i) {
       const from = random(), to = random();
-      let landed = drawn(from);
+      window.lastPair = [i, from, to, demo.frame];
       Module._WebSeek(from);
-      await landed;
-      landed = drawn(to);
+      await landed(from);
       const start = performance.now();
       Module._WebSeek(to);
-      ms.push((await landed) - start);
+      ms.push((await landed(to)) - start);
     }
     ms.sort((a, b) => a - b);
     return { worst: ms[99], median: (ms[49] + ms[50]) / 2 };
-  })()`);
-  console.log(`checkpoints made ${madeInS.toFixed(2)} s after the first picture`);
+  } catch (e) { return { error: e.message + " " + JSON.stringify(window.lastPair) + " frame " + demo.frame }; } })()`);
+  if (result.error) throw new Error(result.error);
+  console.log(`checkpoints all made ${(madeMs / 1000).toFixed(2)} s after the first picture`);
   console.log(`100 seeks: worst ${result.worst.toFixed(1)} ms, median ${result.median.toFixed(1)} ms`);
 } finally {
   await chromium.close();
