@@ -5,6 +5,8 @@
   pictures.py grab FILE         the X display's screen as width, height, BGRX
   pictures.py changed A B       the box where two grabs differ: "x y w h", or
                                 "none"
+  pictures.py lit GRAB X Y W H   exit 0 when the grab's box has a pixel that is
+                                not black
   pictures.py shows PNG GRAB X Y W H
                                 exit 0 when the grab's box shows the PNG scaled
                                 to W x H, each pixel the dot it falls on
@@ -116,6 +118,17 @@ def changed(a_path, b_path):
     print("none" if right < 0 else f"{left} {top} {right - left + 1} {bottom - top + 1}")
 
 
+def lit(grab_path, left, top, width, height):
+    grabbed = open(grab_path, "rb").read()
+    grab_width, _ = struct.unpack("<II", grabbed[:8])
+    for y in range(top, top + height):
+        start = 8 + 4 * (grab_width * y + left)
+        row = grabbed[start:start + 4 * width]
+        if any(row[4 * x:4 * x + 3] != b"\0\0\0" for x in range(width)):
+            return True
+    return False
+
+
 def shows(png_path, grab_path, left, top, width, height):
     png_width, png_height, rgb = read_png(png_path)
     grabbed = open(grab_path, "rb").read()
@@ -138,5 +151,7 @@ if __name__ == "__main__":
         grab(sys.argv[2])
     elif sys.argv[1] == "shows":
         sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8])) else 1)
+    elif sys.argv[1] == "lit":
+        sys.exit(0 if lit(sys.argv[2], *map(int, sys.argv[3:7])) else 1)
     elif sys.argv[1] == "changed":
         changed(sys.argv[2], sys.argv[3])
