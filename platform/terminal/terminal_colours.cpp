@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_colours.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -63,7 +64,51 @@ std::uint8_t SearchNearest(std::uint32_t rgb) {
   return static_cast<std::uint8_t>(kFirstCubeEntry + best);
 }
 
+// The levels a channel takes in the cube, and the grey ramp's levels with
+// black and white, the ends the cube gives it.
+constexpr std::array<int, 26> kGreyLevels = {0,   8,   18,  28,  38,  48,  58,  68,  78,  88,  98,  108, 118,
+                                             128, 138, 148, 158, 168, 178, 188, 198, 208, 218, 228, 238, 255};
+// A colour whose channels differ by no more than this has no hue to speak of.
+constexpr int kGreyChroma = 6;
+
+// Between which two of `levels` the 8-bit value lies, and how far from the
+// lower towards the upper in light, in sixteenths.
+struct Between {
+  std::uint8_t lower = 0, upper = 0;
+  int sixteenths = 0;
+};
+
+template <std::size_t N>
+std::array<Between, 256> BetweenLevels(const std::array<int, N>& levels) {
+  std::array<Between, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    std::size_t i = 0;
+    while (i + 2 < N && levels[i + 1] <= value) ++i;
+    const int lower = levels[i], upper = levels[i + 1];
+    const double fraction = (Linear(value) - Linear(lower)) / (Linear(upper) - Linear(lower));
+    table[value] = {static_cast<std::uint8_t>(lower), static_cast<std::uint8_t>(upper),
+                    static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 16))};
+  }
+  return table;
+}
+
+// Bayer's 4x4 order: each dot's threshold, in sixteenths.
+constexpr int kOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 }  // namespace
+
+std::uint32_t Dithered256Colour(std::uint32_t rgb, int x, int y) {
+  static const auto cube = BetweenLevels(std::to_array(kCubeLevels));
+  static const auto greys = BetweenLevels(kGreyLevels);
+  const int threshold = kOrder[y & 3][x & 3];
+  const auto pick = [&](const Between& between) -> std::uint32_t {
+    return between.sixteenths > threshold ? between.upper : between.lower;
+  };
+  const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+  if (std::max({r, g, b}) - std::min({r, g, b}) <= kGreyChroma)
+    return 0x010101u * pick(greys[(r + g + b) / 3]);
+  return pick(cube[r]) << 16 | pick(cube[g]) << 8 | pick(cube[b]);
+}
 
 ColourDepth ColourDepthFromEnvironment(const char* colorterm) {
   if (colorterm == nullptr) return ColourDepth::k256;

@@ -17,6 +17,15 @@ ColourDepth ColourDepthFromEnvironment(const char* colorterm);
 // terminal has its own idea of them.
 std::uint8_t Nearest256Colour(std::uint32_t rgb);
 
+// The colour of the 256-colour palette entry that shows `rgb` at dot (x, y)
+// of a picture, by ordered dithering: where `rgb` lies between two of the
+// palette's levels, the dots of a 4x4 pattern take the one or the other in
+// the measure that gives its light, the same dots in every picture (nothing
+// crawls, and a still area costs no bytes). The nearest entry alone turns a
+// dusky sky into bands of grey. Colours without a hue go between the grey
+// ramp's levels, the rest between the cube's.
+std::uint32_t Dithered256Colour(std::uint32_t rgb, int x, int y);
+
 // The SGR parameters that set the foreground (or background) to `rgb`, e.g.
 // "38;2;255;0;0" or "38;5;196".
 void AppendColourParameters(ColourDepth depth, bool background, std::uint32_t rgb, std::string* out);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <string_view>
@@ -189,6 +190,8 @@ TEST(CellDifferTest, SendsPaletteColoursToA256ColourTerminal) {
   EXPECT_NE(bytes.find("\x1b[38;5;196;48;5;16m"), std::string::npos) << bytes;
 }
 
+constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
+
 TEST(TerminalColoursTest, PicksTheCubeOrGreyEntryNearestToTheEye) {
   const struct {
     std::uint32_t rgb;
@@ -212,6 +215,42 @@ TEST(TerminalColoursTest, PicksTheCubeOrGreyEntryNearestToTheEye) {
       {0x2c1c59, 17},
   };
   for (const auto& c : kCases) EXPECT_EQ(Nearest256Colour(c.rgb), c.entry) << std::hex << c.rgb;
+}
+
+double LinearLight(int component) {
+  const double c = component / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The light of each channel over a 4x4 block of dots of one colour, dithered,
+// against the colour's own: a dusky sunset keeps its hues, where the nearest
+// entry alone gives grey patches and red blotches. Each dot is an entry of
+// the palette exactly, and the same colour at the same dot is the same dot.
+TEST(TerminalColoursTest, DithersInTheMeasureOfTheLightAndShowsPaletteEntriesOnly) {
+  // From the picture's sky and sea: rose, purple, dusk, a near grey, grey.
+  for (const std::uint32_t rgb :
+       {0xd87366u, 0x592e61u, 0x381f4du, 0x8a4f4au, 0x6e6a6cu, 0x808080u, 0x241855u}) {
+    double light[3] = {0, 0, 0};
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const std::uint32_t dot = Dithered256Colour(rgb, x, y);
+        EXPECT_EQ(Dithered256Colour(rgb, x + 4, y + 8), dot);
+        const int entry = Nearest256Colour(dot);
+        const std::uint32_t entry_rgb = entry >= 232 ? 0x010101u * (8 + 10 * (entry - 232))
+                                                     : std::uint32_t(kCube[(entry - 16) / 36]) << 16 |
+                                                           std::uint32_t(kCube[(entry - 16) / 6 % 6]) << 8 |
+                                                           std::uint32_t(kCube[(entry - 16) % 6]);
+        EXPECT_EQ(entry_rgb, dot) << std::hex << rgb << " at " << x << "," << y;
+        for (int c = 0; c < 3; ++c) light[c] += LinearLight((dot >> (16 - 8 * c)) & 0xff) / 16;
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      const double wanted = LinearLight((rgb >> (16 - 8 * c)) & 0xff);
+      EXPECT_NEAR(light[c], wanted, 0.02 + 0.04 * wanted) << std::hex << rgb << " channel " << c;
+    }
+  }
+  // A colour the cube has is every dot of it.
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Dithered256Colour(0xaf5f87, i % 4, i / 4), 0xaf5f87u);
 }
 
 TEST(TerminalColoursTest, TrustsOnlyTheTwoWaysOfPromising24BitColour) {
@@ -274,7 +313,7 @@ TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
     EXPECT_EQ(grid.rows, c.grid.rows) << c.columns << "x" << c.rows;
     CellGrid cells;
     cells.Resize(grid.columns, grid.rows);
-    DrawGraphicsPicture(picture, &cells);
+    DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &cells);
     DrawTextScreen(text_screen(), CurrentTextColours(), &cells);
     std::string bytes;
     CellDiffer(ColourDepth::kTrueColour).Emit(cells, &bytes);
@@ -290,7 +329,7 @@ TEST(TerminalLayoutTest, SamplesThePictureIntoHalfBlocksWithABlackBorder) {
   }
   CellGrid grid;
   grid.Resize(80, 24);  // the picture at columns 8..71, 48 dots on 24 rows
-  DrawGraphicsPicture(picture, &grid);
+  DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &grid);
   EXPECT_EQ(grid.at(0, 7), TerminalCell{});
   EXPECT_EQ(grid.at(0, 72), TerminalCell{});
   // Dot (0, 0) samples pixel (2, 2), dot (0, 1) pixel (2, 6).
@@ -301,7 +340,7 @@ TEST(TerminalLayoutTest, SamplesThePictureIntoHalfBlocksWithABlackBorder) {
 
   // One colour top and bottom: a blank on that paper.
   std::fill(picture.pixels.begin(), picture.pixels.end(), 0x00ff00);
-  DrawGraphicsPicture(picture, &grid);
+  DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &grid);
   EXPECT_EQ(grid.at(10, 40), (TerminalCell{U' ', 0, 0x00ff00}));
 }
 
