@@ -12,7 +12,7 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "] [        twice, half the speed",
       "F1 ?       these keys",
       "F11        full screen, as Alt+Enter",
-      "F12        screenshots (window)",
+      "F12        screenshots as PNG files (window)",
       "Esc        to the show, as on the PC",
   };
   return lines;
