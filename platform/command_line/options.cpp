@@ -181,12 +181,17 @@ constexpr OptionSpec kOptions[] = {
      [](std::string_view, Options* o) { return o->fullscreen = true; }, ""},
     {"--scale", "N", OptionValue::kNumber, "the first window is N times 320x240 (default 3)",
      [](std::string_view n, Options* o) {
-       return ParseNumber(n, &o->scale) && o->scale >= 1 && o->scale <= kMaxScale;
+       int scale = 0;
+       if (!ParseNumber(n, &scale) || scale < 1 || scale > kMaxScale) return false;
+       o->scale = scale;
+       return true;
      },
      "a whole number from 1 to 8"},
     {"--integer-scale", "", OptionValue::kNone,
-     "each dot of the picture a whole number of screen pixels across and down (as near 4:3 as whole numbers "
-     "allow)",
+     "each dot of the picture a whole number of screen pixels across and down, the black around it: the "
+     "largest picture within 5 % of 4:3, else the nearest to it. Without `--scale` the first window is "
+     "1600x1200 (a graphics dot 5x6 pixels, exactly 4:3), or 1280x1000 (4x5) on a smaller screen, or the "
+     "usual one on a screen too small for that",
      [](std::string_view, Options* o) { return o->integer_scale = true; }, ""},
     {"--from", "TIME", OptionValue::kMoment,
      "start at TIME: seconds (`40`, `40.5`), `m:ss` (`1:05`, `1:05.5`) or a chapter (`starfield`); a "

@@ -39,7 +39,7 @@ struct Options {
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
   // The window.
   bool fullscreen = false;
-  int scale = 3;  // the first window is scale x (320x240)
+  std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice
   bool integer_scale = false;
   // The span of the show to play or record: a time or a chapter, resolved
   // once the show's chapters are known (empty: from the start, to the end).

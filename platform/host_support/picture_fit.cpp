@@ -5,6 +5,12 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+// Whole dots within this much of 4:3 look right.
+constexpr double kWholeDotsLeeway = 0.05;
+
+}  // namespace
 
 Rect FitFourByThree(int width, int height) {
   const int fit_width = std::min(width, height * 4 / 3);
@@ -15,14 +21,44 @@ Rect FitFourByThree(int width, int height) {
 Rect FitWholeDots(int width, int height, int picture_width, int picture_height) {
   // Dots across per dot down that make the picture 4:3.
   const double shape = 4.0 * picture_height / (3.0 * picture_width);
+  const double leeway = std::log(1 + kWholeDotsLeeway);
+  struct Choice {
+    int across = 0, down = 0;
+    double error = 0;  // how far from 4:3, as a ratio's logarithm
+  };
+  std::optional<Choice> closest;
   for (int down = height / picture_height; down >= 1; --down) {
-    const int across = std::max(1, static_cast<int>(std::lround(down * shape)));
-    if (across * picture_width > width) continue;
-    const int w = across * picture_width;
-    const int h = down * picture_height;
-    return {(width - w) / 2, (height - h) / 2, w, h};
+    std::optional<Choice> here;
+    for (const int across :
+         {static_cast<int>(std::floor(down * shape)), static_cast<int>(std::ceil(down * shape))}) {
+      if (across < 1 || across * picture_width > width) continue;
+      const double error = std::abs(std::log(across / (down * shape)));
+      if (!here || error < here->error) here = Choice{across, down, error};
+    }
+    if (!here) continue;
+    // The largest near enough; else the nearest, the larger of two as near.
+    if (here->error <= leeway) {
+      closest = here;
+      break;
+    }
+    if (!closest || here->error < closest->error - 1e-9) closest = here;
   }
-  return FitFourByThree(width, height);
+  if (!closest) return FitFourByThree(width, height);
+  const int w = closest->across * picture_width;
+  const int h = closest->down * picture_height;
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+std::optional<Rect> WholeDotsWindow(int width, int height) {
+  const double shape = 4.0 * kGraphicsHeight / (3.0 * kGraphicsWidth);  // dots across per dot down
+  for (int down = height / kGraphicsHeight; down >= 1; --down) {
+    const int across = static_cast<int>(std::lround(down * shape));
+    if (across < 1 || across * kGraphicsWidth > width) continue;
+    if (std::abs(across / (down * shape) - 1) <= kWholeDotsLeeway) {
+      return Rect{0, 0, across * kGraphicsWidth, down * kGraphicsHeight};
+    }
+  }
+  return std::nullopt;
 }
 
 void DrawNearest(const Picture& source, Rect target, Picture& frame) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,16 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
+std::pair<int, int> FirstWindowSize(const WindowOptions& options) {
+  constexpr int kDefaultScale = 3;
+  SDL_Rect usable{};
+  if (!options.scale && options.integer_scale && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (const auto whole = WholeDotsWindow(usable.w, usable.h)) return {whole->width, whole->height};
+  }
+  const int scale = options.scale.value_or(kDefaultScale);
+  return {kBaseWidth * scale, kBaseHeight * scale};
+}
+
 class WindowHost : public ViewerHost {
  public:
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options)
@@ -110,8 +121,8 @@ class WindowHost : public ViewerHost {
         title_(std::move(title)),
         integer_scale_(options.integer_scale),
         fullscreen_(options.fullscreen),
-        windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBaseWidth * options.scale,
-                  kBaseHeight * options.scale} {
+        windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {
+    std::tie(windowed_.w, windowed_.h) = FirstWindowSize(options);
     SDL_RendererInfo info{};
     // SDL's software renderer says it has vsync but only imitates it.
     const bool got_info = SDL_GetRendererInfo(renderer_, &info) == 0;
@@ -650,8 +661,9 @@ std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOption
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kBaseWidth * options.scale, kBaseHeight * options.scale, flags);
+  const auto [width, height] = FirstWindowSize(options);
+  SDL_Window* window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     *error = SDL_GetError();
     SDL_Quit();

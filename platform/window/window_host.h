@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pc/host.h"
@@ -16,7 +17,10 @@ namespace platform {
 
 struct WindowOptions {
   bool fullscreen = false;
-  int scale = 3;  // the first window is scale x (320x240)
+  // The first window is scale x (320x240); none: 3, or with integer_scale
+  // the largest window the display holds that shows the graphics picture
+  // at whole dots near 4:3 (WholeDotsWindow), when there is one.
+  std::optional<int> scale;
   // Every dot a whole number of screen pixels across and down.
   bool integer_scale = false;
 };

@@ -9,7 +9,8 @@
 # and F11 again gives the window back, picture and all), last-screen
 # (started in full screen: the overlay says the show has ended, the held
 # text screen's cursor blinks, and the window comes back without the words);
-# PROGRAM is miniintro but where said.
+# integer-scale (whole dots near 4:3 without --scale: a larger first
+# window). PROGRAM is miniintro but where said.
 set -u
 scenario=$1
 program=$2
@@ -90,6 +91,17 @@ case $scenario in
     set -- $(geometry)
     [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
     expect_shown 160 152 960 720
+    ;;
+  integer-scale)
+    # Whole dots near 4:3 on this 1280x1024 screen: a window of 4x5 pixels
+    # a dot, 1280x1000, in the middle.
+    start --integer-scale --from pattern
+    press space
+    press F1
+    press F1
+    set -- $(geometry)
+    [ "$*" = "0 12 1280 1000" ] || fail "the window for whole dots is at $*, not 1280x1000 in the middle"
+    expect_shown 0 12 1280 1000
     ;;
   last-screen)
     # The greetings to the end, a cleared text screen with its cursor.
