@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_support/message_text.h"
@@ -116,6 +117,17 @@ constexpr OptionSpec kOptions[] = {
               o->terminal_rate <= kMaxTerminalRate;
      },
      "a number of pictures a second from 1 to 70"},
+    {"--terminal-colours", "COLOURS", OptionValue::kNumber,
+     "the terminal's colours, `24bit`, `256` or `16`, whatever `COLORTERM` says (see \"In a terminal\")",
+     [](std::string_view name, Options* o) {
+       constexpr std::pair<std::string_view, ColourDepth> kDepths[] = {
+           {"24bit", ColourDepth::kTrueColour}, {"256", ColourDepth::k256}, {"16", ColourDepth::k16}};
+       for (const auto& [depth_name, depth] : kDepths) {
+         if (name == depth_name) o->terminal_colours = depth;
+       }
+       return o->terminal_colours.has_value();
+     },
+     "24bit, 256 or 16"},
     {"--trace", "FILE", OptionValue::kFile, "one line per observable event (headless unless `--window`)",
      [](std::string_view path, Options* o) {
        o->trace_path = path;

@@ -12,6 +12,7 @@
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace platform {
 
@@ -21,7 +22,8 @@ struct Options {
   bool headless = false;
   bool window = false;
   bool terminal = false;
-  int terminal_rate = 35;  // pictures a second at most in the terminal
+  int terminal_rate = 35;                       // pictures a second at most in the terminal
+  std::optional<ColourDepth> terminal_colours;  // none: as COLORTERM promises
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;

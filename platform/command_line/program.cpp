@@ -126,7 +126,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
                                std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
-    auto host = OpenTerminalHost(name, options.terminal_rate, error);
+    auto host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
     if (host == nullptr) *error = "cannot play in the terminal: " + *error;
     *viewer = host.get();
     return host;
@@ -142,7 +142,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   if (host == nullptr && isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                  error->c_str());
-    host = OpenTerminalHost(name, options.terminal_rate, error);
+    host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
   }
   if (host == nullptr) {
     *error = "no display to open a window on (" + *error +

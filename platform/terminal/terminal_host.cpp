@@ -336,11 +336,12 @@ class TerminalHost : public ViewerHost {
 }  // namespace
 
 std::unique_ptr<ViewerHost> OpenTerminalHost(const std::string& program, int pictures_per_second,
-                                             std::string* error) {
+                                             std::optional<ColourDepth> colours, std::string* error) {
   auto state = TerminalState::TakeOver(STDIN_FILENO, STDOUT_FILENO, error);
   if (state == nullptr) return nullptr;
-  return std::make_unique<TerminalHost>(std::move(state), program, std::max(1, pictures_per_second),
-                                        ColourDepthFromEnvironment(std::getenv("COLORTERM")));
+  return std::make_unique<TerminalHost>(
+      std::move(state), program, std::max(1, pictures_per_second),
+      colours.value_or(ColourDepthFromEnvironment(std::getenv("COLORTERM"))));
 }
 
 }  // namespace platform

@@ -41,7 +41,12 @@ void DrawGraphicsPicture(const Picture& picture, ColourDepth depth, CellGrid* gr
     const int px = (2 * x + 1) * picture.width / (2 * area.width);
     const int py = (2 * y + 1) * picture.height / (2 * area.height);
     const std::uint32_t rgb = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
-    return depth == ColourDepth::k256 ? Dithered256Colour(rgb, x, y) : rgb;
+    switch (depth) {
+      case ColourDepth::k256: return Dithered256Colour(rgb, x, y);
+      case ColourDepth::k16: return Dithered16Colour(rgb, x, y);
+      case ColourDepth::kTrueColour: break;
+    }
+    return rgb;
   };
   for (int y = 0; y < area.height; y += 2) {
     for (int x = 0; x < area.width; ++x) {

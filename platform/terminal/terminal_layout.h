@@ -30,7 +30,7 @@ struct GridSize {
 GridSize GridFor(int columns, int rows);
 
 // Samples the 320x200 `picture` into the area that fits the grid's size, in
-// the colours a terminal of `depth` shows: with 256, dithered.
+// the colours a terminal of `depth` shows: with 256 or 16, dithered.
 void DrawGraphicsPicture(const Picture& picture, ColourDepth depth, CellGrid* grid);
 
 // The 80x25 text screen with its cursor as characters in their colours,

@@ -253,6 +253,48 @@ TEST(TerminalColoursTest, DithersInTheMeasureOfTheLightAndShowsPaletteEntriesOnl
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Dithered256Colour(0xaf5f87, i % 4, i / 4), 0xaf5f87u);
 }
 
+// With 16 colours: every dot one of them, the light near enough kept.
+TEST(TerminalColoursTest, DithersToTheSixteenSystemColours) {
+  const std::uint32_t system[16] = {0x000000, 0xaa0000, 0x00aa00, 0xaa5500, 0x0000aa, 0xaa00aa,
+                                    0x00aaaa, 0xaaaaaa, 0x555555, 0xff5555, 0x55ff55, 0xffff55,
+                                    0x5555ff, 0xff55ff, 0x55ffff, 0xffffff};
+  for (const std::uint32_t rgb : {0xd87366u, 0x592e61u, 0x8a4f4au, 0x808080u, 0x241855u}) {
+    double light[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t dot = Dithered16Colour(rgb, i % 4, i / 4);
+      EXPECT_EQ(system[Nearest16Colour(dot)], dot) << std::hex << rgb;
+      for (int c = 0; c < 3; ++c) light[c] += LinearLight((dot >> (16 - 8 * c)) & 0xff) / 16;
+    }
+    for (int c = 0; c < 3; ++c) {
+      const double wanted = LinearLight((rgb >> (16 - 8 * c)) & 0xff);
+      EXPECT_NEAR(light[c], wanted, 0.06 + 0.25 * wanted) << std::hex << rgb << " channel " << c;
+    }
+  }
+  // The PC's own text colours are themselves, in the terminal's order.
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Nearest16Colour(system[i]), i);
+}
+
+TEST(TerminalColoursTest, WritesEachDepthsParameters) {
+  const struct {
+    ColourDepth depth;
+    bool background;
+    std::uint32_t rgb;
+    const char* parameters;
+  } kCases[] = {
+      {ColourDepth::kTrueColour, false, 0xff8000, "38;2;255;128;0"},
+      {ColourDepth::k256, true, 0xff0000, "48;5;196"},
+      {ColourDepth::k16, false, 0xaa0000, "31"},
+      {ColourDepth::k16, false, 0xff5555, "91"},
+      {ColourDepth::k16, true, 0x0000aa, "44"},
+      {ColourDepth::k16, true, 0xffffff, "107"},
+  };
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendColourParameters(c.depth, c.background, c.rgb, &out);
+    EXPECT_EQ(out, c.parameters);
+  }
+}
+
 TEST(TerminalColoursTest, TrustsOnlyTheTwoWaysOfPromising24BitColour) {
   EXPECT_EQ(ColourDepthFromEnvironment("truecolor"), ColourDepth::kTrueColour);
   EXPECT_EQ(ColourDepthFromEnvironment("24bit"), ColourDepth::kTrueColour);
