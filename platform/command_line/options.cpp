@@ -199,12 +199,32 @@ constexpr OptionSpec kOptions[] = {
        return true;
      },
      "a whole number from 1 to 8"},
-    {"--integer-scale", "", OptionValue::kNone,
-     "each dot of the picture a whole number of screen pixels across and down, the black around it: the "
-     "largest picture within 5 % of 4:3, else the nearest to it. Without `--scale` the first window is "
-     "1600x1200 (a graphics dot 5x6 pixels, exactly 4:3), or 1280x1000 (4x5) on a smaller screen, or the "
-     "usual one on a screen too small for that",
-     [](std::string_view, Options* o) { return o->integer_scale = true; }, ""},
+    {"--scaling", "MODE", OptionValue::kNumber,
+     "how the window scales the picture: `sharp` (the default) by whole dots first, then smoothly to the "
+     "window, every row and column of dots as wide as the next, their edges blended; `nearest` each "
+     "screen pixel the dot it falls on (at a fractional scale some rows of dots a pixel taller than "
+     "others); `integer` whole dots only, the black around them: the largest picture within 5 % of 4:3, "
+     "else the nearest to it, and without `--scale` a first window of 1600x1200 (a graphics dot 5x6 "
+     "pixels, exactly 4:3), or 1280x1000 (4x5) on a smaller screen. Screenshots and recordings are the "
+     "dots themselves, whatever the scaling",
+     [](std::string_view mode, Options* o) {
+       constexpr std::pair<std::string_view, Scaling> kModes[] = {
+           {"sharp", Scaling::kSharp}, {"nearest", Scaling::kNearest}, {"integer", Scaling::kInteger}};
+       for (const auto& [mode_name, scaling] : kModes) {
+         if (mode == mode_name) {
+           o->scaling = scaling;
+           return true;
+         }
+       }
+       return false;
+     },
+     "sharp, nearest or integer"},
+    {"--integer-scale", "", OptionValue::kNone, "the same as `--scaling integer`",
+     [](std::string_view, Options* o) {
+       o->scaling = Scaling::kInteger;
+       return true;
+     },
+     ""},
     {"--from", "TIME", OptionValue::kMoment,
      "start at TIME: seconds (`40`, `40.5`), `m:ss` (`1:05`, `1:05.5`) or a chapter (`starfield`); a "
      "recording records from there",

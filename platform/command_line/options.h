@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
@@ -42,7 +43,7 @@ struct Options {
   // The window.
   bool fullscreen = false;
   std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice
-  bool integer_scale = false;
+  Scaling scaling = Scaling::kSharp;
   // The span of the show to play or record: a time or a chapter, resolved
   // once the show's chapters are known (empty: from the start, to the end).
   std::string from;

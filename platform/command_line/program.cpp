@@ -132,7 +132,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     return host;
   }
   std::unique_ptr<ViewerHost> host =
-      OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
+      OpenWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "

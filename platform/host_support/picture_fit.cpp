@@ -100,4 +100,73 @@ void DrawNearestRows(const Picture& source, Rect target, std::uint32_t* pixels, 
   }
 }
 
+namespace {
+
+// For each output pixel along one axis of `target` pixels showing `dots`
+// dots: the two dots it blends and the second's weight in 256ths.
+struct Taps {
+  int first, second, weight;
+};
+
+std::vector<Taps> SharpTaps(int dots, int target) {
+  std::vector<Taps> taps(target);
+  const int whole = std::max(1, target / dots);  // pixels a dot before smoothing
+  const double step = static_cast<double>(whole) * dots / target;
+  const int last = whole * dots - 1;
+  for (int o = 0; o < target; ++o) {
+    const double at = std::clamp((o + 0.5) * step - 0.5, 0.0, static_cast<double>(last));
+    const int left = static_cast<int>(at);
+    const int right = std::min(left + 1, last);
+    const int weight = static_cast<int>(std::lround((at - left) * 256));
+    taps[o] = {left / whole, right / whole, left / whole == right / whole ? 0 : weight};
+  }
+  return taps;
+}
+
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int weight) {
+  if (weight == 0) return a;
+  const std::uint32_t w = static_cast<std::uint32_t>(weight), v = 256 - w;
+  const std::uint32_t red_blue = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+  const std::uint32_t green = (((a & 0x00ff00u) * v + (b & 0x00ff00u) * w) >> 8) & 0x00ff00u;
+  return red_blue | green;
+}
+
+}  // namespace
+
+void DrawSharpRows(const Picture& source, Rect target, std::uint32_t* pixels, int width, int stride, int top,
+                   int bottom) {
+  const auto row_start = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * stride; };
+  const bool empty = source.width == 0 || source.height == 0 || target.width <= 0 || target.height <= 0;
+  // The black around the target, as the nearest drawing leaves it.
+  DrawNearestRows(Picture{}, target, pixels, width, stride, top, bottom);
+  if (empty) return;
+  const std::vector<Taps> columns = SharpTaps(source.width, target.width);
+  const std::vector<Taps> rows = SharpTaps(source.height, target.height);
+  std::vector<std::uint32_t> upper(target.width), lower(target.width);
+  const auto sample_row = [&](int dot_row, std::vector<std::uint32_t>& out) {
+    const std::uint32_t* in = &source.pixels[static_cast<std::size_t>(dot_row) * source.width];
+    for (int x = 0; x < target.width; ++x)
+      out[x] = Blend(in[columns[x].first], in[columns[x].second], columns[x].weight);
+  };
+  const int first = std::max(top, target.y) - target.y;
+  const int end = std::min(bottom, target.y + target.height) - target.y;
+  for (int y = first; y < end; ++y) {
+    std::uint32_t* out = row_start(target.y + y) + target.x;
+    const Taps& row = rows[y];
+    // A row blending as the one above it is a copy of it.
+    if (y > first && row.first == rows[y - 1].first && row.second == rows[y - 1].second &&
+        row.weight == rows[y - 1].weight) {
+      std::copy_n(out - stride, target.width, out);
+      continue;
+    }
+    sample_row(row.first, upper);
+    if (row.weight == 0) {
+      std::copy(upper.begin(), upper.end(), out);
+      continue;
+    }
+    sample_row(row.second, lower);
+    for (int x = 0; x < target.width; ++x) out[x] = Blend(upper[x], lower[x], row.weight);
+  }
+}
+
 }  // namespace platform

@@ -30,6 +30,12 @@ Rect FitWholeDots(int width, int height, int picture_width, int picture_height);
 // 960x720 window the picture would be 17 % too flat.)
 std::optional<Rect> WholeDotsWindow(int width, int height);
 
+// How the window scales the picture: `kSharp` by whole dots first, then
+// smoothly to the size (sharp bilinear: each row and column of dots as wide
+// as the next, their edges blended); `kNearest` each pixel the dot it falls
+// on; `kInteger` whole dots only (FitWholeDots), black around them.
+enum class Scaling { kSharp, kNearest, kInteger };
+
 // Draws `source` over `target` inside `frame`; the rest of `frame` is black.
 void DrawNearest(const Picture& source, Rect target, Picture& frame);
 
@@ -38,5 +44,15 @@ void DrawNearest(const Picture& source, Rect target, Picture& frame);
 // texture's do.
 void DrawNearestRows(const Picture& source, Rect target, std::uint32_t* pixels, int width, int stride,
                      int top, int bottom);
+
+// As DrawNearestRows, sharp bilinear: the picture scaled by whole dots (the
+// largest that fit `target`), then smoothly to `target`.
+void DrawSharpRows(const Picture& source, Rect target, std::uint32_t* pixels, int width, int stride, int top,
+                   int bottom);
+
+// How many output rows around a band of changed dot rows a sharp drawing
+// changes besides the band's own: the rows that blend a dot with its
+// neighbour.
+inline constexpr int kSharpBlendRows = 2;
 
 }  // namespace platform

@@ -106,7 +106,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 std::pair<int, int> FirstWindowSize(const WindowOptions& options) {
   constexpr int kDefaultScale = 3;
   SDL_Rect usable{};
-  if (!options.scale && options.integer_scale && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (!options.scale && options.scaling == Scaling::kInteger && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     if (const auto whole = WholeDotsWindow(usable.w, usable.h)) return {whole->width, whole->height};
   }
   const int scale = options.scale.value_or(kDefaultScale);
@@ -119,7 +119,7 @@ class WindowHost : public ViewerHost {
       : window_(window),
         renderer_(renderer),
         title_(std::move(title)),
-        integer_scale_(options.integer_scale),
+        scaling_(options.scaling),
         fullscreen_(options.fullscreen),
         windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {
     std::tie(windowed_.w, windowed_.h) = FirstWindowSize(options);
@@ -391,10 +391,23 @@ class WindowHost : public ViewerHost {
     return texture_ != nullptr;
   }
 
-  // The picture as it is, for the renderer to scale.
-  void Upload(const Picture& picture) {
-    if (TextureOfSize(picture.width, picture.height))
-      SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+  // The picture for the renderer to scale to `fit`: as it is, each pixel the
+  // dot it falls on; sharp, first scaled here by whole dots (as many as fit),
+  // then smoothly by the renderer.
+  void Upload(const Picture& picture, Rect fit) {
+    const Picture* upload = &picture;
+    if (scaling_ == Scaling::kSharp && picture.width > 0 && picture.height > 0) {
+      const int across = std::max(1, fit.width / picture.width),
+                down = std::max(1, fit.height / picture.height);
+      whole_dots_.Resize(picture.width * across, picture.height * down);
+      DrawNearest(picture, {0, 0, whole_dots_.width, whole_dots_.height}, whole_dots_);
+      upload = &whole_dots_;
+    }
+    if (!TextureOfSize(upload->width, upload->height)) return;
+    SDL_SetTextureScaleMode(texture_,
+                            scaling_ == Scaling::kSharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_UpdateTexture(texture_, nullptr, upload->pixels.data(), upload->width * 4);
+    uploaded_fit_ = fit;
   }
 
   // The texture is the whole output, `fit` showing the picture and black
@@ -415,12 +428,17 @@ class WindowHost : public ViewerHost {
       };
       first = output_row(undrawn_.first);
       end = output_row(undrawn_.second);
+      if (scaling_ == Scaling::kSharp) {
+        first = std::max(fit.y, first - kSharpBlendRows);
+        end = std::min(fit.y + fit.height, end + kSharpBlendRows);
+      }
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (!TextureOfSize(width, height) || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
       return {0, 0};
-    DrawNearestRows(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
+    const auto draw = scaling_ == Scaling::kSharp ? DrawSharpRows : DrawNearestRows;
+    draw(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
     SDL_UnlockTexture(texture_);
     undrawn_ = {0, 0};
     drawn_fit_ = fit;
@@ -436,7 +454,7 @@ class WindowHost : public ViewerHost {
   void Present(WallClock::time_point refresh) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Rect fit = integer_scale_ && latest_.width > 0
+    const Rect fit = scaling_ == Scaling::kInteger && latest_.width > 0
                          ? FitWholeDots(width, height, latest_.width, latest_.height)
                          : FitFourByThree(width, height);
     // Larger in a larger window, where it hides least.
@@ -454,8 +472,8 @@ class WindowHost : public ViewerHost {
                    ? std::pair{std::min(rows.first, over.y), std::max(rows.second, over.y + over.h)}
                    : std::pair{over.y, over.y + over.h};
       }
-    } else if (fresh_picture_) {
-      Upload(latest_);
+    } else if (fresh_picture_ || (scaling_ == Scaling::kSharp && fit != uploaded_fit_)) {
+      Upload(latest_, fit);
     }
     std::this_thread::sleep_until(refresh - kDrawingTime);
     if (scaled_here_) {
@@ -582,7 +600,7 @@ class WindowHost : public ViewerHost {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string title_;
-  bool integer_scale_;
+  Scaling scaling_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
@@ -591,6 +609,10 @@ class WindowHost : public ViewerHost {
   // whole output.
   std::pair<int, int> undrawn_{0, 0};
   Rect drawn_fit_;  // where the texture shows the picture
+  // Drawn by the renderer, sharp: the picture at whole dots, and the fit it
+  // was scaled for.
+  Picture whole_dots_;
+  Rect uploaded_fit_;
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;

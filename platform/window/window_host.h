@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/host.h"
 #include "platform/player/viewer.h"
 
@@ -17,12 +18,11 @@ namespace platform {
 
 struct WindowOptions {
   bool fullscreen = false;
-  // The first window is scale x (320x240); none: 3, or with integer_scale
-  // the largest window the display holds that shows the graphics picture
-  // at whole dots near 4:3 (WholeDotsWindow), when there is one.
+  // The first window is scale x (320x240); none: 3, or with whole dots the
+  // largest window the display holds that shows the graphics picture at
+  // whole dots near 4:3 (WholeDotsWindow), when there is one.
   std::optional<int> scale;
-  // Every dot a whole number of screen pixels across and down.
-  bool integer_scale = false;
+  Scaling scaling = Scaling::kSharp;
 };
 
 // Opens the window titled `title`; on failure returns null and says why.

@@ -70,6 +70,55 @@ TEST(PictureFitTest, FirstWindowForWholeDotsIsNearFourByThree) {
   }
 }
 
+// Sharp scaling: at whole multiples it is the nearest drawing; at 3.6 times
+// every dot shows as much light as the next (3.6 pixels' worth, its edges
+// blended), where the nearest drawing makes some 3 pixels and some 4; a
+// band of rows is drawn as the whole drawing has it.
+TEST(PictureFitTest, SharpScalingGivesEveryDotTheSameWidth) {
+  const auto drawn = [](const Picture& source, Rect target, int width, int height, bool sharp) {
+    Picture frame;
+    frame.Resize(width, height);
+    (sharp ? DrawSharpRows : DrawNearestRows)(source, target, frame.pixels.data(), width, width, 0, height);
+    return frame;
+  };
+  Picture source;
+  source.Resize(10, 5);
+  for (std::uint32_t i = 0; i < 50; ++i) source.pixels[i] = 0x010203u * i;
+  for (const Rect target : {Rect{0, 0, 30, 15}, Rect{2, 1, 20, 10}, Rect{0, 0, 10, 5}}) {
+    EXPECT_EQ(drawn(source, target, 32, 16, true).pixels, drawn(source, target, 32, 16, false).pixels)
+        << target.width << "x" << target.height;
+  }
+  // One white dot at a time in a black row: its light over the row.
+  const int dots = 10, wide = 36;  // 3.6 pixels a dot
+  for (const bool sharp : {true, false}) {
+    double worst = 0;
+    for (int dot = 0; dot < dots; ++dot) {
+      Picture row;
+      row.Resize(dots, 1);
+      row.pixels[dot] = 0xffffff;
+      const Picture frame = drawn(row, {0, 0, wide, 1}, wide, 1, sharp);
+      double light = 0;
+      for (const std::uint32_t pixel : frame.pixels) light += (pixel & 0xff) / 255.0;
+      worst = std::max(worst, std::abs(light - 3.6));
+    }
+    if (sharp) {
+      EXPECT_LT(worst, 0.25);
+    } else {
+      EXPECT_GT(worst, 0.25);  // the fault sharp scaling mends
+    }
+  }
+  // A band of the output drawn alone equals the whole drawing there.
+  const Rect target{3, 2, 36, 18};
+  const Picture whole = drawn(source, target, 42, 22, true);
+  Picture band;
+  band.Resize(42, 22);
+  DrawSharpRows(source, target, band.pixels.data(), 42, 42, 7, 13);
+  for (int y = 7; y < 13; ++y) {
+    EXPECT_TRUE(std::equal(&band.pixels[y * 42], &band.pixels[y * 42 + 42], &whole.pixels[y * 42]))
+        << "row " << y;
+  }
+}
+
 // Drawn into a frame that still holds something else: outside the target it
 // is black, inside each pixel is the dot it falls on.
 TEST(PictureFitTest, DrawsNearestDotsInTheTargetAndBlackAroundIt) {

@@ -37,8 +37,9 @@ geometry() {
     sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
 }
 shots=0
-# expect_shown X Y W H: the window shows an F12 screenshot of the picture
-# over that box of the screen, nothing over it.
+# expect_shown X Y W H [sharp]: the window shows an F12 screenshot of the
+# picture over that box of the screen, nothing over it, each pixel the dot
+# it falls on or scaled sharp.
 expect_shown() {
   shots=$((shots + 1))
   shot=$(printf '%s-%04d.png' "$name" $shots)
@@ -86,11 +87,11 @@ case $scenario in
     set -- $(geometry)
     [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
     # 4:3 in the middle of 1280x1024.
-    expect_shown 0 32 1280 960
+    expect_shown 0 32 1280 960 sharp
     press F11
     set -- $(geometry)
     [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
-    expect_shown 160 152 960 720
+    expect_shown 160 152 960 720 sharp
     ;;
   integer-scale)
     # Whole dots near 4:3 on this 1280x1024 screen: a window of 4x5 pixels
