@@ -137,7 +137,8 @@ void DrawSharpRows(const Picture& source, Rect target, std::uint32_t* pixels, in
                    int bottom) {
   const auto row_start = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * stride; };
   const bool empty = source.width == 0 || source.height == 0 || target.width <= 0 || target.height <= 0;
-  // The black around the target, as the nearest drawing leaves it.
+  // The rows black first (as an empty picture draws them), the target's part
+  // drawn over below.
   DrawNearestRows(Picture{}, target, pixels, width, stride, top, bottom);
   if (empty) return;
   const std::vector<Taps> columns = SharpTaps(source.width, target.width);
