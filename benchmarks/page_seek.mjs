@@ -7,7 +7,7 @@
 //
 //   node benchmarks/page_seek.mjs BUILD_DIR/web
 import path from "node:path";
-import { servePage, startChromium } from "../tests/web/page_driver.mjs";
+import { servePage, startChromium } from "../tests/platform/web/page_driver.mjs";
 
 const pageDir = path.resolve(process.argv[2] ?? "build/web");
 const server = await servePage(pageDir);

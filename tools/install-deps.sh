@@ -21,7 +21,7 @@ packages="
 test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   clang
-  xvfb xauth xdotool tmux
+  xvfb xauth xdotool x11-utils tmux
   emscripten chromium nodejs
 "
 

@@ -9,7 +9,7 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import { servePage, startChromium } from "../tests/web/page_driver.mjs";
+import { servePage, startChromium } from "../tests/platform/web/page_driver.mjs";
 
 const [pageDir, outDir] = process.argv.slice(2).map(p => path.resolve(p));
 if (!pageDir || !outDir || !fs.existsSync(path.join(pageDir, "index.html"))) {

@@ -153,7 +153,6 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
   }
   text += "Keys in the window and the terminal:\n";
   for (const std::string& key : PlayerKeyHelp()) text += "  " + key + "\n";
-  text += "  F12        screenshots as PNG files (window)\n";
   text += "Chapters: " + std::string(chapters) + "\n";
   return text;
 }
@@ -192,7 +191,6 @@ std::string ManualPage(const ManualPageFacts& facts) {
     const std::string keys = key.substr(0, key.find_last_not_of(' ', kKeyColumns - 1) + 1);
     page += ".TP\n.B " + keys + "\n" + Roff(key.substr(kKeyColumns + 1)) + ".\n";
   }
-  page += ".TP\n.B F12\nscreenshots as PNG files in the current folder (window).\n";
   page += ".SH CHAPTERS\nThe show marks these chapters, which " + RoffOption("--from") + ", " +
           RoffOption("--to") + " and the Page Up and Page Down keys go to:\n" + Roff(facts.chapters) + ".\n";
   page += ".SH FILES\n";

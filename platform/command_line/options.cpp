@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_support/message_text.h"
@@ -116,6 +117,17 @@ constexpr OptionSpec kOptions[] = {
               o->terminal_rate <= kMaxTerminalRate;
      },
      "a number of pictures a second from 1 to 70"},
+    {"--terminal-colours", "COLOURS", OptionValue::kNumber,
+     "the terminal's colours, `24bit`, `256` or `16`, whatever `COLORTERM` says (see \"In a terminal\")",
+     [](std::string_view name, Options* o) {
+       constexpr std::pair<std::string_view, ColourDepth> kDepths[] = {
+           {"24bit", ColourDepth::kTrueColour}, {"256", ColourDepth::k256}, {"16", ColourDepth::k16}};
+       for (const auto& [depth_name, depth] : kDepths) {
+         if (name == depth_name) o->terminal_colours = depth;
+       }
+       return o->terminal_colours.has_value();
+     },
+     "24bit, 256 or 16"},
     {"--trace", "FILE", OptionValue::kFile, "one line per observable event (headless unless `--window`)",
      [](std::string_view path, Options* o) {
        o->trace_path = path;
@@ -181,13 +193,38 @@ constexpr OptionSpec kOptions[] = {
      [](std::string_view, Options* o) { return o->fullscreen = true; }, ""},
     {"--scale", "N", OptionValue::kNumber, "the first window is N times 320x240 (default 3)",
      [](std::string_view n, Options* o) {
-       return ParseNumber(n, &o->scale) && o->scale >= 1 && o->scale <= kMaxScale;
+       int scale = 0;
+       if (!ParseNumber(n, &scale) || scale < 1 || scale > kMaxScale) return false;
+       o->scale = scale;
+       return true;
      },
      "a whole number from 1 to 8"},
-    {"--integer-scale", "", OptionValue::kNone,
-     "each dot of the picture a whole number of screen pixels across and down (as near 4:3 as whole numbers "
-     "allow)",
-     [](std::string_view, Options* o) { return o->integer_scale = true; }, ""},
+    {"--scaling", "MODE", OptionValue::kNumber,
+     "how the window scales the picture: `sharp` (the default) by whole dots first, then smoothly to the "
+     "window, every row and column of dots as wide as the next, their edges blended; `nearest` each "
+     "screen pixel the dot it falls on (at a fractional scale some rows of dots a pixel taller than "
+     "others); `integer` whole dots only, the black around them: the largest picture within 5 % of 4:3, "
+     "else the nearest to it, and without `--scale` a first window of 1600x1200 (a graphics dot 5x6 "
+     "pixels, exactly 4:3), or 1280x1000 (4x5) on a smaller screen. Screenshots and recordings are the "
+     "dots themselves, whatever the scaling",
+     [](std::string_view mode, Options* o) {
+       constexpr std::pair<std::string_view, Scaling> kModes[] = {
+           {"sharp", Scaling::kSharp}, {"nearest", Scaling::kNearest}, {"integer", Scaling::kInteger}};
+       for (const auto& [mode_name, scaling] : kModes) {
+         if (mode == mode_name) {
+           o->scaling = scaling;
+           return true;
+         }
+       }
+       return false;
+     },
+     "sharp, nearest or integer"},
+    {"--integer-scale", "", OptionValue::kNone, "the same as `--scaling integer`",
+     [](std::string_view, Options* o) {
+       o->scaling = Scaling::kInteger;
+       return true;
+     },
+     ""},
     {"--from", "TIME", OptionValue::kMoment,
      "start at TIME: seconds (`40`, `40.5`), `m:ss` (`1:05`, `1:05.5`) or a chapter (`starfield`); a "
      "recording records from there",

@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace platform {
 
@@ -21,7 +23,8 @@ struct Options {
   bool headless = false;
   bool window = false;
   bool terminal = false;
-  int terminal_rate = 35;  // pictures a second at most in the terminal
+  int terminal_rate = 35;                       // pictures a second at most in the terminal
+  std::optional<ColourDepth> terminal_colours;  // none: as COLORTERM promises
   std::string trace_path;
   std::uint64_t press_esc_from_read = 0;  // 0: never
   std::optional<std::uint32_t> heap_bytes;
@@ -39,8 +42,8 @@ struct Options {
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
   // The window.
   bool fullscreen = false;
-  int scale = 3;  // the first window is scale x (320x240)
-  bool integer_scale = false;
+  std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice
+  Scaling scaling = Scaling::kSharp;
   // The span of the show to play or record: a time or a chapter, resolved
   // once the show's chapters are known (empty: from the start, to the end).
   std::string from;

@@ -126,13 +126,13 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
                                std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
-    auto host = OpenTerminalHost(name, options.terminal_rate, error);
+    auto host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
     if (host == nullptr) *error = "cannot play in the terminal: " + *error;
     *viewer = host.get();
     return host;
   }
   std::unique_ptr<ViewerHost> host =
-      OpenWindowHost(name, {options.fullscreen, options.scale, options.integer_scale}, error);
+      OpenWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
@@ -142,7 +142,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   if (host == nullptr && isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: no display to open a window on (%s); playing in the terminal\n", name,
                  error->c_str());
-    host = OpenTerminalHost(name, options.terminal_rate, error);
+    host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
   }
   if (host == nullptr) {
     *error = "no display to open a window on (" + *error +

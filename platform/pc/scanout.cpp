@@ -20,9 +20,6 @@ namespace {
 
 using namespace vga_timing;
 
-// The cursor blinks with a period of 16 frames, on for the first 8.
-constexpr std::int64_t kCursorBlinkFrames = 16;
-
 ScanoutCache& Cache() { return running_pc->side.scanout; }
 
 const std::array<std::uint32_t, 256>& RgbPalette() {
@@ -63,7 +60,7 @@ const Picture& FinishPicture(Scanout& beam) {
     while (beam.next_row < kGraphicsHeight) ComposeGraphicsRow(beam.next_row++);
     return cache.graphics_picture;
   }
-  TextSource source{text_screen(), {}, beam.frame % kCursorBlinkFrames < kCursorBlinkFrames / 2};
+  TextSource source{text_screen(), {}, CursorVisibleInFrame(beam.frame)};
   std::copy_n(dac().entries.begin(), source.colours.size(), source.colours.begin());
   if (cache.drawn_text != source) {
     RenderTextScreen(cache.text_picture, source.cursor_visible);

@@ -28,27 +28,31 @@ TextColours CurrentTextColours() {
   return colours;
 }
 
+void RenderTextCell(Picture& picture, const TextScreen& text, const TextColours& colours, int row, int column,
+                    bool cursor_here) {
+  const int cell = row * TextScreen::kColumns + column;
+  const std::uint8_t character = text.characters[cell];
+  const std::uint8_t attribute = text.attributes[cell];
+  const std::uint32_t ink = colours[attribute & 0x0f];
+  const std::uint32_t paper = colours[(attribute >> 4) & 0x07];
+  for (int line = 0; line < kCellHeight; ++line) {
+    std::uint32_t bits = kTextFont[character][line];
+    // Nine dots: the eighth repeats into the ninth for line drawing.
+    bits = (bits << 1) | (IsLineDrawing(character) ? (bits & 1) : 0);
+    if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0x1ff;
+    std::uint32_t* out = &picture.pixels[(row * kCellHeight + line) * kTextWidth + column * kCellWidth];
+    for (int dot = 0; dot < kCellWidth; ++dot) out[dot] = (bits >> (8 - dot)) & 1 ? ink : paper;
+  }
+}
+
 void RenderTextScreen(Picture& picture, bool cursor_visible) {
   picture.Resize(kTextWidth, kTextHeight);
   const TextColours colours = CurrentTextColours();
-
+  const TextScreen& text = text_screen();
   for (int row = 0; row < TextScreen::kRows; ++row) {
     for (int column = 0; column < TextScreen::kColumns; ++column) {
-      const int cell = row * TextScreen::kColumns + column;
-      const std::uint8_t character = text_screen().characters[cell];
-      const std::uint8_t attribute = text_screen().attributes[cell];
-      const std::uint32_t ink = colours[attribute & 0x0f];
-      const std::uint32_t paper = colours[(attribute >> 4) & 0x07];
-      const bool cursor_here =
-          cursor_visible && row == text_screen().cursor_row && column == text_screen().cursor_column;
-      for (int line = 0; line < kCellHeight; ++line) {
-        std::uint32_t bits = kTextFont[character][line];
-        // Nine dots: the eighth repeats into the ninth for line drawing.
-        bits = (bits << 1) | (IsLineDrawing(character) ? (bits & 1) : 0);
-        if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0x1ff;
-        std::uint32_t* out = &picture.pixels[(row * kCellHeight + line) * kTextWidth + column * kCellWidth];
-        for (int dot = 0; dot < kCellWidth; ++dot) out[dot] = (bits >> (8 - dot)) & 1 ? ink : paper;
-      }
+      const bool cursor_here = cursor_visible && row == text.cursor_row && column == text.cursor_column;
+      RenderTextCell(picture, text, colours, row, column, cursor_here);
     }
   }
 }

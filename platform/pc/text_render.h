@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pc/picture.h"
+#include "platform/pc/text_screen.h"
 
 namespace platform {
 
@@ -15,5 +16,14 @@ using TextColours = std::array<std::uint32_t, 16>;
 TextColours CurrentTextColours();
 
 void RenderTextScreen(Picture& picture, bool cursor_visible);
+
+// The cursor blinks with a period of 16 frames, on for the first 8.
+constexpr bool CursorVisibleInFrame(std::int64_t frame) { return frame % 16 < 8; }
+
+// Draws one cell of `text` into `picture` (720x400, as RenderTextScreen
+// leaves it), with the cursor over it or not: a host keeps a held screen's
+// cursor blinking so.
+void RenderTextCell(Picture& picture, const TextScreen& text, const TextColours& colours, int row, int column,
+                    bool cursor_here);
 
 }  // namespace platform

@@ -38,4 +38,6 @@ Picture OverlayPicture(const std::vector<std::string>& lines) {
   return picture;
 }
 
+int OverlayColumnsWithin(int width) { return std::max(0, (width - 2 * kMargin) / kGlyphWidth); }
+
 }  // namespace platform

@@ -14,4 +14,8 @@ namespace platform {
 // Pixels as 0xAARRGGBB, alpha 255 opaque; empty for no lines.
 Picture OverlayPicture(const std::vector<std::string>& lines);
 
+// How many characters a line may have for the overlay to be at most `width`
+// pixels wide.
+int OverlayColumnsWithin(int width);
+
 }  // namespace platform

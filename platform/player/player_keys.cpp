@@ -4,9 +4,16 @@ namespace platform {
 
 const std::vector<std::string>& PlayerKeyHelp() {
   static const std::vector<std::string> lines = {
-      "Space      pause, resume",  ".          one frame on, paused",      "Right Left 5 s on, 5 s back",
-      "Home       from the start", "PgDn PgUp  next, previous chapter",    "] [        twice, half the speed",
-      "F1 ?       these keys",     "Esc        to the show, as on the PC",
+      "Space      pause, resume",
+      ".          one frame on, paused",
+      "Right Left 5 s on, 5 s back",
+      "Home       from the start",
+      "PgDn PgUp  next, previous chapter",
+      "] [        twice, half the speed",
+      "F1 ?       these keys",
+      "F11        full screen, as Alt+Enter",
+      "F12        screenshots as PNG files (window)",
+      "Esc        to the show, as on the PC",
   };
   return lines;
 }

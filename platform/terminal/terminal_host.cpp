@@ -75,6 +75,7 @@ class TerminalHost : public ViewerHost {
       : state_(std::move(state)),
         waiting_words_(WaitingForKeyWords(program)),
         output_(STDOUT_FILENO),
+        depth_(depth),
         differ_(depth),
         interval_(std::chrono::nanoseconds(1'000'000'000 / pictures_per_second)),
         keys_from_terminal_(isatty(STDIN_FILENO) != 0) {
@@ -200,7 +201,7 @@ class TerminalHost : public ViewerHost {
     if (drawn_.text) {
       DrawTextScreen(*drawn_.text, drawn_.colours, &screen_grid_);
     } else if (drawn_.picture.width > 0) {
-      DrawGraphicsPicture(drawn_.picture, &screen_grid_);
+      DrawGraphicsPicture(drawn_.picture, depth_, &screen_grid_);
     }
     Compose();
   }
@@ -313,6 +314,7 @@ class TerminalHost : public ViewerHost {
   std::u32string waiting_words_;
   bool waiting_ = false;  // the last screen waits for a key
   TerminalOutput output_;
+  ColourDepth depth_;
   CellDiffer differ_;
   DrawnScreen drawn_;
   CellGrid screen_grid_;  // the PC's screen alone
@@ -334,11 +336,12 @@ class TerminalHost : public ViewerHost {
 }  // namespace
 
 std::unique_ptr<ViewerHost> OpenTerminalHost(const std::string& program, int pictures_per_second,
-                                             std::string* error) {
+                                             std::optional<ColourDepth> colours, std::string* error) {
   auto state = TerminalState::TakeOver(STDIN_FILENO, STDOUT_FILENO, error);
   if (state == nullptr) return nullptr;
-  return std::make_unique<TerminalHost>(std::move(state), program, std::max(1, pictures_per_second),
-                                        ColourDepthFromEnvironment(std::getenv("COLORTERM")));
+  return std::make_unique<TerminalHost>(
+      std::move(state), program, std::max(1, pictures_per_second),
+      colours.value_or(ColourDepthFromEnvironment(std::getenv("COLORTERM"))));
 }
 
 }  // namespace platform

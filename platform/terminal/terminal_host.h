@@ -7,17 +7,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pc/host.h"
 #include "platform/player/viewer.h"
+#include "platform/terminal/terminal_colours.h"
 
 namespace platform {
 
 // Takes over the terminal on standard output, to send at most
-// `pictures_per_second` pictures of the show of `program`; on failure returns
-// null and says why.
+// `pictures_per_second` pictures of the show of `program` in `colours` (none:
+// as COLORTERM promises); on failure returns null and says why.
 std::unique_ptr<ViewerHost> OpenTerminalHost(const std::string& program, int pictures_per_second,
-                                             std::string* error);
+                                             std::optional<ColourDepth> colours, std::string* error);
 
 }  // namespace platform

@@ -32,7 +32,7 @@ PictureArea FitPicture(int columns, int rows) {
   return area;
 }
 
-void DrawGraphicsPicture(const Picture& picture, CellGrid* grid) {
+void DrawGraphicsPicture(const Picture& picture, ColourDepth depth, CellGrid* grid) {
   Blank(grid);
   const PictureArea area = FitPicture(grid->columns, grid->rows);
   if (area.width == 0 || area.height == 0) return;
@@ -40,7 +40,13 @@ void DrawGraphicsPicture(const Picture& picture, CellGrid* grid) {
   auto dot = [&](int x, int y) {
     const int px = (2 * x + 1) * picture.width / (2 * area.width);
     const int py = (2 * y + 1) * picture.height / (2 * area.height);
-    return picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+    const std::uint32_t rgb = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+    switch (depth) {
+      case ColourDepth::k256: return Dithered256Colour(rgb, x, y);
+      case ColourDepth::k16: return Dithered16Colour(rgb, x, y);
+      case ColourDepth::kTrueColour: break;
+    }
+    return rgb;
   };
   for (int y = 0; y < area.height; y += 2) {
     for (int x = 0; x < area.width; ++x) {

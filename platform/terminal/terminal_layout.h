@@ -29,8 +29,9 @@ struct GridSize {
 };
 GridSize GridFor(int columns, int rows);
 
-// Samples the 320x200 `picture` into the area that fits the grid's size.
-void DrawGraphicsPicture(const Picture& picture, CellGrid* grid);
+// Samples the 320x200 `picture` into the area that fits the grid's size, in
+// the colours a terminal of `depth` shows: with 256 or 16, dithered.
+void DrawGraphicsPicture(const Picture& picture, ColourDepth depth, CellGrid* grid);
 
 // The 80x25 text screen with its cursor as characters in their colours,
 // centred; on a smaller terminal the part from the top-left corner that fits.

@@ -13,6 +13,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,12 +21,15 @@
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
+#include "platform/pc/text_render.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/overlay_picture.h"
+#include "platform/window/overlay_layout.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_player_keys.h"
 #include "platform/window/sdl_scancodes.h"
+#include "platform/window/window_manager.h"
 
 namespace platform {
 namespace {
@@ -44,9 +48,11 @@ constexpr int kBaseWidth = 320;
 constexpr int kBaseHeight = 240;
 const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
 // The overlay's glyphs grow by one dot for each this many lines of picture,
-// and it keeps this many dots from the picture's corner.
+// and it keeps this many dots from the picture's edges.
 constexpr int kOverlayHeightPerScale = 600;
 constexpr int kOverlayInset = 8;
+// The held last screen's cursor changes every this many frames, as the PC's.
+constexpr int kCursorBlinkHalfPeriod = 8;
 // Drawing a picture takes less than this; it starts this long before the
 // refresh that shows it.
 constexpr auto kDrawingTime = std::chrono::milliseconds(3);
@@ -97,19 +103,37 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
+std::pair<int, int> FirstWindowSize(const WindowOptions& options) {
+  constexpr int kDefaultScale = 3;
+  SDL_Rect usable{};
+  if (!options.scale && options.scaling == Scaling::kInteger && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (const auto whole = WholeDotsWindow(usable.w, usable.h)) return {whole->width, whole->height};
+  }
+  const int scale = options.scale.value_or(kDefaultScale);
+  return {kBaseWidth * scale, kBaseHeight * scale};
+}
+
 class WindowHost : public ViewerHost {
  public:
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options)
       : window_(window),
         renderer_(renderer),
         title_(std::move(title)),
-        integer_scale_(options.integer_scale) {
+        scaling_(options.scaling),
+        fullscreen_(options.fullscreen),
+        windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {
+    std::tie(windowed_.w, windowed_.h) = FirstWindowSize(options);
     SDL_RendererInfo info{};
     // SDL's software renderer says it has vsync but only imitates it.
     const bool got_info = SDL_GetRendererInfo(renderer_, &info) == 0;
     vsync_ = got_info && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
              (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     scaled_here_ = got_info && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Opened in full screen with nobody to fill the screen: filled here.
+    if (fullscreen_ && !WindowManagerRuns(window_)) {
+      LeaveFullscreen();
+      EnterFullscreen();
+    }
     ReadRefreshRate();
     if (const char* log = std::getenv(kPresentLogVariable)) present_log_ = std::fopen(log, "w");
   }
@@ -140,11 +164,14 @@ class WindowHost : public ViewerHost {
 
   // Only a picture that differs from the latest one is kept for showing: a
   // still screen costs no drawing.
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     if (waiting_) {  // played again from the last screen
       SDL_SetWindowTitle(window_, title_.c_str());
       waiting_ = false;
+      hold_.reset();
     }
+    KeepText(screen);
+    shown_frame_ = frame;
     Keep(screen.picture);
   }
 
@@ -183,6 +210,7 @@ class WindowHost : public ViewerHost {
     if (fresh_picture_ || needs_redraw_) Present(WallClock::now());
     const std::size_t keys_before = player_keys_.size();
     while (!closed_ && player_keys_.size() == keys_before) {
+      BlinkHeldCursor();
       // A signal ends the wait as closing the window does.
       if (const int signal = EndSignals::Caught()) {
         input.RequestEnd(EndSignals::ExitCode(signal));
@@ -193,6 +221,11 @@ class WindowHost : public ViewerHost {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - WallClock::now());
         if (left.count() <= 0) return;
         timeout_ms = static_cast<int>(std::min<std::int64_t>(left.count() + 1, kSignalLookMs));
+      }
+      if (hold_) {
+        const auto blink =
+            std::chrono::duration_cast<std::chrono::milliseconds>(NextBlink() - WallClock::now());
+        timeout_ms = std::clamp(static_cast<int>(blink.count()) + 1, 1, timeout_ms);
       }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
@@ -208,31 +241,106 @@ class WindowHost : public ViewerHost {
   }
 
   void ShowOverlay(const std::vector<std::string>& lines) override {
-    overlay_ = OverlayPicture(lines);
-    if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
-    overlay_texture_ = nullptr;
-    if (overlay_.width > 0) {
-      overlay_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           overlay_.width, overlay_.height);
-      if (overlay_texture_ != nullptr) {
-        SDL_SetTextureBlendMode(overlay_texture_, SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(overlay_texture_, nullptr, overlay_.pixels.data(), overlay_.width * 4);
-      }
-    }
+    player_lines_ = lines;
     needs_redraw_ = true;
   }
 
   void ShowNow(const Screen& screen) override {
-    ShowPicture(screen.picture);
+    KeepText(screen);
     // The screen keeps its last picture, as the PC's did above the prompt,
-    // until a key is pressed or the window is closed; the title says so.
+    // until a key is pressed or the window is closed; the title says so,
+    // and in full screen, where no title shows, the overlay.
     if (!waiting_) {
       SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
       waiting_ = true;
+      needs_redraw_ = true;
     }
+    // Its cursor goes on blinking, counted on from the frame it shows.
+    hold_.reset();
+    if (screen.text != nullptr) hold_ = Hold{WallClock::now(), shown_frame_ + 1, screen.picture};
+    ShowPicture(screen.picture);
   }
 
  private:
+  // The last screen held in text mode: when it began, the PC's frame it
+  // showed then, and its picture.
+  struct Hold {
+    WallClock::time_point start;
+    std::int64_t frame;
+    Picture picture;
+  };
+
+  void KeepText(const Screen& screen) {
+    if (screen.text == nullptr) {
+      text_.reset();
+      return;
+    }
+    text_ = *screen.text;
+    text_colours_ = screen.text_colours;
+  }
+
+  // The PC's frame the held screen would show now.
+  std::int64_t HeldFrame(WallClock::time_point now) const {
+    return hold_->frame + (now - hold_->start) / kVgaFrame;
+  }
+
+  WallClock::time_point NextBlink() const {
+    const std::int64_t frame = HeldFrame(WallClock::now());
+    const std::int64_t next = (frame / kCursorBlinkHalfPeriod + 1) * kCursorBlinkHalfPeriod;
+    return hold_->start + (next - hold_->frame) * kVgaFrame;
+  }
+
+  // The cursor of the held text screen as the PC's would be now.
+  void BlinkHeldCursor() {
+    if (!hold_ || !text_) return;
+    const TextScreen& text = *text_;
+    if (text.cursor_row < 0 || text.cursor_row >= TextScreen::kRows || text.cursor_column < 0 ||
+        text.cursor_column >= TextScreen::kColumns || hold_->picture.width != kTextWidth)
+      return;
+    RenderTextCell(hold_->picture, text, text_colours_, text.cursor_row, text.cursor_column,
+                   CursorVisibleInFrame(HeldFrame(WallClock::now())));
+    Keep(hold_->picture);
+    if (fresh_picture_) Present(WallClock::now());
+  }
+
+  // The overlay as it is to be shown now: the player's lines, and in full
+  // screen at the last screen that the show has ended, fitted to the output
+  // and placed where it hides least. Returns where it goes; marks the whole
+  // output for drawing when that or the overlay changed.
+  SDL_Rect LayOutOverlay(int width, int height, Rect fit) {
+    std::vector<std::string> lines = player_lines_;
+    if (waiting_ && fullscreen_) lines.push_back(WaitingForKeyTitle(title_));
+    const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
+    const int columns = OverlayColumnsWithin((width - 2 * kOverlayInset * scale) / scale);
+    if (lines != overlay_lines_ || columns != overlay_columns_) {
+      overlay_lines_ = lines;
+      overlay_columns_ = columns;
+      overlay_ = OverlayPicture(WrapLines(lines, columns));
+      if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
+      overlay_texture_ = nullptr;
+      if (overlay_.width > 0) {
+        overlay_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             overlay_.width, overlay_.height);
+        if (overlay_texture_ != nullptr) {
+          SDL_SetTextureBlendMode(overlay_texture_, SDL_BLENDMODE_BLEND);
+          SDL_UpdateTexture(overlay_texture_, nullptr, overlay_.pixels.data(), overlay_.width * 4);
+        }
+      }
+      needs_redraw_ = true;
+    }
+    const int over_width = overlay_.width * scale, over_height = overlay_.height * scale;
+    // Placed afresh when anything it depends on changed: not each frame.
+    const bool text = text_.has_value();
+    if (needs_redraw_ || fit != placed_fit_ || text != placed_on_text_) {
+      overlay_spot_ = PlaceOverlay(width, height, fit, over_width, over_height, text ? &*text_ : nullptr,
+                                   kOverlayInset * scale);
+      placed_fit_ = fit;
+      placed_on_text_ = text;
+      needs_redraw_ = true;
+    }
+    return {overlay_spot_.x, overlay_spot_.y, over_width, over_height};
+  }
+
   // Takes the band of rows in which `picture` differs from the latest one,
   // and adds it to the rows not yet drawn.
   void Keep(const Picture& picture) {
@@ -283,10 +391,23 @@ class WindowHost : public ViewerHost {
     return texture_ != nullptr;
   }
 
-  // The picture as it is, for the renderer to scale.
-  void Upload(const Picture& picture) {
-    if (TextureOfSize(picture.width, picture.height))
-      SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+  // The picture for the renderer to scale to `fit`: as it is, each pixel the
+  // dot it falls on; sharp, first scaled here by whole dots (as many as fit),
+  // then smoothly by the renderer.
+  void Upload(const Picture& picture, Rect fit) {
+    const Picture* upload = &picture;
+    if (scaling_ == Scaling::kSharp && picture.width > 0 && picture.height > 0) {
+      const int across = std::max(1, fit.width / picture.width),
+                down = std::max(1, fit.height / picture.height);
+      whole_dots_.Resize(picture.width * across, picture.height * down);
+      DrawNearest(picture, {0, 0, whole_dots_.width, whole_dots_.height}, whole_dots_);
+      upload = &whole_dots_;
+    }
+    if (!TextureOfSize(upload->width, upload->height)) return;
+    SDL_SetTextureScaleMode(texture_,
+                            scaling_ == Scaling::kSharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_UpdateTexture(texture_, nullptr, upload->pixels.data(), upload->width * 4);
+    uploaded_fit_ = fit;
   }
 
   // The texture is the whole output, `fit` showing the picture and black
@@ -307,12 +428,17 @@ class WindowHost : public ViewerHost {
       };
       first = output_row(undrawn_.first);
       end = output_row(undrawn_.second);
+      if (scaling_ == Scaling::kSharp) {
+        first = std::max(fit.y, first - kSharpBlendRows);
+        end = std::min(fit.y + fit.height, end + kSharpBlendRows);
+      }
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (!TextureOfSize(width, height) || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
       return {0, 0};
-    DrawNearestRows(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
+    const auto draw = scaling_ == Scaling::kSharp ? DrawSharpRows : DrawNearestRows;
+    draw(latest_, fit, static_cast<std::uint32_t*>(pixels), width, pitch / 4, first, end);
     SDL_UnlockTexture(texture_);
     undrawn_ = {0, 0};
     drawn_fit_ = fit;
@@ -328,13 +454,11 @@ class WindowHost : public ViewerHost {
   void Present(WallClock::time_point refresh) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Rect fit = integer_scale_ && latest_.width > 0
+    const Rect fit = scaling_ == Scaling::kInteger && latest_.width > 0
                          ? FitWholeDots(width, height, latest_.width, latest_.height)
                          : FitFourByThree(width, height);
-    // Over the picture's top left corner, larger in a larger window.
-    const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
-    const SDL_Rect over{fit.x + kOverlayInset * scale, fit.y + kOverlayInset * scale, overlay_.width * scale,
-                        overlay_.height * scale};
+    // Larger in a larger window, where it hides least.
+    const SDL_Rect over = LayOutOverlay(width, height, fit);
     // Output rows to copy from the texture when it is the whole output.
     std::pair<int, int> rows{0, 0};
     if (scaled_here_) {
@@ -348,8 +472,8 @@ class WindowHost : public ViewerHost {
                    ? std::pair{std::min(rows.first, over.y), std::max(rows.second, over.y + over.h)}
                    : std::pair{over.y, over.y + over.h};
       }
-    } else if (fresh_picture_) {
-      Upload(latest_);
+    } else if (fresh_picture_ || (scaling_ == Scaling::kSharp && fit != uploaded_fit_)) {
+      Upload(latest_, fit);
     }
     std::this_thread::sleep_until(refresh - kDrawingTime);
     if (scaled_here_) {
@@ -373,10 +497,40 @@ class WindowHost : public ViewerHost {
     }
   }
 
+  // Without a window manager to fill the screen with the window, the window
+  // is moved and sized to cover it; SDL would take the screen's size for the
+  // window's and draw a part of the picture, enlarged, even after going back.
   void ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen_) {
+      LeaveFullscreen();
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      EnterFullscreen();
+    }
     needs_redraw_ = true;
+  }
+
+  void EnterFullscreen() {
+    if (WindowManagerRuns(window_)) {
+      fullscreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+      return;
+    }
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    fullscreen_ = true;
+  }
+
+  void LeaveFullscreen() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      SDL_SetWindowFullscreen(window_, 0);
+    if (!WindowManagerRuns(window_)) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullscreen_ = false;
   }
 
   void SaveScreenshot() {
@@ -446,7 +600,7 @@ class WindowHost : public ViewerHost {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string title_;
-  bool integer_scale_;
+  Scaling scaling_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
@@ -455,6 +609,10 @@ class WindowHost : public ViewerHost {
   // whole output.
   std::pair<int, int> undrawn_{0, 0};
   Rect drawn_fit_;  // where the texture shows the picture
+  // Drawn by the renderer, sharp: the picture at whole dots, and the fit it
+  // was scaled for.
+  Picture whole_dots_;
+  Rect uploaded_fit_;
   bool fresh_picture_ = false;
   bool needs_redraw_ = false;
   WallPacer pacer_;
@@ -468,8 +626,22 @@ class WindowHost : public ViewerHost {
   bool waiting_ = false;                   // the last screen is held, and the title says so
   std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's
   std::vector<PlayerKey> player_keys_;
+  bool fullscreen_;
+  SDL_Rect windowed_;  // the window's place before full screen
+  // The latest text screen and its colours; none in graphics mode.
+  std::optional<TextScreen> text_;
+  TextColours text_colours_{};
+  std::int64_t shown_frame_ = 0;  // the PC's frame of the latest picture
+  std::optional<Hold> hold_;
+  std::vector<std::string> player_lines_;
+  // The overlay as drawn: its lines, their width, its picture and where.
+  std::vector<std::string> overlay_lines_;
+  int overlay_columns_ = 0;
   Picture overlay_;
   SDL_Texture* overlay_texture_ = nullptr;
+  OverlaySpot overlay_spot_;
+  Rect placed_fit_;
+  bool placed_on_text_ = false;
   std::FILE* present_log_ = nullptr;
 };
 
@@ -511,8 +683,9 @@ std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOption
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kBaseWidth * options.scale, kBaseHeight * options.scale, flags);
+  const auto [width, height] = FirstWindowSize(options);
+  SDL_Window* window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     *error = SDL_GetError();
     SDL_Quit();

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/host.h"
 #include "platform/player/viewer.h"
 
@@ -16,9 +18,11 @@ namespace platform {
 
 struct WindowOptions {
   bool fullscreen = false;
-  int scale = 3;  // the first window is scale x (320x240)
-  // Every dot a whole number of screen pixels across and down.
-  bool integer_scale = false;
+  // The first window is scale x (320x240); none: 3, or with whole dots the
+  // largest window the display holds that shows the graphics picture at
+  // whole dots near 4:3 (WholeDotsWindow), when there is one.
+  std::optional<int> scale;
+  Scaling scaling = Scaling::kSharp;
 };
 
 // Opens the window titled `title`; on failure returns null and says why.

@@ -105,7 +105,7 @@ TEST(OptionDocsTest, BashCompletesEachOptionsValue) {
       {"probe --format m", "mp4 mkv "},
       {"probe --heap \"\"", ""},
       {"probe --reco", "--record "},
-      {"probe --terminal", "--terminal --terminal-rate "},
+      {"probe --terminal", "--terminal --terminal-rate --terminal-colours "},
       {"probe --record " + folder + "/s", folder + "/show.mp4 "},
       {"probe --trace " + folder + "/s", folder + "/show.mp4 "},
       {"probe --dir " + folder + "/s", ""},

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (options.terminal_rate < 1 || options.terminal_rate > 70) std::abort();
-  if (options.scale < 1 || options.scale > 8) std::abort();
+  if (options.scale && (*options.scale < 1 || *options.scale > 8)) std::abort();
   for (const int side : {options.record_size.width, options.record_size.height}) {
     if (side < 16 || side > 7680 || side % 2 != 0) std::abort();
   }

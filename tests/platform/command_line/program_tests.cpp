@@ -134,6 +134,11 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
        "probe: cannot record to 'x.mp4': its name asks for another format than --format"},
       {{"--record", "frames/", "--format", "gif"},
        "probe: cannot record to 'frames/': --format is for a video file, and a folder holds PNG frames"},
+      {{"--scaling", "smooth"}, "probe: --scaling needs sharp, nearest or integer (see --help)"},
+      {{"--scaling"}, "probe: --scaling needs sharp, nearest or integer (see --help)"},
+      {{"--terminal-colours", "8"}, "probe: --terminal-colours needs 24bit, 256 or 16 (see --help)"},
+      {{"--terminal-colors", "16"},
+       "probe: unknown option '--terminal-colors'; did you mean --terminal-colours? (see --help)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"probe"};

@@ -4,6 +4,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/runtime.h"
+#include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
 
 namespace platform {
@@ -48,6 +49,28 @@ TEST_F(TextScreenTest, ClearingBlanksAndHomesTheCursor) {
   ClearScreen();
   EXPECT_EQ(Row(0), Padded(""));
   EXPECT_EQ(text_screen().cursor_row, 0);
+}
+
+// A host holding the last screen blinks its cursor cell by cell; the cell it
+// draws must turn the screen drawn with the cursor into the one without, and
+// back, on a character that reaches the cursor's lines and one that draws
+// lines into the ninth column.
+TEST_F(TextScreenTest, ACellDrawnWithOrWithoutTheCursorIsTheScreensOwn) {
+  WriteLine("GRIITS TO KWOMPA");
+  WriteText("_\xc4");
+  Picture with_cursor, without_cursor;
+  for (const int column : {0, 1}) {
+    text_screen().cursor_row = 1;
+    text_screen().cursor_column = column;
+    RenderTextScreen(with_cursor, true);
+    RenderTextScreen(without_cursor, false);
+    ASSERT_NE(with_cursor.pixels, without_cursor.pixels);
+    Picture blinked = with_cursor;
+    RenderTextCell(blinked, text_screen(), CurrentTextColours(), 1, column, false);
+    EXPECT_EQ(blinked.pixels, without_cursor.pixels) << "column " << column;
+    RenderTextCell(blinked, text_screen(), CurrentTextColours(), 1, column, true);
+    EXPECT_EQ(blinked.pixels, with_cursor.pixels) << "column " << column;
+  }
 }
 
 }  // namespace

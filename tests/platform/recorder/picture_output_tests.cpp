@@ -25,12 +25,16 @@ struct FitCase {
 
 TEST(PictureFitTest, KeepsTheShapeInAnyWindow) {
   const FitCase cases[] = {
-      {960, 720, 320, 200, {0, 0, 960, 720}, {0, 60, 960, 600}},            // 3x3 dots
-      {1920, 1080, 320, 200, {240, 0, 1440, 1080}, {320, 40, 1280, 1000}},  // 4x5
-      {1600, 1200, 320, 200, {0, 0, 1600, 1200}, {0, 0, 1600, 1200}},       // 5x6: exact
-      {800, 1000, 320, 200, {0, 200, 800, 600}, {80, 300, 640, 400}},       // tall window: 2x2
-      {2160, 1600, 720, 400, {0, 0, 2133, 1599}, {0, 0, 2160, 1600}},       // text: 3x4
-      {300, 200, 320, 200, {17, 0, 266, 199}, {17, 0, 266, 199}},           // too small for whole dots
+      {960, 720, 320, 200, {0, 0, 960, 720}, {0, 60, 960, 600}},             // 3x3 dots
+      {1920, 1080, 320, 200, {240, 0, 1440, 1080}, {320, 40, 1280, 1000}},   // 4x5
+      {1600, 1200, 320, 200, {0, 0, 1600, 1200}, {0, 0, 1600, 1200}},        // 5x6: exact
+      {800, 1000, 320, 200, {0, 200, 800, 600}, {80, 300, 640, 400}},        // tall window: 2x2
+      {2160, 1600, 720, 400, {0, 0, 2133, 1599}, {0, 0, 2160, 1600}},        // text: 3x4
+      {300, 200, 320, 200, {17, 0, 266, 199}, {17, 0, 266, 199}},            // too small for whole dots
+      {3840, 2160, 320, 200, {480, 0, 2880, 2160}, {640, 80, 2560, 2000}},   // 4K: 8x10, not 5x6
+      {3840, 2160, 720, 400, {480, 0, 2880, 2160}, {840, 280, 2160, 1600}},  // text: 3x4
+      // Text where no whole dots come near 4:3: 1x1 is nearer than 1x2.
+      {1280, 1000, 720, 400, {0, 20, 1280, 960}, {280, 300, 720, 400}},
   };
   for (const FitCase& c : cases) {
     const Rect fit = FitFourByThree(c.width, c.height);
@@ -44,6 +48,74 @@ TEST(PictureFitTest, KeepsTheShapeInAnyWindow) {
     EXPECT_EQ(whole.height, c.whole.height);
     EXPECT_EQ(whole.x, c.whole.x);
     EXPECT_EQ(whole.y, c.whole.y);
+  }
+}
+
+// The first window for whole dots: 5x6 where the display holds it, else 4x5,
+// else none (the usual window), never a window larger than the display.
+TEST(PictureFitTest, FirstWindowForWholeDotsIsNearFourByThree) {
+  const struct {
+    int width, height;
+    std::optional<Rect> window;
+  } cases[] = {
+      {1920, 1200, Rect{0, 0, 1600, 1200}},
+      {2560, 1440, Rect{0, 0, 1920, 1400}},
+      {1920, 1080, Rect{0, 0, 1280, 1000}},
+      {1280, 1024, Rect{0, 0, 1280, 1000}},
+      {1366, 768, std::nullopt},
+      {1000, 1200, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WholeDotsWindow(c.width, c.height), c.window) << c.width << "x" << c.height;
+  }
+}
+
+// Sharp scaling: at whole multiples it is the nearest drawing; at 3.6 times
+// every dot shows as much light as the next (3.6 pixels' worth, its edges
+// blended), where the nearest drawing makes some 3 pixels and some 4; a
+// band of rows is drawn as the whole drawing has it.
+TEST(PictureFitTest, SharpScalingGivesEveryDotTheSameWidth) {
+  const auto drawn = [](const Picture& source, Rect target, int width, int height, bool sharp) {
+    Picture frame;
+    frame.Resize(width, height);
+    (sharp ? DrawSharpRows : DrawNearestRows)(source, target, frame.pixels.data(), width, width, 0, height);
+    return frame;
+  };
+  Picture source;
+  source.Resize(10, 5);
+  for (std::uint32_t i = 0; i < 50; ++i) source.pixels[i] = 0x010203u * i;
+  for (const Rect target : {Rect{0, 0, 30, 15}, Rect{2, 1, 20, 10}, Rect{0, 0, 10, 5}}) {
+    EXPECT_EQ(drawn(source, target, 32, 16, true).pixels, drawn(source, target, 32, 16, false).pixels)
+        << target.width << "x" << target.height;
+  }
+  // One white dot at a time in a black row: its light over the row.
+  const int dots = 10, wide = 36;  // 3.6 pixels a dot
+  for (const bool sharp : {true, false}) {
+    double worst = 0;
+    for (int dot = 0; dot < dots; ++dot) {
+      Picture row;
+      row.Resize(dots, 1);
+      row.pixels[dot] = 0xffffff;
+      const Picture frame = drawn(row, {0, 0, wide, 1}, wide, 1, sharp);
+      double light = 0;
+      for (const std::uint32_t pixel : frame.pixels) light += (pixel & 0xff) / 255.0;
+      worst = std::max(worst, std::abs(light - 3.6));
+    }
+    if (sharp) {
+      EXPECT_LT(worst, 0.25);
+    } else {
+      EXPECT_GT(worst, 0.25);  // the fault sharp scaling mends
+    }
+  }
+  // A band of the output drawn alone equals the whole drawing there.
+  const Rect target{3, 2, 36, 18};
+  const Picture whole = drawn(source, target, 42, 22, true);
+  Picture band;
+  band.Resize(42, 22);
+  DrawSharpRows(source, target, band.pixels.data(), 42, 42, 7, 13);
+  for (int y = 7; y < 13; ++y) {
+    EXPECT_TRUE(std::equal(&band.pixels[y * 42], &band.pixels[y * 42 + 42], &whole.pixels[y * 42]))
+        << "row " << y;
   }
 }
 

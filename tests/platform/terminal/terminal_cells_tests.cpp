@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <string_view>
@@ -189,6 +190,8 @@ TEST(CellDifferTest, SendsPaletteColoursToA256ColourTerminal) {
   EXPECT_NE(bytes.find("\x1b[38;5;196;48;5;16m"), std::string::npos) << bytes;
 }
 
+constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
+
 TEST(TerminalColoursTest, PicksTheCubeOrGreyEntryNearestToTheEye) {
   const struct {
     std::uint32_t rgb;
@@ -212,6 +215,84 @@ TEST(TerminalColoursTest, PicksTheCubeOrGreyEntryNearestToTheEye) {
       {0x2c1c59, 17},
   };
   for (const auto& c : kCases) EXPECT_EQ(Nearest256Colour(c.rgb), c.entry) << std::hex << c.rgb;
+}
+
+double LinearLight(int component) {
+  const double c = component / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The light of each channel over a 4x4 block of dots of one colour, dithered,
+// against the colour's own: a dusky sunset keeps its hues, where the nearest
+// entry alone gives grey patches and red blotches. Each dot is an entry of
+// the palette exactly, and the same colour at the same dot is the same dot.
+TEST(TerminalColoursTest, DithersInTheMeasureOfTheLightAndShowsPaletteEntriesOnly) {
+  // From the picture's sky and sea: rose, purple, dusk, a near grey, grey.
+  for (const std::uint32_t rgb :
+       {0xd87366u, 0x592e61u, 0x381f4du, 0x8a4f4au, 0x6e6a6cu, 0x808080u, 0x241855u}) {
+    double light[3] = {0, 0, 0};
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const std::uint32_t dot = Dithered256Colour(rgb, x, y);
+        EXPECT_EQ(Dithered256Colour(rgb, x + 4, y + 8), dot);
+        const int entry = Nearest256Colour(dot);
+        const std::uint32_t entry_rgb = entry >= 232 ? 0x010101u * (8 + 10 * (entry - 232))
+                                                     : std::uint32_t(kCube[(entry - 16) / 36]) << 16 |
+                                                           std::uint32_t(kCube[(entry - 16) / 6 % 6]) << 8 |
+                                                           std::uint32_t(kCube[(entry - 16) % 6]);
+        EXPECT_EQ(entry_rgb, dot) << std::hex << rgb << " at " << x << "," << y;
+        for (int c = 0; c < 3; ++c) light[c] += LinearLight((dot >> (16 - 8 * c)) & 0xff) / 16;
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      const double wanted = LinearLight((rgb >> (16 - 8 * c)) & 0xff);
+      EXPECT_NEAR(light[c], wanted, 0.02 + 0.04 * wanted) << std::hex << rgb << " channel " << c;
+    }
+  }
+  // A colour the cube has is every dot of it.
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Dithered256Colour(0xaf5f87, i % 4, i / 4), 0xaf5f87u);
+}
+
+// With 16 colours: every dot one of them, the light near enough kept.
+TEST(TerminalColoursTest, DithersToTheSixteenSystemColours) {
+  const std::uint32_t system[16] = {0x000000, 0xaa0000, 0x00aa00, 0xaa5500, 0x0000aa, 0xaa00aa,
+                                    0x00aaaa, 0xaaaaaa, 0x555555, 0xff5555, 0x55ff55, 0xffff55,
+                                    0x5555ff, 0xff55ff, 0x55ffff, 0xffffff};
+  for (const std::uint32_t rgb : {0xd87366u, 0x592e61u, 0x8a4f4au, 0x808080u, 0x241855u}) {
+    double light[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t dot = Dithered16Colour(rgb, i % 4, i / 4);
+      EXPECT_EQ(system[Nearest16Colour(dot)], dot) << std::hex << rgb;
+      for (int c = 0; c < 3; ++c) light[c] += LinearLight((dot >> (16 - 8 * c)) & 0xff) / 16;
+    }
+    for (int c = 0; c < 3; ++c) {
+      const double wanted = LinearLight((rgb >> (16 - 8 * c)) & 0xff);
+      EXPECT_NEAR(light[c], wanted, 0.06 + 0.25 * wanted) << std::hex << rgb << " channel " << c;
+    }
+  }
+  // The PC's own text colours are themselves, in the terminal's order.
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Nearest16Colour(system[i]), i);
+}
+
+TEST(TerminalColoursTest, WritesEachDepthsParameters) {
+  const struct {
+    ColourDepth depth;
+    bool background;
+    std::uint32_t rgb;
+    const char* parameters;
+  } kCases[] = {
+      {ColourDepth::kTrueColour, false, 0xff8000, "38;2;255;128;0"},
+      {ColourDepth::k256, true, 0xff0000, "48;5;196"},
+      {ColourDepth::k16, false, 0xaa0000, "31"},
+      {ColourDepth::k16, false, 0xff5555, "91"},
+      {ColourDepth::k16, true, 0x0000aa, "44"},
+      {ColourDepth::k16, true, 0xffffff, "107"},
+  };
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendColourParameters(c.depth, c.background, c.rgb, &out);
+    EXPECT_EQ(out, c.parameters);
+  }
 }
 
 TEST(TerminalColoursTest, TrustsOnlyTheTwoWaysOfPromising24BitColour) {
@@ -274,7 +355,7 @@ TEST(TerminalLayoutTest, AnySizeATerminalReportsGivesAGridThatCanBeDrawn) {
     EXPECT_EQ(grid.rows, c.grid.rows) << c.columns << "x" << c.rows;
     CellGrid cells;
     cells.Resize(grid.columns, grid.rows);
-    DrawGraphicsPicture(picture, &cells);
+    DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &cells);
     DrawTextScreen(text_screen(), CurrentTextColours(), &cells);
     std::string bytes;
     CellDiffer(ColourDepth::kTrueColour).Emit(cells, &bytes);
@@ -290,7 +371,7 @@ TEST(TerminalLayoutTest, SamplesThePictureIntoHalfBlocksWithABlackBorder) {
   }
   CellGrid grid;
   grid.Resize(80, 24);  // the picture at columns 8..71, 48 dots on 24 rows
-  DrawGraphicsPicture(picture, &grid);
+  DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &grid);
   EXPECT_EQ(grid.at(0, 7), TerminalCell{});
   EXPECT_EQ(grid.at(0, 72), TerminalCell{});
   // Dot (0, 0) samples pixel (2, 2), dot (0, 1) pixel (2, 6).
@@ -301,7 +382,7 @@ TEST(TerminalLayoutTest, SamplesThePictureIntoHalfBlocksWithABlackBorder) {
 
   // One colour top and bottom: a blank on that paper.
   std::fill(picture.pixels.begin(), picture.pixels.end(), 0x00ff00);
-  DrawGraphicsPicture(picture, &grid);
+  DrawGraphicsPicture(picture, ColourDepth::kTrueColour, &grid);
   EXPECT_EQ(grid.at(10, 40), (TerminalCell{U' ', 0, 0x00ff00}));
 }
 

@@ -10,7 +10,9 @@
 # ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT),
 # player (pause, a chapter, Home and the keys, on the bottom line),
 # broken-pipe (recording into a pipe whose reader goes away: one line after
-# the terminal is given back, exit code 74).
+# the terminal is given back, exit code 74),
+# colours-16 (--terminal-colours 16 on a 24-bit terminal: the system colours
+# alone).
 set -u
 scenario=$1
 build=$2
@@ -38,6 +40,7 @@ case $scenario in
   intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
   ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
   broken-pipe) program=miniintro options="--terminal --record $work/pipe.gif" ;;
+  colours-16) program=miniintro options="--terminal --terminal-colours 16" ;;
   *) program=miniintro options="--terminal" ;;
 esac
 colorterm=truecolor
@@ -156,6 +159,14 @@ case $scenario in
     kill -TERM "$(cat "$work/pid")"
     check_given_back
     expect_status 143
+    ;;
+  colours-16)
+    wait_for half_blocks 20 || fail "no picture of half blocks"
+    tmux_ capture-pane -p -e | grep -q $'\e\\[[0-9;]*38;[25];' && fail "24-bit or 256 colours where 16 were asked for"
+    tmux_ capture-pane -p -e | grep -q $'\e\\[\\([0-9]*;\\)*\\(3[0-7]\\|9[0-7]\\)[;m]' || fail "no system colours in the picture"
+    tmux_ send-keys C-c
+    check_given_back
+    expect_status 0
     ;;
   ctrl-c | ctrl-c-no-keyboard)
     wait_for half_blocks 20 || fail "no picture of half blocks"

@@ -95,8 +95,9 @@ set -- $box
   [ $(($1 + $3)) -le 1120 ] && [ $(($2 + $4)) -le 872 ] ||
   fail "the help overlay is not in the picture's top left corner: $box"
 [ "$($pictures changed paused.grab plain.grab)" != none ] || fail "the paused message did not show"
-# Drawn row by row as pictures changed, the window shows the whole picture.
-$pictures shows "$name" plain.grab 160 152 960 720 || fail "the window does not show $name"
+# Drawn row by row as pictures changed, the window shows the whole picture,
+# scaled sharp.
+$pictures shows "$name" plain.grab 160 152 960 720 sharp || fail "the window does not show $name"
 echo "the overlay shows on the screen at $box"
 
 press Home

@@ -3,13 +3,22 @@
 # start_virtual_display WORK_DIR: starts a virtual X display for this test
 # alone and sets DISPLAY and xvfb_pid. The server picks a free display number
 # itself and tells it, so that tests running side by side never share one.
+# Returns once the server answers a client, which on a loaded machine can take
+# many seconds; a server that has not answered within a minute fails the test.
 start_virtual_display() {
   Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$1/display" >"$1/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  deadline=$(($(date +%s) + 60))
+  until [ -s "$1/display" ] && DISPLAY=:$(cat "$1/display") xdpyinfo >/dev/null 2>&1; do
+    if ! kill -0 $xvfb_pid 2>/dev/null || [ "$(date +%s)" -ge "$deadline" ]; then
+      echo "the virtual X display did not answer within a minute:"
+      cat "$1/xvfb.log"
+      exit 1
+    fi
+    sleep 0.1
+  done
   DISPLAY=:$(cat "$1/display")
   export DISPLAY
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
 # close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last

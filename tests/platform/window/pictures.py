@@ -5,11 +5,16 @@
   pictures.py grab FILE         the X display's screen as width, height, BGRX
   pictures.py changed A B       the box where two grabs differ: "x y w h", or
                                 "none"
-  pictures.py shows PNG GRAB X Y W H
+  pictures.py lit GRAB X Y W H   exit 0 when the grab's box has a pixel that is
+                                not black
+  pictures.py shows PNG GRAB X Y W H [sharp]
                                 exit 0 when the grab's box shows the PNG scaled
-                                to W x H, each pixel the dot it falls on
+                                to W x H, each pixel the dot it falls on, or
+                                sharp: by whole dots, then smoothly (to within
+                                2 of 255 a channel)
 """
 import ctypes
+import math
 import struct
 import sys
 import zlib
@@ -116,18 +121,57 @@ def changed(a_path, b_path):
     print("none" if right < 0 else f"{left} {top} {right - left + 1} {bottom - top + 1}")
 
 
-def shows(png_path, grab_path, left, top, width, height):
+def lit(grab_path, left, top, width, height):
+    grabbed = open(grab_path, "rb").read()
+    grab_width, _ = struct.unpack("<II", grabbed[:8])
+    for y in range(top, top + height):
+        start = 8 + 4 * (grab_width * y + left)
+        row = grabbed[start:start + 4 * width]
+        if any(row[4 * x:4 * x + 3] != b"\0\0\0" for x in range(width)):
+            return True
+    return False
+
+
+def sharp_taps(dots, target):
+    """For each output pixel: the two dots it blends and the second's weight
+    in 256ths, as the window draws them."""
+    whole = max(1, target // dots)
+    step = whole * dots / target
+    last = whole * dots - 1
+    taps = []
+    for o in range(target):
+        at = min(max((o + 0.5) * step - 0.5, 0.0), float(last))
+        left = int(at)
+        right = min(left + 1, last)
+        weight = int(math.floor((at - left) * 256 + 0.5))
+        taps.append((left // whole, right // whole, 0 if left // whole == right // whole else weight))
+    return taps
+
+
+def blend(a, b, weight):
+    return tuple((x * (256 - weight) + y * weight) >> 8 for x, y in zip(a, b))
+
+
+def shows(png_path, grab_path, left, top, width, height, sharp=False):
     png_width, png_height, rgb = read_png(png_path)
     grabbed = open(grab_path, "rb").read()
     grab_width, _ = struct.unpack("<II", grabbed[:8])
-    columns = [x * png_width // width for x in range(width)]
-    for y in range(height):
-        source = rgb[3 * png_width * (y * png_height // height):]
+    dot = lambda x, y: tuple(rgb[3 * (y * png_width + x):3 * (y * png_width + x) + 3])
+    if sharp:
+        columns, rows = sharp_taps(png_width, width), sharp_taps(png_height, height)
+    else:
+        columns = [(x * png_width // width,) * 2 + (0,) for x in range(width)]
+        rows = [(y * png_height // height,) * 2 + (0,) for y in range(height)]
+    for y, (upper, lower, down) in enumerate(rows):
         start = 8 + 4 * (grab_width * (top + y) + left)
         row = grabbed[start:start + 4 * width]
-        # The grab is blue, green, red and an unused byte.
-        if any(row[4 * x:4 * x + 3] != bytes(source[3 * c:3 * c + 3][::-1]) for x, c in enumerate(columns)):
-            return False
+        for x, (first, second, across) in enumerate(columns):
+            want = blend(blend(dot(first, upper), dot(second, upper), across),
+                         blend(dot(first, lower), dot(second, lower), across), down)
+            # The grab is blue, green, red and an unused byte.
+            got = row[4 * x:4 * x + 3][::-1]
+            if any(abs(g - w) > (2 if sharp else 0) for g, w in zip(got, want)):
+                return False
     return True
 
 
@@ -137,6 +181,9 @@ if __name__ == "__main__":
     elif sys.argv[1] == "grab":
         grab(sys.argv[2])
     elif sys.argv[1] == "shows":
-        sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8])) else 1)
+        sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8]), sharp=sys.argv[8:9] == ["sharp"])
+                 else 1)
+    elif sys.argv[1] == "lit":
+        sys.exit(0 if lit(sys.argv[2], *map(int, sys.argv[3:7])) else 1)
     elif sys.argv[1] == "changed":
         changed(sys.argv[2], sys.argv[3])

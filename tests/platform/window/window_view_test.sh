@@ -1,0 +1,138 @@
+#!/bin/sh
+# What the window shows around the PC's picture, on a virtual X display with
+# no window manager, read back from the screen:
+#
+#   window_view_test.sh SCENARIO PROGRAM
+#
+# SCENARIO: help-at-scale-1 (F1 in the smallest window: every line of the
+# keys and intro's chapters inside the window; PROGRAM is intro), full-screen (F11 fills the screen with the picture
+# and F11 again gives the window back, picture and all), last-screen
+# (started in full screen: the overlay says the show has ended, the held
+# text screen's cursor blinks, and the window comes back without the words);
+# integer-scale (whole dots near 4:3 without --scale: a larger first
+# window). PROGRAM is miniintro but where said.
+set -u
+scenario=$1
+program=$2
+name=$(basename "$program")
+pictures="python3 $(dirname "$0")/pictures.py"
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "$scenario: $1"
+  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
+  kill "$program_pid" 2>/dev/null
+  exit 1
+}
+
+. "$(dirname "$0")/window_test_steps.sh"
+start_virtual_display "$work"
+cd "$work" || exit 1
+
+press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
+# geometry: the window's "X Y WIDTH HEIGHT".
+geometry() {
+  xdotool search --name "^$name" getwindowgeometry --shell 2>/dev/null |
+    sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
+}
+shots=0
+# expect_shown X Y W H [sharp]: the window shows an F12 screenshot of the
+# picture over that box of the screen, nothing over it, each pixel the dot
+# it falls on or scaled sharp.
+expect_shown() {
+  shots=$((shots + 1))
+  shot=$(printf '%s-%04d.png' "$name" $shots)
+  xdotool mousemove 640 512 key F12
+  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
+  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
+  sleep 0.5
+  $pictures grab shown.grab
+  $pictures shows "$shot" shown.grab "$@" || fail "the screen at $* does not show $shot alone"
+}
+start() {
+  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
+  program_pid=$!
+  for _ in $(seq 100); do xdotool search --name "^$name" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+}
+
+case $scenario in
+  help-at-scale-1)
+    # Paused on the first card; the keys shown, then hidden.
+    start --scale 1
+    press space
+    press F1
+    $pictures grab help.grab
+    press F1
+    $pictures grab plain.grab
+    set -- $(geometry)
+    [ "$*" = "480 392 320 240" ] || fail "the window is at $*, not 320x240 in the middle"
+    set -- $($pictures changed help.grab plain.grab)
+    [ "$1" != none ] || fail "F1 showed nothing"
+    # Cut off, its text would run to the window's edge; whole, it keeps 8
+    # pixels from it. Its lines are 16 pixels each, and there are more than
+    # ten.
+    [ "$1" -ge 480 ] && [ "$2" -ge 392 ] && [ $(($1 + $3)) -le 792 ] && [ $(($2 + $4)) -le 624 ] ||
+      fail "the keys at $* do not lie inside the window at 480,392 320x240"
+    [ "$4" -gt 160 ] || fail "the keys at $* are fewer than ten lines"
+    ;;
+  full-screen)
+    # Paused, the overlay gone: the screen shows the picture alone.
+    start
+    press space
+    press F1
+    press F1
+    press F11
+    set -- $(geometry)
+    [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
+    # 4:3 in the middle of 1280x1024.
+    expect_shown 0 32 1280 960 sharp
+    press F11
+    set -- $(geometry)
+    [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
+    expect_shown 160 152 960 720 sharp
+    ;;
+  integer-scale)
+    # Whole dots near 4:3 on this 1280x1024 screen: a window of 4x5 pixels
+    # a dot, 1280x1000, in the middle.
+    start --integer-scale --from pattern
+    press space
+    press F1
+    press F1
+    set -- $(geometry)
+    [ "$*" = "0 12 1280 1000" ] || fail "the window for whole dots is at $*, not 1280x1000 in the middle"
+    expect_shown 0 12 1280 1000
+    ;;
+  last-screen)
+    # The greetings to the end, a cleared text screen with its cursor.
+    start --fullscreen --from greetings
+    for _ in $(seq 300); do xdotool search --name 'ended, press a key$' >/dev/null 2>&1 && break; sleep 0.1; done
+    xdotool search --name 'ended, press a key$' >/dev/null 2>&1 || fail "the show did not end"
+    sleep 1
+    $pictures grab ended.grab
+    set -- $(geometry)
+    [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
+    $pictures lit ended.grab 0 992 1280 32 || fail "nothing in full screen says that the show has ended"
+    # The PC's cursor blinks about four times a second: some of ten looks
+    # a tenth of a second apart see it otherwise.
+    for n in 0 1 2 3 4 5 6 7 8 9; do $pictures grab "look-$n.grab"; sleep 0.1; done
+    blinked=none
+    for n in 1 2 3 4 5 6 7 8 9; do
+      box=$($pictures changed look-0.grab "look-$n.grab")
+      [ "$box" != none ] && blinked=$box
+    done
+    [ "$blinked" != none ] || fail "the held screen's cursor does not blink"
+    set -- $blinked
+    [ "$2" -ge 32 ] && [ $(($2 + $4)) -le 992 ] && [ "$4" -le 38 ] || fail "what blinked is no cursor: $blinked"
+    press F11
+    set -- $(geometry)
+    [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
+    $pictures grab window.grab
+    $pictures lit window.grab 0 0 1280 152 && fail "the window left full screen's words on the screen"
+    close_last_screen $program_pid 0 || exit 1
+    ;;
+  *) fail "unknown scenario" ;;
+esac
+kill "$program_pid" 2>/dev/null
+echo "$scenario: as it should be"
