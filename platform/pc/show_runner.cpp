@@ -25,7 +25,10 @@ ShowRunner::ShowRunner(std::function<void()> show, Pc& pc) : pc_(&pc), fiber_(st
   Attach();
 }
 
-ShowRunner::~ShowRunner() { pc_->side.fiber = nullptr; }
+ShowRunner::~ShowRunner() {
+  pc_->side.fiber = nullptr;
+  if (owned_pc_ != nullptr && running_pc == pc_) running_pc = nullptr;
+}
 
 void ShowRunner::Attach() { running_pc = pc_; }
 
