@@ -94,6 +94,24 @@ void BM_SeekAnywhere(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Taking a snapshot in the middle of the show, and putting it back.
+void BM_SaveSnapshot(benchmark::State& state) {
+  CheckpointedIntro& intro = Intro();
+  intro.runner.GoTo(intro.map.frames / 2, &intro.checkpoints);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = intro.runner.Save().bytes();
+  state.counters["snapshot_kB"] = bytes / 1e3;
+}
+BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RestoreSnapshot(benchmark::State& state) {
+  CheckpointedIntro& intro = Intro();
+  intro.runner.GoTo(intro.map.frames / 2, &intro.checkpoints);
+  const platform::Snapshot snapshot = intro.runner.Save();
+  for (auto _ : state) intro.runner.Restore(snapshot);
+}
+BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The whole show unseen, as the player finds its chapters and makes its
 // checkpoints.
 void BM_WholeIntroUnseen(benchmark::State& state) {
