@@ -36,6 +36,7 @@ bool ShowRunner::RunFrame(Host& host) {
   Attach();
   if (!power_on_) power_on_ = Save();
   seek_request_.reset();
+  preview_request_.reset();
   if (exit_code_) return false;
   ScanoutCache& frame = pc_->side.scanout;
   frame.wants_pictures = host.WantsPictures();
@@ -63,6 +64,7 @@ bool ShowRunner::RunFrame(Host& host) {
     return false;
   }
   seek_request_ = input.seek_request();
+  preview_request_ = input.preview_request();
   return true;
 }
 
@@ -88,6 +90,47 @@ void ShowRunner::GoTo(std::int64_t frame, const Checkpoints* checkpoints) {
   }
 }
 
+namespace {
+
+// Keeps the one picture it is shown.
+class PictureTaker : public Host {
+ public:
+  bool WantsPictures() const override { return true; }
+  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { picture = screen.picture; }
+  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
+  Picture picture;
+};
+
+}  // namespace
+
+Picture ShowRunner::PictureAt(std::int64_t frame, const Checkpoints* checkpoints) {
+  const Snapshot playing = Save();
+  PictureTaker taker;
+  {
+    const SilentRun silent(*this);
+    GoTo(frame, checkpoints);
+    if (!RunFrame(taker)) {
+      Attach();
+      taker.picture = ComposeScreen();
+    }
+  }
+  Restore(playing);
+  return taker.picture;
+}
+
+SilentRun::SilentRun(ShowRunner& runner)
+    : side_(runner.side()),
+      trace_(std::exchange(side_.trace.stream, nullptr)),
+      reports_errors_(side_.reports_errors) {
+  side_.reports_errors = false;
+}
+
+SilentRun::~SilentRun() {
+  side_.trace.stream = trace_;
+  side_.reports_errors = reports_errors_;
+}
+
 int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, CheckpointMaker* maker) {
   // A slice of each frame's time at 70 frames a second: the show keeps its
   // pace, and the whole run is made within a second or two.
@@ -95,6 +138,10 @@ int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, Check
   for (;;) {
     while (runner.RunFrame(host)) {
       if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
+      if (const auto frame = runner.preview_request()) {
+        const Picture picture = runner.PictureAt(*frame, checkpoints);
+        host.OnPreview(*frame, Screen{picture});
+      }
       if (maker != nullptr) maker->Work(runner, kMakerSlice);
     }
     runner.Attach();

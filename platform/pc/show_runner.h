@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ class ShowRunner {
   std::optional<int> exit_code() const { return exit_code_; }
   // Where the host asked to go at the end of the last frame run, if it did.
   std::optional<std::int64_t> seek_request() const { return seek_request_; }
+  std::optional<std::int64_t> preview_request() const { return preview_request_; }
 
   // The whole PC as it stands now: before the first frame or at a frame's
   // end.
@@ -64,6 +66,10 @@ class ShowRunner {
   // Goes to just before frame `frame`, as a run nobody touched reaches it:
   // from the latest of `checkpoints` (or power-on) before it, unseen.
   void GoTo(std::int64_t frame, const Checkpoints* checkpoints);
+  // Between two frames: the screen at `frame` (or at the show's end, if that
+  // comes first) as a run nobody touched shows it, the machine put back as
+  // it stood after.
+  Picture PictureAt(std::int64_t frame, const Checkpoints* checkpoints);
 
  private:
   std::unique_ptr<Pc> owned_pc_;
@@ -72,10 +78,26 @@ class ShowRunner {
   std::int64_t next_frame_ = 0;
   std::optional<int> exit_code_;
   std::optional<std::int64_t> seek_request_;
+  std::optional<std::int64_t> preview_request_;
   std::optional<Snapshot> power_on_;  // the machine as set up, taken at the first frame
 };
 
 class CheckpointMaker;
+
+// While it lives, nothing the runner's machine does is traced or said: for
+// runs made only to reach a moment (checkpoints, previews).
+class SilentRun {
+ public:
+  explicit SilentRun(ShowRunner& runner);
+  ~SilentRun();
+  SilentRun(const SilentRun&) = delete;
+  SilentRun& operator=(const SilentRun&) = delete;
+
+ private:
+  MachineSide& side_;
+  std::FILE* trace_;
+  bool reports_errors_;
+};
 
 // Plays the show on `host` to its end, going where the host asks (through
 // `checkpoints`, when there are some; a `maker` still making them works

@@ -39,6 +39,7 @@ class Player : public Host {
   bool WantsPictures() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
+  void OnPreview(std::int64_t frame, const Screen& screen) override { shown_.OnPreview(frame, screen); }
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 

@@ -57,7 +57,7 @@ std::string ShowMap::Names() const {
 ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
   ShowMap map;
   MappingHost host(&map);
-  runner.side().reports_errors = false;
+  const SilentRun silent(runner);
   runner.GoTo(0, nullptr);
   do {
     if (checkpoints != nullptr && runner.next_frame() % kCheckpointSpacing == 0)
@@ -65,7 +65,6 @@ ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
   } while (runner.RunFrame(host));
   map.length = runner.machine().clock.now;
   runner.GoTo(0, nullptr);
-  runner.side().reports_errors = true;
   return map;
 }
 

@@ -163,15 +163,18 @@ class TracedRun {
     }
     return Finish();
   }
-  // The program has ended: the whole trace.
+  // The program has ended: its exit line, and the whole trace.
   Observed Finish() {
     runner_.Attach();
     TraceEvent(TraceKind::kExit, std::to_string(*runner_.exit_code()));
+    return {Trace(), *runner_.exit_code()};
+  }
+  std::string Trace() {
     std::fflush(stream_);
-    Observed observed{{}, *runner_.exit_code()};
     std::rewind(stream_);
-    for (int c; (c = std::fgetc(stream_)) != EOF;) observed.trace.push_back(static_cast<char>(c));
-    return observed;
+    std::string trace;
+    for (int c; (c = std::fgetc(stream_)) != EOF;) trace.push_back(static_cast<char>(c));
+    return trace;
   }
 
  private:
@@ -259,6 +262,51 @@ TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
   run.runner().RunFrame(sums);
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0], straight_pictures[frame]);
+}
+
+// Asks for a preview of another moment at every 50th frame's end, as a
+// timeline under the pointer does, and keeps what it is shown.
+class PreviewingHost : public PictureSums {
+ public:
+  PreviewingHost(std::vector<std::uint32_t>* sums, std::int64_t frames)
+      : PictureSums(sums), frames_(frames) {}
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
+    PictureSums::OnFrameEnd(at, input);
+    if (++ended_ % 50 == 0) input.RequestPreview((ended_ * 7919) % frames_);
+  }
+  void OnPreview(std::int64_t frame, const Screen& screen) override {
+    std::vector<std::uint32_t> sum;
+    PictureSums(&sum).OnFrame(screen, frame, 0);
+    previews.emplace_back(frame, sum[0]);
+  }
+  std::vector<std::pair<std::int64_t, std::uint32_t>> previews;
+
+ private:
+  std::int64_t frames_;
+  std::int64_t ended_ = 0;
+};
+
+// Previews made between the frames of the run that plays show what a run
+// nobody touched shows there, and leave the run that plays as it was.
+TEST_F(ReplayTest, PreviewsShowTheStraightRunsPicturesAndLeaveThePlayingRunAlone) {
+  std::vector<std::uint32_t> straight_pictures;
+  TracedRun straight(intro::RunIntro, 0);
+  PictureSums straight_host(&straight_pictures);
+  const Observed expected = straight.PlayToEnd(straight_host);
+
+  TracedRun run(intro::RunIntro, 0);
+  Checkpoints checkpoints;
+  const long position = run.TracePosition();
+  MapShow(run.runner(), &checkpoints);
+  run.TraceFrom(position);
+  std::vector<std::uint32_t> pictures;
+  PreviewingHost host(&pictures, static_cast<std::int64_t>(straight_pictures.size()));
+  EXPECT_EQ(PlayOn(run.runner(), host, &checkpoints), 0);
+  EXPECT_EQ(pictures, straight_pictures);
+  ASSERT_GT(host.previews.size(), 100u);
+  for (const auto& [frame, sum] : host.previews)
+    EXPECT_EQ(sum, straight_pictures[frame]) << "frame " << frame;
+  EXPECT_EQ(run.Trace(), expected.trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
