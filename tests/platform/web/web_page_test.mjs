@@ -589,13 +589,23 @@ try {
   check(spaceBody && await evaluate("scrollY") === scrolled, `with nothing focused, Space resumes and the page stays put`);
 
   // The keys of video sites, paused, each landing where it says.
+  // Paused, once the held picture is drawn: no picture for a quarter second.
+  const settled = async () => {
+    for (let pictures = -1; pictures !== await evaluate("demo.pictures");) {
+      pictures = await evaluate("demo.pictures");
+      await new Promise(resolve => setTimeout(resolve, 250));
+    }
+  };
   await pause(true);
   for (const [key, move] of [["KeyL", 701], ["KeyJ", -701], ["Comma", -1], ["Period", 1],
                              ["Digit5", "half"], ["End", "end"]]) {
+    await settled();
     const from = await frameNow();
-    const to = await nextPicture(() => press(key), 60_000);
     const wanted = move === "half" ? Math.floor(6473 / 2) : move === "end" ? 6472 : from + move;
-    check(to === wanted, `paused, ${keys[key].key} goes from frame ${from} to ${to} (${wanted})`);
+    await press(key);
+    const to = await waitFor(`demo.frame === ${wanted} && demo.paused && demo.frame`, 60_000);
+    check(to === wanted, `paused, ${keys[key].key} goes from frame ${from} to ${wanted}, its picture drawn` +
+                         (to === wanted ? "" : ` (the last drawn: ${await evaluate("demo.frame")})`));
   }
   await pause(false);
   await waitFor("demo.ended", 5_000);
