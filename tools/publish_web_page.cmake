@@ -20,10 +20,11 @@ foreach(name demos.js demos.wasm kuva1.pcx intro.png miniintro.png)
   string(SUBSTRING ${hash} 0 12 hash)
   string(REGEX REPLACE "^(.*)(\\.[^.]*)$" "\\1.${hash}\\2" hashed ${name})
   file(COPY_FILE ${PAGE_DIR}/${name} ${OUT}/${hashed} ONLY_IF_DIFFERENT)
-  # Only where the page loads the file: intro's picture keeps its name in
-  # the PC's folder, and messages name the file as it is known.
+  # Only where the page loads the file (content="": the still a shared
+  # link's preview shows): intro's picture keeps its name in the PC's
+  # folder, and messages name the file as it is known.
   set(before "${page}")
-  foreach(form "(\"@\")" ": \"@\"" "= \"@\"" "src=\"@\"")
+  foreach(form "(\"@\")" ": \"@\"" "= \"@\"" "src=\"@\"" "content=\"@\"")
     string(REPLACE "@" "${name}" from "${form}")
     string(REPLACE "@" "${hashed}" to "${form}")
     string(REPLACE "${from}" "${to}" page "${page}")

@@ -245,6 +245,7 @@ try {
   // search engine, a phone and a screen reader look for.
   await newVisit();
   await tab.open(`${origin}/`);
+  await waitFor("[...document.images].every(image => image.complete)", 10_000);
   const landing = await evaluate(`(() => {
     const cards = [...document.querySelectorAll(".card")].map(card => ({
       name: card.querySelector("h3").textContent,
