@@ -363,14 +363,14 @@ try {
     `switch: the list of programs stops the show (${home.pictures - picturesAtHome} pictures since), all in one page`);
 
   // The screen's fit: by default each dot a whole number of device pixels
-  // across and down, as near 4:3 as whole numbers allow, letterboxed (not
+  // across and down, as the window's --scaling integer, letterboxed (not
   // 2.325 x 2.79 at 1280x800); chosen, smooth, the largest 4:3 box; smoothed
   // too where not one pixel a dot fits, so that no column of the text screen
   // (720 dots across) is lost.
   const fits = [
     { width: 1280, height: 800, scale: 1, text: [1, 1], graphics: [2, 2] },
     { width: 640, height: 480, scale: 1, text: null, graphics: [1, 1] },
-    { width: 640, height: 480, scale: 2, text: [1, 2], graphics: [3, 4] },
+    { width: 640, height: 480, scale: 2, text: [1, 1], graphics: [3, 4] },
     { width: 1920, height: 1080, scale: 1, text: [1, 1], graphics: [2, 2] },
     { width: 300, height: 500, scale: 1, text: null, graphics: null },
   ];
