@@ -182,6 +182,21 @@ class TracedRun {
   std::FILE* stream_;
 };
 
+// A run nobody touched, from power-on to its end: its trace and the sum of
+// every picture, by frame.
+struct StraightRun {
+  Observed observed;
+  std::vector<std::uint32_t> pictures;
+};
+
+StraightRun PlayStraight(Show show, std::uint64_t esc_from_read) {
+  StraightRun straight;
+  TracedRun run(show, esc_from_read);
+  PictureSums host(&straight.pictures);
+  straight.observed = run.PlayToEnd(host);
+  return straight;
+}
+
 struct SnapshotCase {
   const char* name;
   Show show;
@@ -198,10 +213,7 @@ class SnapshotTest : public ReplayTest, public ::testing::WithParamInterface<Sna
 TEST_P(SnapshotTest, PlayingOnFromASnapshotRepeatsTheRunFromThere) {
   const SnapshotCase& c = GetParam();
   if (!c.with_picture) std::filesystem::remove("kuva1.pcx");
-  std::vector<std::uint32_t> straight_pictures;
-  TracedRun straight(c.show, c.esc_from_read);
-  PictureSums straight_host(&straight_pictures);
-  const Observed expected = straight.PlayToEnd(straight_host);
+  const auto [expected, straight_pictures] = PlayStraight(c.show, c.esc_from_read);
   const auto frames = static_cast<std::int64_t>(straight_pictures.size());
   ASSERT_GT(frames, 10);
 
@@ -236,10 +248,7 @@ TEST_P(SnapshotTest, PlayingOnFromASnapshotRepeatsTheRunFromThere) {
 // Checkpoints made between the frames of the run that plays, as the page
 // makes them, leave that run as it was and are those of a run made first.
 TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
-  std::vector<std::uint32_t> straight_pictures;
-  TracedRun straight(intro::RunIntro, 0);
-  PictureSums straight_host(&straight_pictures);
-  const Observed expected = straight.PlayToEnd(straight_host);
+  const auto [expected, straight_pictures] = PlayStraight(intro::RunIntro, 0);
 
   TracedRun run(intro::RunIntro, 0);
   Checkpoints checkpoints;
@@ -289,10 +298,7 @@ class PreviewingHost : public PictureSums {
 // Previews made between the frames of the run that plays show what a run
 // nobody touched shows there, and leave the run that plays as it was.
 TEST_F(ReplayTest, PreviewsShowTheStraightRunsPicturesAndLeaveThePlayingRunAlone) {
-  std::vector<std::uint32_t> straight_pictures;
-  TracedRun straight(intro::RunIntro, 0);
-  PictureSums straight_host(&straight_pictures);
-  const Observed expected = straight.PlayToEnd(straight_host);
+  const auto [expected, straight_pictures] = PlayStraight(intro::RunIntro, 0);
 
   TracedRun run(intro::RunIntro, 0);
   Checkpoints checkpoints;
