@@ -73,6 +73,7 @@ inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk
 // Display memory from `offset` on, wrapping at 64 KiB, set to `bytes`
 // (or to `count` times `value`) with no time charged.
 inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t count) {
+  if (count == 0) return;  // and `bytes` may be null
   DisplayMemory& memory = display_memory();
   if (offset + count <= kDisplayMemorySize) {  // most runs: no wrap, one copy
     std::memcpy(&memory[offset], bytes, count);
