@@ -25,7 +25,7 @@ test_packages="
   clang
   xvfb xauth xdotool x11-utils tmux
   emscripten chromium nodejs
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db bash-completion
+  dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
 "
 
 case "${1-}" in
