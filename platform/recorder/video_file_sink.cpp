@@ -13,22 +13,15 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <thread>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/recorder/encoding_thread.h"
-#include "platform/recorder/parallel_gif_encoder.h"
+#include "platform/recorder/gif_file_sink.h"
 
 namespace platform {
 namespace {
@@ -42,17 +35,7 @@ AVRational FrameDuration() {
   return duration;
 }
 
-// GIF counts time in hundredths of a second, and players (FFmpeg's own
-// reader among them) stretch a delay of one hundredth to ten: a GIF holds the
-// picture on screen at each fiftieth of a second, as a 50 Hz display would,
-// which drops VGA frames evenly.
-constexpr AVRational kGifFrameDuration{1, 50};
-
 constexpr int kFfv1Slices = 16;
-
-// GIF encoders side by side: as many as there are cores, up to a number
-// that keeps the frames they hold in memory few.
-int GifLanes() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 6); }
 
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
@@ -99,7 +82,7 @@ FormatChoice ChoiceFor(VideoFormat format) {
   switch (format) {
     case VideoFormat::kMp4: return {"mp4", AV_CODEC_ID_H264, "libx264", AV_PIX_FMT_YUV420P};
     case VideoFormat::kMkv: return {"matroska", AV_CODEC_ID_FFV1, nullptr, AV_PIX_FMT_0RGB32};
-    case VideoFormat::kGif: return {"gif", AV_CODEC_ID_GIF, nullptr, AV_PIX_FMT_PAL8};
+    case VideoFormat::kGif: break;  // gif_file_sink.h's
   }
   return {};
 }
@@ -116,7 +99,7 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
   encoder->width = size.width;
   encoder->height = size.height;
   encoder->pix_fmt = ChoiceFor(format).pixel_format;
-  encoder->time_base = format == VideoFormat::kGif ? kGifFrameDuration : FrameDuration();
+  encoder->time_base = FrameDuration();
   encoder->framerate = av_inv_q(encoder->time_base);
   encoder->flags |= AV_CODEC_FLAG_BITEXACT;
   encoder->sample_aspect_ratio = {1, 1};
@@ -141,106 +124,6 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
   if (*status < 0) avcodec_free_context(&encoder);
   return encoder;
 }
-
-// The GIF palette: colours keep their index from frame to frame while they
-// fit, so that the encoder's frame differences stay valid.
-class PaletteMapper {
- public:
-  void Map(const Picture& frame, AVFrame* out) {
-    if (!Fits(frame)) {
-      colours_.clear();
-      index_.clear();
-      last_valid_ = false;  // its index was into the palette just dropped
-    }
-    auto* palette = reinterpret_cast<std::uint32_t*>(out->data[1]);
-    for (int y = 0; y < frame.height; ++y) {
-      std::uint8_t* row = out->data[0] + static_cast<std::ptrdiff_t>(y) * out->linesize[0];
-      // A row like the one above (most are, in a picture scaled up) maps to
-      // the same indices: it holds no colour the row above did not add.
-      if (y > 0 && SameAsRowAbove(frame, y)) {
-        std::memcpy(row, row - out->linesize[0], frame.width);
-        continue;
-      }
-      const std::uint32_t* in = Row(frame, y);
-      for (int x = 0; x < frame.width; ++x) row[x] = IndexOf(in[x]);
-    }
-    for (std::size_t i = 0; i < kEntries; ++i) {
-      palette[i] = 0xff000000u | (i < colours_.size() ? colours_[i] : 0u);
-    }
-  }
-
- private:
-  static constexpr std::size_t kEntries = 256;
-
-  static const std::uint32_t* Row(const Picture& frame, int y) {
-    return &frame.pixels[static_cast<std::size_t>(y) * frame.width];
-  }
-
-  static bool SameAsRowAbove(const Picture& frame, int y) {
-    return std::memcmp(Row(frame, y), Row(frame, y - 1), frame.width * sizeof(std::uint32_t)) == 0;
-  }
-
-  bool Fits(const Picture& frame) {
-    std::size_t added = 0;
-    std::uint32_t last = ~0u;
-    for (int y = 0; y < frame.height; ++y) {
-      if (y > 0 && SameAsRowAbove(frame, y)) continue;
-      const std::uint32_t* in = Row(frame, y);
-      for (int x = 0; x < frame.width; ++x) {
-        const std::uint32_t colour = in[x];
-        if (colour == last) continue;
-        last = colour;
-        if (index_.count(colour) == 0 && seen_.insert(colour).second) ++added;
-      }
-    }
-    seen_.clear();
-    return colours_.size() + added <= kEntries;
-  }
-
-  std::uint8_t IndexOf(std::uint32_t colour) {
-    if (colour == last_colour_ && last_valid_) return last_index_;
-    auto found = index_.find(colour);
-    std::uint8_t index;
-    if (found != index_.end()) {
-      index = found->second;
-    } else if (colours_.size() < kEntries) {
-      index = static_cast<std::uint8_t>(colours_.size());
-      colours_.push_back(colour);
-      index_.emplace(colour, index);
-    } else {
-      index = Nearest(colour);  // more than 256 colours in one frame
-    }
-    last_colour_ = colour;
-    last_index_ = index;
-    last_valid_ = true;
-    return index;
-  }
-
-  std::uint8_t Nearest(std::uint32_t colour) const {
-    auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xff); };
-    int best = 0;
-    long best_distance = -1;
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
-      long distance = 0;
-      for (const int shift : {16, 8, 0}) {
-        const int d = channel(colour, shift) - channel(colours_[i], shift);
-        distance += d * d;
-      }
-      if (best_distance < 0 || distance < best_distance) {
-        best_distance = distance;
-        best = static_cast<int>(i);
-      }
-    }
-    return static_cast<std::uint8_t>(best);
-  }
-
-  std::vector<std::uint32_t> colours_;
-  std::unordered_map<std::uint32_t, std::uint8_t> index_;
-  std::unordered_set<std::uint32_t> seen_;
-  std::uint32_t last_colour_ = 0;
-  std::uint8_t last_index_ = 0;
-  bool last_valid_ = false;
-};
 
 class VideoFileSink : public FrameSink {
  public:
@@ -298,12 +181,6 @@ class VideoFileSink : public FrameSink {
     frame_->format = encoder_->pix_fmt;
     frame_->width = size.width;
     frame_->height = size.height;
-    if (format == VideoFormat::kGif) {
-      const bool global_header = (encoder_->flags & AV_CODEC_FLAG_GLOBAL_HEADER) != 0;
-      status = gif_.Start(
-          GifLanes(), [&](int* opened) { return OpenEncoder(codec, format, size, global_header, opened); });
-      if (status < 0) return Fail("cannot start the encoder", status, error);
-    }
     if (format == VideoFormat::kMp4) {
       if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
       h264_ = std::make_unique<EncodingThread>(
@@ -314,20 +191,7 @@ class VideoFileSink : public FrameSink {
   }
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
-    if (format_ != VideoFormat::kGif) return Encode(frame, index, error);
-    // VGA frame `index` is on screen for the fiftieths from its start to the
-    // next frame's start; most cover one, some none.
-    const std::int64_t end = FirstGifSlot(index + 1);
-    bool written = false;
-    for (std::int64_t slot = std::max(FirstGifSlot(index), next_gif_slot_); slot < end; ++slot) {
-      if (!Encode(frame, slot, error)) return false;
-      next_gif_slot_ = slot + 1;
-      written = true;
-    }
-    // The last frame of a recording is the program's last screen: it is
-    // written at Close if it covered no fiftieth.
-    unwritten_ = written ? Picture{} : frame;
-    return true;
+    return format_ == VideoFormat::kMp4 ? EncodeMp4(frame, index, error) : EncodeMkv(frame, index, error);
   }
 
   // Half the frames of a show are the one before again: H.264 sends the
@@ -338,12 +202,6 @@ class VideoFileSink : public FrameSink {
   }
 
   bool Close(std::string* error) override {
-    if (!unwritten_.pixels.empty() && !Encode(unwritten_, next_gif_slot_, error)) return false;
-    if (format_ == VideoFormat::kGif) {
-      std::vector<AVPacket*> ready;
-      const int status = gif_.Finish(&ready);
-      if (!MuxAll(&ready, status, error)) return false;
-    }
     if (h264_ != nullptr ? !FinishOnThread(error) : !SendToEncoder(nullptr, error)) return false;
     muxing_ = false;
     int status = av_write_trailer(output_);
@@ -398,12 +256,6 @@ class VideoFileSink : public FrameSink {
     av_opt_set_int(to_yuv_, "sws_flags", SWS_POINT, 0);
     av_opt_set_int(to_yuv_, "threads", kConversionThreads, 0);
     return sws_init_context(to_yuv_, nullptr, nullptr) >= 0;
-  }
-
-  // The first fiftieth of a second at or after the start of VGA frame `index`.
-  static std::int64_t FirstGifSlot(std::int64_t index) {
-    const AVRational slots_per_frame = av_div_q(FrameDuration(), kGifFrameDuration);
-    return av_rescale_rnd(index, slots_per_frame.num, slots_per_frame.den, AV_ROUND_UP);
   }
 
   // H.264: each frame's colours are converted here while the encoder, on a
@@ -468,15 +320,6 @@ class VideoFileSink : public FrameSink {
     return Drain(error);
   }
 
-  bool Encode(const Picture& frame, std::int64_t pts, std::string* error) {
-    switch (format_) {
-      case VideoFormat::kMp4: return EncodeMp4(frame, pts, error);
-      case VideoFormat::kMkv: return EncodeMkv(frame, pts, error);
-      case VideoFormat::kGif: return EncodeGif(frame, pts, error);
-    }
-    return false;
-  }
-
   // FFV1 codes the picture where it is: the encoder is done with a frame
   // when avcodec_send_frame returns (it keeps no frame back), so the frame
   // lends it the picture's memory for that call rather than a copy.
@@ -502,40 +345,6 @@ class VideoFileSink : public FrameSink {
   }
 
   static void LentMemory(void*, std::uint8_t*) {}
-
-  // Each fiftieth is mapped to the palette here, in order (the palette
-  // carries over from frame to frame), and compressed by the parallel
-  // encoder.
-  bool EncodeGif(const Picture& frame, std::int64_t pts, std::string* error) {
-    AVFrame* mapped = av_frame_alloc();
-    if (mapped == nullptr) return Fail("out of memory", 0, error);
-    mapped->format = frame_->format;
-    mapped->width = frame_->width;
-    mapped->height = frame_->height;
-    int status = av_frame_get_buffer(mapped, 0);
-    if (status < 0) {
-      av_frame_free(&mapped);
-      return Fail("out of memory", status, error);
-    }
-    palette_.Map(frame, mapped);
-    mapped->pts = pts;
-    std::vector<AVPacket*> ready;
-    status = gif_.Send(mapped, &ready);
-    return MuxAll(&ready, status, error);
-  }
-
-  // Writes the packets in order and frees them; `status` is the encoder's.
-  bool MuxAll(std::vector<AVPacket*>* packets, int status, std::string* error) {
-    bool muxed = true;
-    for (AVPacket*& packet : *packets) {
-      if (muxed) muxed = Mux(packet, error);
-      av_packet_free(&packet);
-    }
-    packets->clear();
-    if (!muxed) return false;
-    if (status < 0) return Fail("cannot encode a frame", status, error);
-    return true;
-  }
 
   bool Mux(AVPacket* packet, std::string* error) {
     av_packet_rescale_ts(packet, encoder_->time_base, stream_->time_base);
@@ -592,10 +401,6 @@ class VideoFileSink : public FrameSink {
   AVFrame* converted_frame_ = nullptr;  // the planes of the last picture converted
   std::unique_ptr<EncodingThread> h264_;
   std::string encoding_error_;  // why h264_'s thread stopped
-  PaletteMapper palette_;
-  ParallelGifEncoder gif_;
-  std::int64_t next_gif_slot_ = 0;
-  Picture unwritten_;
 };
 
 }  // namespace
@@ -605,6 +410,7 @@ extern "C" __attribute__((visibility("default"))) platform::FrameSink* OpenVideo
     const std::string& path, platform::VideoFormat format, platform::FrameSize size, std::string* error) {
   // The libraries' own chatter (encoder statistics) is not ours to print.
   av_log_set_level(AV_LOG_ERROR);
+  if (format == platform::VideoFormat::kGif) return platform::OpenGifFileSink(path, size, error).release();
   auto sink = std::make_unique<platform::VideoFileSink>();
   if (!sink->Open(path, format, size, error)) {
     sink->Discard();

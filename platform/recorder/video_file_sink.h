@@ -1,5 +1,5 @@
-// Recordings as video files through FFmpeg's libraries: .mp4 (H.264),
-// .mkv (FFV1: lossless, every colour exact) and .gif (every colour exact as
+// Recordings as video files: .mp4 (H.264) and .mkv through FFmpeg's libraries,
+// (FFV1: lossless, every colour exact), and .gif (gif_file_sink.h: every colour exact as
 // long as a frame holds at most 256 of them).
 #pragma once
 
