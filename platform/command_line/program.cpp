@@ -33,7 +33,7 @@
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/recorder.h"
 #include "platform/terminal/terminal_host.h"
-#include "platform/window/window_host.h"
+#include "platform/window/window_host_loader.h"
 
 namespace platform {
 namespace {
@@ -132,7 +132,7 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     return host;
   }
   std::unique_ptr<ViewerHost> host =
-      OpenWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
+      LoadWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
