@@ -7,7 +7,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <sys/stat.h>
@@ -22,6 +21,7 @@ extern "C" {
 #include "platform/pc/vga_timing.h"
 #include "platform/recorder/encoding_thread.h"
 #include "platform/recorder/gif_file_sink.h"
+#include "platform/recorder/yuv_conversion.h"
 
 namespace platform {
 namespace {
@@ -108,10 +108,25 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
     case VideoFormat::kMp4:
       av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
       av_opt_set(encoder->priv_data, "crf", "18", 0);
+      // Tagged as converted (yuv_conversion.h), so that players show the
+      // colours the PC did.
       encoder->color_range = AVCOL_RANGE_MPEG;
-      encoder->colorspace = AVCOL_SPC_SMPTE170M;
+      if (MatrixForSize(size.width, size.height) == YuvMatrix::kBt709) {
+        encoder->color_primaries = AVCOL_PRI_BT709;
+        encoder->color_trc = AVCOL_TRC_BT709;
+        encoder->colorspace = AVCOL_SPC_BT709;
+      } else {
+        encoder->color_primaries = AVCOL_PRI_SMPTE170M;
+        encoder->color_trc = AVCOL_TRC_SMPTE170M;
+        encoder->colorspace = AVCOL_SPC_SMPTE170M;
+      }
       break;
     case VideoFormat::kMkv:
+      // The PC's colours as they are: RGB, sRGB's primaries and curve.
+      encoder->color_range = AVCOL_RANGE_JPEG;
+      encoder->color_primaries = AVCOL_PRI_BT709;
+      encoder->color_trc = AVCOL_TRC_IEC61966_2_1;
+      encoder->colorspace = AVCOL_SPC_RGB;
       encoder->level = 3;  // FFV1 version 3: slices coded in parallel
       // Sixteen of them keep most cores busy; the file does not depend on
       // how many the machine has.
@@ -182,7 +197,7 @@ class VideoFileSink : public FrameSink {
     frame_->width = size.width;
     frame_->height = size.height;
     if (format == VideoFormat::kMp4) {
-      if (!StartColourConversion(size)) return Fail("cannot convert colours", 0, error);
+      to_yuv_ = std::make_unique<YuvConverter>(MatrixForSize(size.width, size.height));
       h264_ = std::make_unique<EncodingThread>(
           [this](const AVFrame* converted) { return SendToEncoder(converted, &encoding_error_); });
     }
@@ -235,29 +250,6 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
-  // H.264 takes the colours as luma and chroma. The conversion runs on one
-  // thread, beside the encoder's: converting in bands on several threads
-  // (the same bytes) woke and crowded the encoder's own threads, and whole
-  // recordings took about 3 % longer, at 960x720 and at 1920x1440 alike.
-  bool StartColourConversion(FrameSize size) {
-    constexpr int kConversionThreads = 1;
-    to_yuv_ = sws_alloc_context();
-    source_ = av_frame_alloc();
-    if (to_yuv_ == nullptr || source_ == nullptr) return false;
-    source_->format = AV_PIX_FMT_0RGB32;
-    source_->width = size.width;
-    source_->height = size.height;
-    av_opt_set_int(to_yuv_, "srcw", size.width, 0);
-    av_opt_set_int(to_yuv_, "srch", size.height, 0);
-    av_opt_set_int(to_yuv_, "src_format", AV_PIX_FMT_0RGB32, 0);
-    av_opt_set_int(to_yuv_, "dstw", size.width, 0);
-    av_opt_set_int(to_yuv_, "dsth", size.height, 0);
-    av_opt_set_int(to_yuv_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(to_yuv_, "sws_flags", SWS_POINT, 0);
-    av_opt_set_int(to_yuv_, "threads", kConversionThreads, 0);
-    return sws_init_context(to_yuv_, nullptr, nullptr) >= 0;
-  }
-
   // H.264: each frame's colours are converted here while the encoder, on a
   // thread of its own, takes the frames before, so the encoder is kept
   // waiting by neither.
@@ -285,14 +277,13 @@ class VideoFileSink : public FrameSink {
     target->format = encoder_->pix_fmt;
     target->width = frame.width;
     target->height = frame.height;
-    int status = av_frame_get_buffer(target, 0);
-    if (status >= 0) status = LendPicture(frame, source_);
-    if (status >= 0) status = sws_scale_frame(to_yuv_, target, source_);
-    av_buffer_unref(&source_->buf[0]);
+    const int status = av_frame_get_buffer(target, 0);
     if (status < 0) {
       av_frame_free(&target);
-      return FailBesideEncoder("cannot convert colours", status, error);
+      return FailBesideEncoder("out of memory", status, error);
     }
+    to_yuv_->Convert(
+        frame, {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
     av_frame_free(&converted_frame_);
     converted_frame_ = target;
     return true;
@@ -365,9 +356,7 @@ class VideoFileSink : public FrameSink {
 
   void Release() {
     h264_.reset();
-    sws_freeContext(to_yuv_);
-    to_yuv_ = nullptr;
-    av_frame_free(&source_);
+    to_yuv_.reset();
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     av_frame_free(&converted_frame_);
@@ -395,10 +384,9 @@ class VideoFileSink : public FrameSink {
   AVCodecContext* encoder_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* to_yuv_ = nullptr;
-  bool muxing_ = false;                 // the header is written and the trailer is not
-  AVFrame* source_ = nullptr;           // the picture being converted, as a frame
-  AVFrame* converted_frame_ = nullptr;  // the planes of the last picture converted
+  std::unique_ptr<YuvConverter> to_yuv_;  // H.264's colours
+  bool muxing_ = false;                   // the header is written and the trailer is not
+  AVFrame* converted_frame_ = nullptr;    // the planes of the last picture converted
   std::unique_ptr<EncodingThread> h264_;
   std::string encoding_error_;  // why h264_'s thread stopped
 };

@@ -50,6 +50,9 @@ DecodedVideo DecodeVideo(const std::string& path, std::string* error) {
     return {};
   }
   video.codec = codec->name;
+  video.primaries = stream->codecpar->color_primaries;
+  video.transfer = stream->codecpar->color_trc;
+  video.matrix = stream->codecpar->color_space;
   if (stream->avg_frame_rate.num > 0) video.frame_rate = av_q2d(stream->avg_frame_rate);
   r.frame = av_frame_alloc();
   r.packet = av_packet_alloc();
@@ -61,6 +64,11 @@ DecodedVideo DecodeVideo(const std::string& path, std::string* error) {
       r.to_rgb = sws_getCachedContext(
           r.to_rgb, r.frame->width, r.frame->height, static_cast<AVPixelFormat>(r.frame->format),
           r.frame->width, r.frame->height, AV_PIX_FMT_0RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+      if (r.frame->colorspace != AVCOL_SPC_RGB && r.frame->colorspace != AVCOL_SPC_UNSPECIFIED) {
+        const int* coefficients = sws_getCoefficients(r.frame->colorspace);
+        sws_setColorspaceDetails(r.to_rgb, coefficients, r.frame->color_range == AVCOL_RANGE_JPEG,
+                                 coefficients, 1, 0, 1 << 16, 1 << 16);
+      }
       std::uint8_t* planes[] = {reinterpret_cast<std::uint8_t*>(picture.pixels.data())};
       const int strides[] = {picture.width * 4};
       sws_scale(r.to_rgb, r.frame->data, r.frame->linesize, 0, r.frame->height, planes, strides);

@@ -1,5 +1,6 @@
 // Reads back what a recording wrote, through FFmpeg's demuxers and decoders:
-// every frame as 0xRRGGBB pixels, with its timestamp.
+// every frame as 0xRRGGBB pixels (luma and chroma by the matrix the stream
+// names), with its timestamp.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@ struct DecodedVideo {
   std::vector<double> seconds;  // each frame's presentation time
   double frame_rate = 0;        // what the container states (0: none)
   std::string codec;
+  // The colours as the stream tags them (FFmpeg's AVColor* values).
+  int primaries = 0;
+  int transfer = 0;
+  int matrix = 0;
 };
 
 // Empty frames and a message in `error` when the file does not decode.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -250,8 +254,35 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,
                          ::testing::Values(FormatCase{"Mkv", "show.mkv", 80, 48, true, false},  // letterboxed
                                            FormatCase{"Gif", "show.gif", 64, 48, true, true},
                                            FormatCase{"PngFolder", "frames/", 64, 48, true, false},
-                                           FormatCase{"Mp4", "show.mp4", 64, 48, false, false}),
+                                           FormatCase{"Mp4", "show.mp4", 64, 48, false, false},
+                                           // High definition: BT.709.
+                                           FormatCase{"Mp4Hd", "show.mp4", 1280, 720, false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Players show the colours the PC did when the file says how its colours
+// are stored: as converted for H.264, by the picture's size, or as RGB.
+TEST_F(RecorderTest, VideoFilesNameTheirColours) {
+  struct Tags {
+    const char* name;
+    const char* size;
+    int primaries, transfer, matrix;
+  };
+  const Tags cases[] = {
+      {"sd.mp4", "640x480", AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M},
+      {"hd.mp4", "960x720", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
+      {"show.mkv", "64x48", AVCOL_PRI_BT709, AVCOL_TRC_IEC61966_2_1, AVCOL_SPC_RGB},
+  };
+  for (const Tags& c : cases) {
+    ASSERT_EQ(RunProbe({"probe", "--record", dir_ + c.name, "--size", c.size, "--hold", "0"}, PaletteProbe),
+              0);
+    std::string error;
+    const DecodedVideo video = DecodeVideo(dir_ + c.name, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(std::vector<int>({video.primaries, video.transfer, video.matrix}),
+              std::vector<int>({c.primaries, c.transfer, c.matrix}))
+        << c.name;
+  }
+}
 
 void EndsWithItsOwnScreen() {
   BiosSetVideoMode(VideoMode::kGraphics);

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/recorder/yuv_conversion.h"
+
+namespace platform {
+namespace {
+
+struct ColourCase {
+  YuvMatrix matrix;
+  std::uint32_t colour;
+  int y, u, v;
+};
+
+// The standards' own values for black, white and the primaries.
+TEST(YuvConversionTest, GivesEachMatrixItsValues) {
+  const ColourCase cases[] = {
+      {YuvMatrix::kBt601, 0x000000, 16, 128, 128},  {YuvMatrix::kBt601, 0xffffff, 235, 128, 128},
+      {YuvMatrix::kBt601, 0xff0000, 81, 90, 240},   {YuvMatrix::kBt601, 0x00ff00, 145, 54, 34},
+      {YuvMatrix::kBt601, 0x0000ff, 41, 240, 110},  {YuvMatrix::kBt709, 0x000000, 16, 128, 128},
+      {YuvMatrix::kBt709, 0xffffff, 235, 128, 128}, {YuvMatrix::kBt709, 0xff0000, 63, 102, 240},
+      {YuvMatrix::kBt709, 0x00ff00, 173, 42, 26},   {YuvMatrix::kBt709, 0x0000ff, 32, 240, 118},
+  };
+  for (const ColourCase& c : cases) {
+    const YuvConverter::Yuv yuv = YuvConverter(c.matrix).Of(c.colour);
+    EXPECT_EQ(std::vector<int>({yuv.y, yuv.u, yuv.v}), std::vector<int>({c.y, c.u, c.v}))
+        << std::hex << c.colour;
+  }
+}
+
+TEST(YuvConversionTest, HighDefinitionSizesTakeBt709) {
+  EXPECT_EQ(MatrixForSize(640, 480), YuvMatrix::kBt601);
+  EXPECT_EQ(MatrixForSize(960, 720), YuvMatrix::kBt709);
+  EXPECT_EQ(MatrixForSize(1280, 540), YuvMatrix::kBt709);
+}
+
+// Runs filled, rows copied and chroma shared by equal dots give what each
+// dot worked out on its own gives: pictures of runs and repeated rows, of
+// noise, and of both.
+TEST(YuvConversionTest, MatchesEveryDotWorkedOutAlone) {
+  std::mt19937 random(5);
+  auto scaled = [&](int width, int height, int across, int down, int colours) {
+    Picture picture;
+    picture.Resize(width, height);
+    std::vector<std::uint32_t> dots(static_cast<std::size_t>(width / across + 1) * (height / down + 1));
+    for (std::uint32_t& dot : dots) dot = static_cast<std::uint32_t>(random() % colours) * 0x0f1e2du;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        picture.pixels[static_cast<std::size_t>(y) * width + x] =
+            dots[static_cast<std::size_t>(y / down) * (width / across + 1) + x / across] & 0xffffff;
+      }
+    }
+    return picture;
+  };
+  const Picture pictures[] = {scaled(96, 72, 3, 3, 7), scaled(96, 72, 1, 1, 256), scaled(90, 64, 5, 7, 40),
+                              scaled(64, 48, 2, 1, 3)};
+  for (const Picture& picture : pictures) {
+    const YuvConverter alone(YuvMatrix::kBt709);
+    YuvConverter converter(YuvMatrix::kBt709);
+    const int cw = picture.width / 2;
+    std::vector<std::uint8_t> y(picture.pixels.size()), u(picture.pixels.size() / 4), v(u.size());
+    converter.Convert(picture, {y.data(), picture.width, u.data(), v.data(), cw});
+    for (int row = 0; row < picture.height; ++row) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(row) * picture.width + x;
+        ASSERT_EQ(y[at], alone.Of(picture.pixels[at]).y) << x << "," << row;
+      }
+    }
+    for (int cy = 0; cy < picture.height / 2; ++cy) {
+      for (int cx = 0; cx < cw; ++cx) {
+        int u_sum = 2, v_sum = 2;
+        for (const int dy : {0, 1}) {
+          for (const int dx : {0, 1}) {
+            const auto yuv =
+                alone.Of(picture.pixels[static_cast<std::size_t>(2 * cy + dy) * picture.width + 2 * cx + dx]);
+            u_sum += yuv.u;
+            v_sum += yuv.v;
+          }
+        }
+        ASSERT_EQ(u[static_cast<std::size_t>(cy) * cw + cx], u_sum / 4) << cx << "," << cy;
+        ASSERT_EQ(v[static_cast<std::size_t>(cy) * cw + cx], v_sum / 4) << cx << "," << cy;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
