@@ -85,7 +85,12 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   if (!options.trace_path.empty()) {
     if (auto refusal = CheckOutputPath(options.trace_path)) return refusal;
   }
-  if (!options.record_path.empty()) return CheckRecordingPath(options.record_path, options.record_format);
+  if (!options.record_path.empty()) {
+    if (auto refusal = CheckRecordingSize(options.record_path, options.record_format, options.record_size)) {
+      return refusal;
+    }
+    return CheckRecordingPath(options.record_path, options.record_format);
+  }
   return std::nullopt;
 }
 

@@ -24,6 +24,11 @@ class FrameSink {
   virtual bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) {
     return Write(frame, index, error);
   }
+  // Whether Write takes the screen's picture as the PC showed it (320x200,
+  // 720x400) rather than the frame: the sink fits it into its frames itself,
+  // as DrawNearest (picture_fit.h) would draw it, without the caller drawing
+  // a large frame.
+  virtual bool FitsPictures() const { return false; }
   // How many frames Write may be given at once, each from a thread of its
   // own: a sink that writes each frame to a file of its own can take several.
   virtual int ConcurrentWrites() const { return 1; }

@@ -1,5 +1,6 @@
 #include "platform/recorder/pipelined_sink.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,10 @@ namespace {
 // Frames waiting at most besides those being written: enough to ride out a
 // slow frame, few enough that a large recording does not hold much memory.
 constexpr std::size_t kQueueDepth = 3;
+// Frames waiting and being written hold at most about this much (at least
+// one frame), so that frames of the largest sizes do not add up to
+// gigabytes.
+constexpr std::size_t kFramesHeldBytes = std::size_t{400} << 20;
 
 class Pipeline : public PipelinedSink {
  public:
@@ -25,7 +30,7 @@ class Pipeline : public PipelinedSink {
   ~Pipeline() override { Stop(); }
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
-    std::shared_ptr<Picture> picture = RoomForFrame(error);
+    std::shared_ptr<Picture> picture = RoomForFrame(frame, error);
     if (picture == nullptr) return false;
     *picture = frame;  // reuses the spare picture's memory
     Queue({picture, index, false});
@@ -35,13 +40,15 @@ class Pipeline : public PipelinedSink {
   // The frame's pixels go to the queue as they are, and a spare picture
   // takes their place: a large frame costs no copy on the caller's thread.
   bool Take(Picture& frame, std::int64_t index, std::string* error) override {
-    std::shared_ptr<Picture> picture = RoomForFrame(error);
+    std::shared_ptr<Picture> picture = RoomForFrame(frame, error);
     if (picture == nullptr) return false;
     picture->Resize(frame.width, frame.height);
     std::swap(*picture, frame);
     Queue({picture, index, false});
     return true;
   }
+
+  bool FitsPictures() const override { return sink_->FitsPictures(); }
 
   bool Repeat(std::int64_t index, std::string* error) override {
     {
@@ -72,14 +79,18 @@ class Pipeline : public PipelinedSink {
 
   // Waits until the queue has room; false if a write failed.
   bool WaitForRoom(std::unique_lock<std::mutex>& lock, std::string* error) {
-    changed_.wait(lock, [&] { return queue_.size() < queue_depth_ || failed_; });
+    changed_.wait(lock, [&] {
+      return (queue_.size() < queue_depth_ && queue_.size() + writing_ < frames_held_) || failed_;
+    });
     return !failed_ || Failed(error);
   }
 
-  // Once the queue has room, a picture no job holds, to put the next frame
-  // in; null if a write failed.
-  std::shared_ptr<Picture> RoomForFrame(std::string* error) {
+  // Once the queue has room, a picture no job holds, to put `frame` in;
+  // null if a write failed.
+  std::shared_ptr<Picture> RoomForFrame(const Picture& frame, std::string* error) {
     std::unique_lock lock(mutex_);
+    const std::size_t bytes = frame.pixels.size() * sizeof(std::uint32_t);
+    frames_held_ = std::max<std::size_t>(1, kFramesHeldBytes / std::max<std::size_t>(bytes, 1));
     if (!WaitForRoom(lock, error)) return nullptr;
     // Jobs let go of their pictures under the lock, so a count of one here
     // means only this list holds it.
@@ -105,6 +116,7 @@ class Pipeline : public PipelinedSink {
       if (queue_.empty()) return;
       Job job = std::move(queue_.front());
       queue_.pop_front();
+      ++writing_;
       if (!failed_) {
         lock.unlock();
         std::string error;
@@ -117,6 +129,7 @@ class Pipeline : public PipelinedSink {
         }
       }
       job.frame.reset();
+      --writing_;
       changed_.notify_all();
     }
   }
@@ -140,6 +153,8 @@ class Pipeline : public PipelinedSink {
 
   std::unique_ptr<FrameSink> sink_;
   std::size_t queue_depth_;
+  std::size_t frames_held_ = kQueueDepth;  // waiting and being written, by their size
+  std::size_t writing_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;

@@ -66,6 +66,32 @@ std::optional<std::string> CheckRecordingPath(const std::string& path, std::opti
   return CheckOutputPath(path);
 }
 
+std::optional<std::string> CheckRecordingSize(const std::string& path, std::optional<VideoFormat> asked,
+                                              FrameSize size) {
+  const std::optional<VideoFormat> format = asked ? asked : FormatOf(path);
+  if (!format) return std::nullopt;
+  const std::string refused = "cannot record " + std::to_string(size.width) + "x" +
+                              std::to_string(size.height) + " to " + Quoted(path);
+  const std::int64_t dots = std::int64_t{size.width} * size.height;
+  switch (*format) {
+    case VideoFormat::kMp4: {
+      // H.264's largest level, 6.2, holds frames of this many macroblocks.
+      constexpr std::int64_t kMostMacroblocks = 139264;
+      const std::int64_t macroblocks = std::int64_t{(size.width + 15) / 16} * ((size.height + 15) / 16);
+      if (macroblocks <= kMostMacroblocks) return std::nullopt;
+      return refused + ": H.264 takes frames of at most " + std::to_string(kMostMacroblocks) +
+             " blocks of 16x16 dots (7680x4320 has 129600)";
+    }
+    case VideoFormat::kMkv:
+      if (dots <= std::int64_t{3840} * 2880) return std::nullopt;
+      return refused + ": lossless frames past 3840x2880 dots take more than 2 GB of memory";
+    case VideoFormat::kGif:
+      if (dots <= std::int64_t{7680} * 4320) return std::nullopt;
+      return refused + ": GIF frames past 7680x4320 dots take more than 2 GB of memory";
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
                                              FrameSize size, std::string* error) {
   std::unique_ptr<FrameSink> sink;
@@ -104,6 +130,10 @@ struct Recorder::State {
       return;
     }
     source = picture;
+    if (sink->FitsPictures()) {
+      sink->Write(picture, index, &error);
+      return;
+    }
     // Every pixel of the frame is drawn anew, so the sink may keep its pixels.
     DrawNearest(picture, target, frame);
     sink->Take(frame, index, &error);

@@ -36,6 +36,15 @@ struct RecordingRequest {
 // be written without harm to what it holds.
 std::optional<std::string> CheckRecordingPath(const std::string& path, std::optional<VideoFormat> format);
 
+// Why a recording of `size` cannot be made in `format` (none: the one
+// `path`'s extension names, if any): H.264
+// has no level for frames past 139264 blocks of 16x16 dots (7680x4320 is
+// 129600), and FFV1 past 3840x2880 dots and GIF past 7680x4320 would take
+// more than 2 GB of memory (FFV1 keeps 148 bytes a dot for its output);
+// nothing when it can.
+std::optional<std::string> CheckRecordingSize(const std::string& path, std::optional<VideoFormat> format,
+                                              FrameSize size);
+
 // Opens the recording in `format` (none: the one its name's extension asks
 // for); null and a one-line reason when there is no format or the name cannot
 // be written, with nothing left behind.

@@ -12,12 +12,14 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <type_traits>
 
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/recorder/encoding_thread.h"
 #include "platform/recorder/gif_file_sink.h"
@@ -36,6 +38,37 @@ AVRational FrameDuration() {
 }
 
 constexpr int kFfv1Slices = 16;
+
+// x264 keeps a picture (about six bytes a dot, with what it works out from
+// it) for each of its threads, each frame it looks ahead and each B-frame.
+// Up to kX264FreeDots a frame it takes as many threads as it likes (one and
+// a half a core) and the preset's look-ahead; past it, so many as keep those
+// pictures within kX264PicturesBytes, so that a recording's memory stays
+// under 2 GB: at the largest sizes without B-frames, looking ahead on the
+// encoding threads themselves.
+constexpr std::int64_t kX264FreeDots = 1920 * 1440;
+constexpr std::int64_t kX264PictureBytesPerDot = 6;
+constexpr std::int64_t kX264PicturesBytes = std::int64_t{1200} << 20;
+constexpr int kX264MostThreads = 12;       // enough at 3840x2880 for real time on 15 cores
+constexpr int kX264LongestLookAhead = 10;  // the preset's own
+constexpr int kX264FewestPictures = 18;    // with B-frames and a look-ahead of its own
+
+void LimitX264Memory(AVCodecContext* encoder, FrameSize size) {
+  const std::int64_t dots = std::int64_t{size.width} * size.height;
+  if (dots <= kX264FreeDots) return;
+  const int pictures = static_cast<int>(kX264PicturesBytes / (kX264PictureBytesPerDot * dots));
+  if (pictures >= kX264FewestPictures) {
+    const int threads = std::min(pictures * 2 / 3, kX264MostThreads);
+    encoder->thread_count = threads;
+    av_opt_set_int(encoder->priv_data, "rc-lookahead", std::min(pictures - threads, kX264LongestLookAhead),
+                   0);
+    return;
+  }
+  encoder->thread_count = std::max(pictures / 2, 2);
+  encoder->max_b_frames = 0;
+  av_opt_set_int(encoder->priv_data, "rc-lookahead", 1, 0);
+  av_opt_set(encoder->priv_data, "x264-params", "sync-lookahead=0", 0);
+}
 
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
@@ -108,6 +141,7 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
     case VideoFormat::kMp4:
       av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
       av_opt_set(encoder->priv_data, "crf", "18", 0);
+      LimitX264Memory(encoder, size);
       // Tagged as converted (yuv_conversion.h), so that players show the
       // colours the PC did.
       encoder->color_range = AVCOL_RANGE_MPEG;
@@ -209,6 +243,10 @@ class VideoFileSink : public FrameSink {
     return format_ == VideoFormat::kMp4 ? EncodeMp4(frame, index, error) : EncodeMkv(frame, index, error);
   }
 
+  // H.264 converts the screen's picture straight to its planes at the
+  // frame's size.
+  bool FitsPictures() const override { return format_ == VideoFormat::kMp4; }
+
   // Half the frames of a show are the one before again: H.264 sends the
   // planes converted for that one again.
   bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) override {
@@ -269,21 +307,23 @@ class VideoFileSink : public FrameSink {
     return true;
   }
 
-  // Each frame gets planes of its own: the encoder's thread may still be
-  // sending the ones before.
+  // The screen's picture `frame` as planes of the frame's size. Each frame
+  // gets planes of its own: the encoder's thread may still be sending the
+  // ones before.
   bool Convert(const Picture& frame, std::string* error) {
     AVFrame* target = av_frame_alloc();
     if (target == nullptr) return FailBesideEncoder("out of memory", 0, error);
     target->format = encoder_->pix_fmt;
-    target->width = frame.width;
-    target->height = frame.height;
+    target->width = encoder_->width;
+    target->height = encoder_->height;
     const int status = av_frame_get_buffer(target, 0);
     if (status < 0) {
       av_frame_free(&target);
       return FailBesideEncoder("out of memory", status, error);
     }
-    to_yuv_->Convert(
-        frame, {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
+    to_yuv_->ConvertFitted(
+        frame, FitFourByThree(encoder_->width, encoder_->height), encoder_->width, encoder_->height,
+        {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
     av_frame_free(&converted_frame_);
     converted_frame_ = target;
     return true;

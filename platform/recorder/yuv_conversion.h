@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host_support/picture_fit.h"
 #include "platform/pc/picture.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ class YuvConverter {
   // `picture` (even width and height) into `planes`: each chroma sample the
   // mean of the four dots it covers.
   void Convert(const Picture& picture, const YuvPlanes& planes);
+  // The same for the frame of `width` x `height` that DrawNearest would draw
+  // `source` into over `target`, without drawing more than a row or two of
+  // it: the same planes from far less memory.
+  void ConvertFitted(const Picture& source, Rect target, int width, int height, const YuvPlanes& planes);
 
   struct Yuv {
     std::uint8_t y, u, v;
@@ -43,6 +48,11 @@ class YuvConverter {
 
  private:
   const Yuv& Cached(std::uint32_t colour);
+  template <typename Rows>
+  void ConvertRows(Rows& rows, int width, int height, const YuvPlanes& planes);
+  void LumaRow(const std::uint32_t* in, int width, std::uint8_t* luma);
+  void ChromaRow(const std::uint32_t* upper, const std::uint32_t* lower, int width, std::uint8_t* u,
+                 std::uint8_t* v);
 
   YuvMatrix matrix_;
   // Colours met so far, in open addressing.
@@ -55,6 +65,7 @@ class YuvConverter {
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   Yuv uncached_{};
+  std::vector<int> columns_;  // ConvertFitted's, kept for its memory
 };
 
 }  // namespace platform

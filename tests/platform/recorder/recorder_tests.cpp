@@ -355,6 +355,9 @@ TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
       {"--record", dir_ + "show.mkv", "--size", "100x7"},
       {"--record", dir_ + "show.mkv", "--size", "0x0"},
       {"--record", dir_ + "show.mkv", "--size", "640"},
+      {"--record", dir_ + "show.mp4", "--size", "7680x7680"},  // past H.264's levels
+      {"--record", dir_ + "show.mkv", "--size", "3840x2882"},  // past 2 GB
+      {"--record", dir_ + "show.gif", "--size", "7680x4322"},
       {"--record"},
   };
   for (const auto& options : cases) {

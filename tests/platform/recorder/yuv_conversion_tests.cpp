@@ -86,5 +86,40 @@ TEST(YuvConversionTest, MatchesEveryDotWorkedOutAlone) {
   }
 }
 
+// Converting the screen's picture as fitted into the frame gives the planes
+// of the frame drawn whole: graphics and text, letterboxed and pillarboxed,
+// scaled up and down.
+TEST(YuvConversionTest, AFittedPictureGivesThePlanesOfTheFrameDrawn) {
+  std::mt19937 random(9);
+  auto noise = [&](int width, int height) {
+    Picture picture;
+    picture.Resize(width, height);
+    for (std::uint32_t& dot : picture.pixels) dot = static_cast<std::uint32_t>(random() % 16) * 0x110905u;
+    return picture;
+  };
+  struct FitCase {
+    Picture source;
+    int width, height;
+  };
+  const FitCase cases[] = {{noise(320, 200), 960, 720},  {noise(320, 200), 640, 360},
+                           {noise(720, 400), 800, 800},  {noise(320, 200), 64, 48},
+                           {noise(720, 400), 1280, 720}, {noise(320, 200), 100, 200}};
+  for (const FitCase& c : cases) {
+    const Rect target = FitFourByThree(c.width, c.height);
+    Picture frame;
+    frame.Resize(c.width, c.height);
+    DrawNearest(c.source, target, frame);
+    const std::size_t luma = frame.pixels.size();
+    std::vector<std::uint8_t> whole(luma + luma / 2), fitted(whole.size());
+    auto planes = [&](std::vector<std::uint8_t>& bytes) {
+      return YuvPlanes{bytes.data(), c.width, bytes.data() + luma, bytes.data() + luma + luma / 4,
+                       c.width / 2};
+    };
+    YuvConverter(YuvMatrix::kBt709).Convert(frame, planes(whole));
+    YuvConverter(YuvMatrix::kBt709).ConvertFitted(c.source, target, c.width, c.height, planes(fitted));
+    EXPECT_TRUE(fitted == whole) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace platform
