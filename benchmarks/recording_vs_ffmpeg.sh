@@ -14,6 +14,10 @@
 # (the machine is shared: other work slows some rounds).
 # FORMATS (default "mp4 mkv gif png") any of those. Prints one table: wall
 # seconds, and processor seconds (user and system, all threads) for each side.
+# Then, for mp4, the processor time of x264 alone (the tool given ready-made
+# yuv420p planes of the same frames, made by another tool on the other end of
+# a pipe), against ours; for gif, the bytes of miniintro at 320x240 against
+# the tool's GIF of the same fiftieths (palettegen/paletteuse, no dithering).
 set -eu
 build=$(cd "$1" && pwd)
 rounds=${2:-1}
@@ -71,6 +75,40 @@ for format in $formats; do
     read -r wall cpu <<<"$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))"
     cli+=("$wall") cli_cpu+=("$cpu")
   done
+
+# "wall processor" seconds of the last command of a pipeline of two.
+consumer_seconds() {
+  /usr/bin/time -f "%e %U %S" -o "$work/consumer.txt" "$@" </dev/stdin >/dev/null 2>"$work/err.txt" ||
+    { cat "$work/err.txt"; exit 1; }
+  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' "$work/consumer.txt"
+}
+for format in $formats; do
+  case $format in
+    mp4)
+      ready=() ours=()
+      for _ in $(seq "$rounds"); do
+        read -r _ cpu <<<"$(seconds ./intro --headless --record "$work/ours.mp4" --size 960x720 --hold 0)"
+        ours+=("$cpu")
+        read -r _ cpu <<<"$(ffmpeg -v error "${input[@]}" -vf "$scale,format=yuv420p" -f rawvideo - |
+          consumer_seconds ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 960x720 -framerate "$rate" -i - \
+            -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")"
+        ready+=("$cpu")
+      done
+      echo "mp4 processor: ours $(median "${ours[@]}") s, x264 fed ready yuv420p $(median "${ready[@]}") s," \
+        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")"
+      ;;
+    gif)
+      ./miniintro --headless --record "$work/mini.gif" --size 320x240 --hold 0
+      # Our fiftieths (a GIF decodes to the very frames it was given).
+      ffmpeg -v error -y -i "$work/mini.gif" -f rawvideo -pix_fmt bgr0 "$work/mini.raw"
+      ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x240 -framerate 50 -i "$work/mini.raw" \
+        -vf "split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=none" "$work/cli_mini.gif"
+      ours_bytes=$(stat -c %s "$work/mini.gif") cli_bytes=$(stat -c %s "$work/cli_mini.gif")
+      echo "miniintro gif 320x240: ours $ours_bytes bytes, the tool's $cli_bytes bytes," \
+        "ratio $(ratio "$ours_bytes" "$cli_bytes")"
+      ;;
+  esac
+done
   ours_s=$(median "${ours[@]}") cli_s=$(median "${cli[@]}")
   ours_cpu_s=$(median "${ours_cpu[@]}") cli_cpu_s=$(median "${cli_cpu[@]}")
   rm -rf "$work/ours" "$work/ours.$format"
@@ -78,4 +116,38 @@ for format in $formats; do
   rm -rf "$work/ours" "$work/ours.$format"
   printf "%-6s %8ss %10ss %6s %9ss %11ss %6s %13ss %10s\n" "$format" "$ours_s" "$cli_s" "$(ratio "$ours_s" "$cli_s")" \
     "$ours_cpu_s" "$cli_cpu_s" "$(ratio "$ours_cpu_s" "$cli_cpu_s")" "$large" "$(ratio "$show_s" "$large")"
+done
+
+# "wall processor" seconds of the last command of a pipeline of two.
+consumer_seconds() {
+  /usr/bin/time -f "%e %U %S" -o "$work/consumer.txt" "$@" </dev/stdin >/dev/null 2>"$work/err.txt" ||
+    { cat "$work/err.txt"; exit 1; }
+  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' "$work/consumer.txt"
+}
+for format in $formats; do
+  case $format in
+    mp4)
+      ready=() ours=()
+      for _ in $(seq "$rounds"); do
+        read -r _ cpu <<<"$(seconds ./intro --headless --record "$work/ours.mp4" --size 960x720 --hold 0)"
+        ours+=("$cpu")
+        read -r _ cpu <<<"$(ffmpeg -v error "${input[@]}" -vf "$scale,format=yuv420p" -f rawvideo - |
+          consumer_seconds ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 960x720 -framerate "$rate" -i - \
+            -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")"
+        ready+=("$cpu")
+      done
+      echo "mp4 processor: ours $(median "${ours[@]}") s, x264 fed ready yuv420p $(median "${ready[@]}") s," \
+        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")"
+      ;;
+    gif)
+      ./miniintro --headless --record "$work/mini.gif" --size 320x240 --hold 0
+      # Our fiftieths (a GIF decodes to the very frames it was given).
+      ffmpeg -v error -y -i "$work/mini.gif" -f rawvideo -pix_fmt bgr0 "$work/mini.raw"
+      ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x240 -framerate 50 -i "$work/mini.raw" \
+        -vf "split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=none" "$work/cli_mini.gif"
+      ours_bytes=$(stat -c %s "$work/mini.gif") cli_bytes=$(stat -c %s "$work/cli_mini.gif")
+      echo "miniintro gif 320x240: ours $ours_bytes bytes, the tool's $cli_bytes bytes," \
+        "ratio $(ratio "$ours_bytes" "$cli_bytes")"
+      ;;
+  esac
 done

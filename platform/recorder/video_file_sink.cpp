@@ -5,6 +5,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
@@ -39,29 +41,31 @@ AVRational FrameDuration() {
 
 constexpr int kFfv1Slices = 16;
 
-// x264 keeps a picture (about six bytes a dot, with what it works out from
-// it) for each of its threads, each frame it looks ahead and each B-frame.
-// Up to kX264FreeDots a frame it takes as many threads as it likes (one and
-// a half a core) and the preset's look-ahead; past it, so many as keep those
-// pictures within kX264PicturesBytes, so that a recording's memory stays
-// under 2 GB: at the largest sizes without B-frames, looking ahead on the
-// encoding threads themselves.
+// x264 keeps pictures, several bytes a dot each, for its threads, the frames
+// it looks ahead and its B-frames. Up to kX264FreeDots a frame it takes as
+// many threads as it likes (one and a half a core) and the preset's
+// look-ahead. Past it, so that a recording stays under 2 GB, both follow
+// from how many pictures of six bytes a dot fit in kX264PicturesBytes
+// (measured: 3840x2880 with 10 threads and a look-ahead of 4 peaks at 1.7 GB
+// in all, 7680x4320 with 3 threads and no B-frames at 1.5 GB); too few for
+// B-frames and a look-ahead of its own, they go.
 constexpr std::int64_t kX264FreeDots = 1920 * 1440;
 constexpr std::int64_t kX264PictureBytesPerDot = 6;
 constexpr std::int64_t kX264PicturesBytes = std::int64_t{1200} << 20;
-constexpr int kX264MostThreads = 12;       // enough at 3840x2880 for real time on 15 cores
+constexpr int kX264MostThreads = 12;
 constexpr int kX264LongestLookAhead = 10;  // the preset's own
 constexpr int kX264FewestPictures = 18;    // with B-frames and a look-ahead of its own
+constexpr int kX264OtherPictures = 4;      // B-frames and references
 
 void LimitX264Memory(AVCodecContext* encoder, FrameSize size) {
   const std::int64_t dots = std::int64_t{size.width} * size.height;
   if (dots <= kX264FreeDots) return;
   const int pictures = static_cast<int>(kX264PicturesBytes / (kX264PictureBytesPerDot * dots));
   if (pictures >= kX264FewestPictures) {
-    const int threads = std::min(pictures * 2 / 3, kX264MostThreads);
+    const int threads = std::min(pictures * 5 / 9, kX264MostThreads);
     encoder->thread_count = threads;
-    av_opt_set_int(encoder->priv_data, "rc-lookahead", std::min(pictures - threads, kX264LongestLookAhead),
-                   0);
+    av_opt_set_int(encoder->priv_data, "rc-lookahead",
+                   std::clamp(pictures - threads - kX264OtherPictures, 1, kX264LongestLookAhead), 0);
     return;
   }
   encoder->thread_count = std::max(pictures / 2, 2);
@@ -69,6 +73,10 @@ void LimitX264Memory(AVCodecContext* encoder, FrameSize size) {
   av_opt_set_int(encoder->priv_data, "rc-lookahead", 1, 0);
   av_opt_set(encoder->priv_data, "x264-params", "sync-lookahead=0", 0);
 }
+
+// Rows of H.264's planes start this many bytes apart, as the libraries'
+// own frames do.
+constexpr int kPlaneAlign = 64;
 
 constexpr const char* kMp4Fragments = "frag_every_frame+empty_moov+delay_moov+default_base_moof";
 
@@ -308,19 +316,30 @@ class VideoFileSink : public FrameSink {
   }
 
   // The screen's picture `frame` as planes of the frame's size. Each frame
-  // gets planes of its own: the encoder's thread may still be sending the
-  // ones before.
+  // gets planes of its own, as the encoder's thread may still be sending the
+  // ones before: from a pool, as a memory allocator made one on this thread
+  // and freed on that one would keep ever more of them (at 3840x2880 a
+  // recording grew by 0.3 GB).
   bool Convert(const Picture& frame, std::string* error) {
-    AVFrame* target = av_frame_alloc();
-    if (target == nullptr) return FailBesideEncoder("out of memory", 0, error);
-    target->format = encoder_->pix_fmt;
-    target->width = encoder_->width;
-    target->height = encoder_->height;
-    const int status = av_frame_get_buffer(target, 0);
-    if (status < 0) {
-      av_frame_free(&target);
-      return FailBesideEncoder("out of memory", status, error);
+    const int width = encoder_->width;
+    const int height = encoder_->height;
+    if (planes_ == nullptr) {
+      planes_ = av_buffer_pool_init(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, kPlaneAlign),
+                                    nullptr);
     }
+    AVFrame* target = av_frame_alloc();
+    AVBufferRef* planes = planes_ != nullptr ? av_buffer_pool_get(planes_) : nullptr;
+    if (target == nullptr || planes == nullptr) {
+      av_frame_free(&target);
+      av_buffer_unref(&planes);
+      return FailBesideEncoder("out of memory", 0, error);
+    }
+    target->format = AV_PIX_FMT_YUV420P;
+    target->width = width;
+    target->height = height;
+    target->buf[0] = planes;
+    av_image_fill_arrays(target->data, target->linesize, planes->data, AV_PIX_FMT_YUV420P, width, height,
+                         kPlaneAlign);
     to_yuv_->ConvertFitted(
         frame, FitFourByThree(encoder_->width, encoder_->height), encoder_->width, encoder_->height,
         {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
@@ -400,6 +419,7 @@ class VideoFileSink : public FrameSink {
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     av_frame_free(&converted_frame_);
+    av_buffer_pool_uninit(&planes_);  // freed once the last frame lets go of its planes
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
       // A muxer may hold packets until its trailer and free them only there
@@ -427,6 +447,7 @@ class VideoFileSink : public FrameSink {
   std::unique_ptr<YuvConverter> to_yuv_;  // H.264's colours
   bool muxing_ = false;                   // the header is written and the trailer is not
   AVFrame* converted_frame_ = nullptr;    // the planes of the last picture converted
+  AVBufferPool* planes_ = nullptr;        // of H.264's frames
   std::unique_ptr<EncodingThread> h264_;
   std::string encoding_error_;  // why h264_'s thread stopped
 };
