@@ -41,37 +41,33 @@ AVRational FrameDuration() {
 
 constexpr int kFfv1Slices = 16;
 
-// x264 keeps pictures, several bytes a dot each, for its threads, the frames
+// x264 keeps pictures of about eight bytes a dot for its threads, the frames
 // it looks ahead and its B-frames. Up to kX264FreeDots a frame it takes as
 // many threads as it likes (one and a half a core) and the preset's
-// look-ahead. Past it, so that a recording stays under 2 GB, both follow
-// from how many pictures of six bytes a dot fit in kX264PicturesBytes
-// (measured: 3840x2880 with 10 threads and a look-ahead of 4 peaks at 1.7 GB
-// in all, 7680x4320 with 3 threads and no B-frames at 1.5 GB); too few for
-// B-frames and a look-ahead of its own, they go.
+// settings. Past it, so that a recording stays under 2 GB, its threads are
+// as many as pictures fit in kX264PicturesBytes, less two, and it has no
+// B-frames and a short look-ahead: at 3840x2880 that is 14 threads, 1.4 times
+// real time at 1.8 GB (B-frames and a look-ahead of 4 on 10 threads: 0.5
+// times at 1.7 GB, and a larger file); at the largest sizes the look-ahead
+// runs on the encoding threads themselves.
 constexpr std::int64_t kX264FreeDots = 1920 * 1440;
-constexpr std::int64_t kX264PictureBytesPerDot = 6;
-constexpr std::int64_t kX264PicturesBytes = std::int64_t{1200} << 20;
-constexpr int kX264MostThreads = 12;
-constexpr int kX264LongestLookAhead = 10;  // the preset's own
-constexpr int kX264FewestPictures = 18;    // with B-frames and a look-ahead of its own
-constexpr int kX264OtherPictures = 4;      // B-frames and references
+constexpr std::int64_t kX264PictureBytesPerDot = 8;
+constexpr std::int64_t kX264PicturesBytes = std::int64_t{1400} << 20;
+constexpr int kX264MostThreads = 16;
+constexpr int kX264ThreadedLookAheadPictures = 12;  // fewer: the look-ahead on the encoding threads
 
 void LimitX264Memory(AVCodecContext* encoder, FrameSize size) {
   const std::int64_t dots = std::int64_t{size.width} * size.height;
   if (dots <= kX264FreeDots) return;
   const int pictures = static_cast<int>(kX264PicturesBytes / (kX264PictureBytesPerDot * dots));
-  if (pictures >= kX264FewestPictures) {
-    const int threads = std::min(pictures * 5 / 9, kX264MostThreads);
-    encoder->thread_count = threads;
-    av_opt_set_int(encoder->priv_data, "rc-lookahead",
-                   std::clamp(pictures - threads - kX264OtherPictures, 1, kX264LongestLookAhead), 0);
-    return;
-  }
-  encoder->thread_count = std::max(pictures / 2, 2);
+  encoder->thread_count = std::clamp(pictures - 2, 2, kX264MostThreads);
   encoder->max_b_frames = 0;
-  av_opt_set_int(encoder->priv_data, "rc-lookahead", 1, 0);
-  av_opt_set(encoder->priv_data, "x264-params", "sync-lookahead=0", 0);
+  if (pictures >= kX264ThreadedLookAheadPictures) {
+    av_opt_set_int(encoder->priv_data, "rc-lookahead", 2, 0);
+  } else {
+    av_opt_set_int(encoder->priv_data, "rc-lookahead", 1, 0);
+    av_opt_set(encoder->priv_data, "x264-params", "sync-lookahead=0", 0);
+  }
 }
 
 // Rows of H.264's planes start this many bytes apart, as the libraries'
