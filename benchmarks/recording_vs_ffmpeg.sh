@@ -75,40 +75,6 @@ for format in $formats; do
     read -r wall cpu <<<"$(seconds ffmpeg -v error -y "${input[@]}" $(ffmpeg_args "$format"))"
     cli+=("$wall") cli_cpu+=("$cpu")
   done
-
-# "wall processor" seconds of the last command of a pipeline of two.
-consumer_seconds() {
-  /usr/bin/time -f "%e %U %S" -o "$work/consumer.txt" "$@" </dev/stdin >/dev/null 2>"$work/err.txt" ||
-    { cat "$work/err.txt"; exit 1; }
-  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' "$work/consumer.txt"
-}
-for format in $formats; do
-  case $format in
-    mp4)
-      ready=() ours=()
-      for _ in $(seq "$rounds"); do
-        read -r _ cpu <<<"$(seconds ./intro --headless --record "$work/ours.mp4" --size 960x720 --hold 0)"
-        ours+=("$cpu")
-        read -r _ cpu <<<"$(ffmpeg -v error "${input[@]}" -vf "$scale,format=yuv420p" -f rawvideo - |
-          consumer_seconds ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 960x720 -framerate "$rate" -i - \
-            -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")"
-        ready+=("$cpu")
-      done
-      echo "mp4 processor: ours $(median "${ours[@]}") s, x264 fed ready yuv420p $(median "${ready[@]}") s," \
-        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")"
-      ;;
-    gif)
-      ./miniintro --headless --record "$work/mini.gif" --size 320x240 --hold 0
-      # Our fiftieths (a GIF decodes to the very frames it was given).
-      ffmpeg -v error -y -i "$work/mini.gif" -f rawvideo -pix_fmt bgr0 "$work/mini.raw"
-      ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s 320x240 -framerate 50 -i "$work/mini.raw" \
-        -vf "split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=none" "$work/cli_mini.gif"
-      ours_bytes=$(stat -c %s "$work/mini.gif") cli_bytes=$(stat -c %s "$work/cli_mini.gif")
-      echo "miniintro gif 320x240: ours $ours_bytes bytes, the tool's $cli_bytes bytes," \
-        "ratio $(ratio "$ours_bytes" "$cli_bytes")"
-      ;;
-  esac
-done
   ours_s=$(median "${ours[@]}") cli_s=$(median "${cli[@]}")
   ours_cpu_s=$(median "${ours_cpu[@]}") cli_cpu_s=$(median "${cli_cpu[@]}")
   rm -rf "$work/ours" "$work/ours.$format"
