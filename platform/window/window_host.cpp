@@ -60,7 +60,7 @@ constexpr int kOverlayInset = 8;
 // The timeline stays this long after the mouse last moved; the window's own
 // messages (screenshots, recordings) this long.
 constexpr auto kTimelineTime = std::chrono::seconds(2);
-constexpr auto kMessageTime = std::chrono::seconds(3);
+constexpr auto kMessageTime = std::chrono::seconds(2);
 // A notch of the mouse wheel seeks this far.
 constexpr double kWheelSeconds = 5;
 // The held last screen's cursor changes every this many frames, as the PC's.
