@@ -14,7 +14,7 @@ namespace platform {
 // How long before the flashing the notice stands.
 inline constexpr double kFlashNoticeSeconds = 3;
 
-// The notice for chapter `flashing` of `map`: shown from kFlashNoticeSeconds
+// The notice for chapter `flashing` of `map`, where the flashing begins: shown from kFlashNoticeSeconds
 // before it begins (or from the start) until it does; none when the map has
 // no such chapter.
 std::optional<TimedNotice> FlashNotice(const ShowMap& map, std::string_view flashing);
