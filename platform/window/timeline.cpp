@@ -39,7 +39,10 @@ std::int64_t TimelineFrameAt(Rect fit, int x, std::int64_t frames) {
 
 int TimelineColumnOf(Rect fit, std::int64_t frame, std::int64_t frames) {
   if (frames <= 0) return fit.x;
-  return fit.x + static_cast<int>(std::clamp<std::int64_t>(frame, 0, frames) * fit.width / frames);
+  // The first column that stands for the frame, so that a click there goes
+  // to it.
+  const std::int64_t at = std::clamp<std::int64_t>(frame, 0, frames);
+  return fit.x + static_cast<int>((at * fit.width + frames - 1) / frames);
 }
 
 std::string TimelineLabel(const ShowMap& map, std::int64_t frame) {

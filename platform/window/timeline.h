@@ -23,7 +23,7 @@ bool Within(Rect rect, int x, int y);
 // The frame under output column `x` of a show of `frames` frames, the ends
 // reaching past the bar's ends.
 std::int64_t TimelineFrameAt(Rect fit, int x, std::int64_t frames);
-// The output column of `frame` on the bar.
+// The output column where `frame` begins on the bar.
 int TimelineColumnOf(Rect fit, std::int64_t frame, std::int64_t frames);
 
 // "1:05.3  starfield": the time and chapter of `frame`.
