@@ -229,7 +229,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   error.clear();  // a window that could not open when the terminal could
-  if (viewer != nullptr && played) {
+  if (viewer != nullptr) {
     viewer->KnowShow(player_options.map);
     if (options.flash_notice && program.flashing_chapter != nullptr) {
       if (auto notice = FlashNotice(player_options.map, program.flashing_chapter)) {

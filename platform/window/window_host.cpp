@@ -184,7 +184,7 @@ class WindowHost : public ViewerHost {
       waiting_ = false;
       hold_.reset();
     }
-    if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("a seek");
+    if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
     const bool notice_on = notice_ && frame >= notice_->first && frame < notice_->end;
     if (notice_on != notice_on_ || (timeline_until_ && frame != shown_frame_)) needs_redraw_ = true;
     notice_on_ = notice_on;
@@ -215,7 +215,7 @@ class WindowHost : public ViewerHost {
   // The player has held the last screen, as the PC's stayed above the
   // prompt, until a key was pressed.
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
-    if (recording_ != nullptr) StopRecording("the show ended");
+    if (recording_ != nullptr) StopRecording("cut at the show's end");
     // A window closed during the show has no last screen to keep.
     if (!closed_) ShowPicture(last_screen.picture);
     // A recording that failed is never reported as a success.
@@ -281,7 +281,7 @@ class WindowHost : public ViewerHost {
 
   void ShowNow(const Screen& screen) override {
     // The held last screen is no frame of the show.
-    if (recording_ != nullptr) StopRecording("the show ended");
+    if (recording_ != nullptr) StopRecording("cut at the show's end");
     KeepText(screen);
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed; the title says so,
@@ -526,7 +526,7 @@ class WindowHost : public ViewerHost {
   }
 
   // Completes the recording, which holds the frames from the first one shown
-  // after Ctrl+R to the last before `why` ("": Ctrl+R again).
+  // after Ctrl+R to the last before what `why` names ("": Ctrl+R again).
   void StopRecording(const std::string& why) {
     const std::unique_ptr<WindowRecording> recording = std::move(recording_);
     std::string error;
@@ -539,7 +539,7 @@ class WindowHost : public ViewerHost {
     const std::int64_t end = first + recording->frames();
     Tell("recorded " + recording->name() + ": frames " + std::to_string(first) + " to " +
              std::to_string(end - 1) + " (" + ClockText(FrameTime(first)) + " to " +
-             ClockText(FrameTime(end)) + ")" + (why.empty() ? "" : ", stopped by " + why),
+             ClockText(FrameTime(end)) + ")" + (why.empty() ? "" : ", " + why),
          stdout);
   }
 

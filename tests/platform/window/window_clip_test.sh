@@ -47,7 +47,7 @@ xdotool key ctrl+r
 sleep 1
 xdotool key Left
 for _ in $(seq 50); do grep -q "recorded $name-0002.mkv" out.txt && break; sleep 0.1; done
-grep -q "recorded $name-0002.mkv: .*stopped by a seek" out.txt || fail "a seek did not end the second clip"
+grep -q "recorded $name-0002.mkv: .*cut at a seek" out.txt || fail "a seek did not end the second clip"
 kill -TERM $program_pid
 wait $program_pid
 
