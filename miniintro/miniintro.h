@@ -37,6 +37,6 @@ void RunMiniIntro();
 // text: listing them this way costs no run of the show.
 inline constexpr const char* kChapterNames = "cards, noise, pattern, greetings";
 
-inline constexpr platform::ShowProgram kProgram{"miniintro", RunMiniIntro, nullptr, kChapterNames};
+inline constexpr platform::ShowProgram kProgram{"miniintro", RunMiniIntro, nullptr, kChapterNames, "noise"};
 
 }  // namespace miniintro

@@ -203,8 +203,10 @@ std::string ManualPage(const ManualPageFacts& facts) {
   }
   page +=
       ".TP\n.IR " + program + "\\-NNNN.png \" and \" " + program +
-      "\\-NNNN\\-4x3.png\nThe window's screenshots (F12), in the current folder, with the first number that "
-      "names no file yet.\n"
+      "\\-NNNN\\-4x3.png\nThe window's screenshots (F12 or s), in the current folder, with the first number "
+      "that names no file yet.\n"
+      ".TP\n.IR " + program + "\\-NNNN.mkv\nThe window's recordings (Ctrl+R to Ctrl+R), in the current folder, "
+      "with the first number that names no file yet.\n"
       ".TP\nThe files of " +
       RoffOption("--trace") + " and " + RoffOption("--record") +
       "\nare written beside their names and renamed into place when complete; a device or a pipe is written "

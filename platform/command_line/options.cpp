@@ -189,6 +189,13 @@ constexpr OptionSpec kOptions[] = {
      "holds it until a key",
      [](std::string_view seconds, Options* o) { return ParseSeconds(seconds, &o->record_hold); },
      "a number of seconds from 0 to 3600"},
+    {"--no-flash-notice", "", OptionValue::kNone,
+     "no warning in the window or the terminal before a show's flashing (miniintro's noise burst)",
+     [](std::string_view, Options* o) {
+       o->flash_notice = false;
+       return true;
+     },
+     ""},
     {"--fullscreen", "", OptionValue::kNone, "start the window in fullscreen; Alt+Enter or F11 toggles it",
      [](std::string_view, Options* o) { return o->fullscreen = true; }, ""},
     {"--scale", "N", OptionValue::kNumber, "the first window is N times 320x240 (default 3)",

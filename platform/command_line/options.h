@@ -44,6 +44,8 @@ struct Options {
   bool fullscreen = false;
   std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice
   Scaling scaling = Scaling::kSharp;
+  // A show that flashes is warned of in the window and the terminal.
+  bool flash_notice = true;
   // The span of the show to play or record: a time or a chapter, resolved
   // once the show's chapters are known (empty: from the start, to the end).
   std::string from;

@@ -27,6 +27,7 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/player/flash_notice.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
 #include "platform/player/show_map.h"
@@ -233,6 +234,14 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   error.clear();  // a window that could not open when the terminal could
+  if (viewer != nullptr) {
+    viewer->KnowShow(player_options.map);
+    if (options.flash_notice && program.flashing_chapter != nullptr) {
+      if (auto notice = FlashNotice(player_options.map, program.flashing_chapter)) {
+        viewer->ShowNoticeAhead(std::move(*notice));
+      }
+    }
+  }
 
   // Whatever of these was made is removed again if the next cannot be.
   std::unique_ptr<TraceFile> trace;

@@ -11,6 +11,8 @@ struct ShowProgram {
   Show show;
   const char* data_file;      // what the show reads from the PC's current folder; null: nothing
   const char* chapter_names;  // the chapters it marks, in order: "title, picture, ..."
+  // The chapter that flashes the whole screen, warned of before it; null: none.
+  const char* flashing_chapter = nullptr;
 };
 
 }  // namespace platform

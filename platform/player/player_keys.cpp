@@ -12,7 +12,8 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "] [        twice, half the speed",
       "F1 ?       these keys",
       "F11        full screen, as Alt+Enter",
-      "F12        screenshots as PNG files (window)",
+      "F12 s      screenshots (window)",
+      "Ctrl+R     record, stop (window)",
       "Esc        to the show, as on the PC",
   };
   return lines;

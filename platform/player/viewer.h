@@ -12,8 +12,17 @@
 
 #include "platform/pc/host.h"
 #include "platform/player/player_keys.h"
+#include "platform/player/show_map.h"
 
 namespace platform {
+
+// A line shown over the picture while the frame shown is in [first, end):
+// a warning of what is coming.
+struct TimedNotice {
+  std::int64_t first = 0;
+  std::int64_t end = 0;
+  std::string line;
+};
 
 class Viewer {
  public:
@@ -29,9 +38,17 @@ class Viewer {
   // where it takes the person's input: in OnFrameEnd and in WaitForInput.
   virtual std::vector<PlayerKey> TakePlayerKeys() = 0;
 
-  // A frame the person chose to go to (the page's timeline) since the last
-  // call; none for a host without one.
+  // A frame the person chose to go to (the page's or the window's timeline)
+  // since the last call; none for a host without one.
   virtual std::optional<std::int64_t> TakeSeek() { return std::nullopt; }
+
+  // The show's chapters and length, for a host that shows them (the
+  // window's timeline); told once, before the show starts.
+  virtual void KnowShow(const ShowMap&) {}
+
+  // A notice to show while the frames it covers are shown (a warning before
+  // flashing); told once, before the show starts.
+  virtual void ShowNoticeAhead(TimedNotice) {}
 
   // Waits until the person does something (a key, closing the window, a
   // signal) or until `until`, keeping the screen drawn, using no processor to

@@ -92,9 +92,10 @@ class TerminalHost : public ViewerHost {
   // early is not even composed.
   bool WantsPictures() const override { return !TooEarly(Clock::now()); }
 
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override {
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     // Played again from the last screen: the show is on once more.
     waiting_ = false;
+    notice_on_ = notice_ && frame >= notice_->first && frame < notice_->end;
     const auto now = Clock::now();
     if (TooEarly(now)) return;
     // The terminal has not yet taken the last picture: this one is dropped.
@@ -144,6 +145,8 @@ class TerminalHost : public ViewerHost {
   }
 
   void Repace(double speed) override { pacer_.Restart(speed); }
+
+  void ShowNoticeAhead(TimedNotice notice) override { notice_ = std::move(notice); }
 
   void ShowOverlay(const std::vector<std::string>& lines) override {
     overlay_ = lines;
@@ -214,10 +217,12 @@ class TerminalHost : public ViewerHost {
     grid_.cursor_column = screen_grid_.cursor_column;
     if (waiting_ && grid_.rows > 0) WriteBottomLine(waiting_words_);
     const int bottom = waiting_ ? grid_.rows - 1 : grid_.rows;
-    const int first_row = bottom - static_cast<int>(overlay_.size());
-    for (int i = 0; i < static_cast<int>(overlay_.size()); ++i) {
+    std::vector<std::string> lines = overlay_;
+    if (notice_on_) lines.insert(lines.begin(), notice_->line);
+    const int first_row = bottom - static_cast<int>(lines.size());
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
       if (first_row + i < 0) continue;
-      const std::string line = " " + overlay_[i] + " ";
+      const std::string line = " " + lines[i] + " ";
       for (int column = 0; column < grid_.columns && column < static_cast<int>(line.size()); ++column) {
         grid_.at(first_row + i, column) = {static_cast<char32_t>(static_cast<unsigned char>(line[column])),
                                            kMessageInk, kMessagePaper};
@@ -320,6 +325,9 @@ class TerminalHost : public ViewerHost {
   CellGrid screen_grid_;  // the PC's screen alone
   CellGrid grid_;         // with the player's messages
   std::vector<std::string> overlay_;
+  // The warning before flashing, and whether the frame shown is one it covers.
+  std::optional<TimedNotice> notice_;
+  bool notice_on_ = false;
   WallPacer pacer_;
   Clock::duration interval_;
   Clock::time_point next_picture_at_{};

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
@@ -18,18 +20,22 @@
 #include <vector>
 
 #include "platform/host_support/end_signals.h"
+#include "platform/host_support/output_file.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/host_support/wall_pacer.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/overlay_picture.h"
+#include "platform/player/play_time.h"
 #include "platform/window/overlay_layout.h"
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_player_keys.h"
 #include "platform/window/sdl_scancodes.h"
+#include "platform/window/timeline.h"
 #include "platform/window/window_manager.h"
+#include "platform/window/window_recording.h"
 
 namespace platform {
 namespace {
@@ -51,6 +57,12 @@ const auto kVgaFrame = nanoseconds(vga_timing::FrameStart(1));
 // and it keeps this many dots from the picture's edges.
 constexpr int kOverlayHeightPerScale = 600;
 constexpr int kOverlayInset = 8;
+// The timeline stays this long after the mouse last moved; the window's own
+// messages (screenshots, recordings) this long.
+constexpr auto kTimelineTime = std::chrono::seconds(2);
+constexpr auto kMessageTime = std::chrono::seconds(2);
+// A notch of the mouse wheel seeks this far.
+constexpr double kWheelSeconds = 5;
 // The held last screen's cursor changes every this many frames, as the PC's.
 constexpr int kCursorBlinkHalfPeriod = 8;
 // Drawing a picture takes less than this; it starts this long before the
@@ -140,6 +152,7 @@ class WindowHost : public ViewerHost {
 
   ~WindowHost() override {
     if (present_log_ != nullptr) std::fclose(present_log_);
+    if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
     if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -153,8 +166,9 @@ class WindowHost : public ViewerHost {
   // one's. The show's work and composing finish a frame somewhat after it is
   // due, so a frame is declined only if it would not be shown finishing a
   // little later either: one declined wrongly would be a picture lost.
+  // A recording takes every frame.
   bool WantsPictures() const override {
-    if (!next_due_) return true;
+    if (!next_due_ || recording_ != nullptr) return true;
     const auto finished = std::max(WallClock::now(), *next_due_);
     const auto shown = [&](WallClock::time_point at) {
       return refreshes_.RefreshFor(at, pacer_.WallDuration(kVgaFrame), kDrawingTime).has_value();
@@ -170,6 +184,10 @@ class WindowHost : public ViewerHost {
       waiting_ = false;
       hold_.reset();
     }
+    if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
+    const bool notice_on = notice_ && frame >= notice_->first && frame < notice_->end;
+    if (notice_on != notice_on_ || (timeline_until_ && frame != shown_frame_)) needs_redraw_ = true;
+    notice_on_ = notice_on;
     KeepText(screen);
     shown_frame_ = frame;
     Keep(screen.picture);
@@ -182,6 +200,7 @@ class WindowHost : public ViewerHost {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
     if (closed_) return;
+    ExpireShownForAWhile(WallClock::now());
     if (needs_redraw_) {
       Present(refreshes_.NextRefresh(WallClock::now() + kDrawingTime));
     } else if (fresh_picture_) {
@@ -196,21 +215,32 @@ class WindowHost : public ViewerHost {
   // The player has held the last screen, as the PC's stayed above the
   // prompt, until a key was pressed.
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    if (recording_ != nullptr) StopRecording("cut at the show's end");
     // A window closed during the show has no last screen to keep.
     if (!closed_) ShowPicture(last_screen.picture);
-    return exit_code;
+    // A recording that failed is never reported as a success.
+    return output_failed_ ? kOutputFailedExitCode : exit_code;
   }
 
   bool TakesKeys() const override { return true; }
 
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
 
+  std::optional<std::int64_t> TakeSeek() override { return std::exchange(seek_, std::nullopt); }
+
+  void KnowShow(const ShowMap& map) override { map_ = map; }
+
+  void ShowNoticeAhead(TimedNotice notice) override { notice_ = std::move(notice); }
+
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
     // The picture the player stopped at may not have been shown yet.
     if (fresh_picture_ || needs_redraw_) Present(WallClock::now());
     const std::size_t keys_before = player_keys_.size();
-    while (!closed_ && player_keys_.size() == keys_before) {
+    while (!closed_ && player_keys_.size() == keys_before && !seek_) {
       BlinkHeldCursor();
+      const auto now = WallClock::now();
+      ExpireShownForAWhile(now);
+      if (needs_redraw_) Present(now);
       // A signal ends the wait as closing the window does.
       if (const int signal = EndSignals::Caught()) {
         input.RequestEnd(EndSignals::ExitCode(signal));
@@ -221,6 +251,10 @@ class WindowHost : public ViewerHost {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - WallClock::now());
         if (left.count() <= 0) return;
         timeout_ms = static_cast<int>(std::min<std::int64_t>(left.count() + 1, kSignalLookMs));
+      }
+      if (const auto expiry = NextExpiry()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*expiry - WallClock::now());
+        timeout_ms = std::clamp(static_cast<int>(left.count()) + 1, 1, timeout_ms);
       }
       if (hold_) {
         const auto blink =
@@ -246,6 +280,8 @@ class WindowHost : public ViewerHost {
   }
 
   void ShowNow(const Screen& screen) override {
+    // The held last screen is no frame of the show.
+    if (recording_ != nullptr) StopRecording("cut at the show's end");
     KeepText(screen);
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed; the title says so,
@@ -308,9 +344,12 @@ class WindowHost : public ViewerHost {
   // and placed where it hides least. Returns where it goes; marks the whole
   // output for drawing when that or the overlay changed.
   SDL_Rect LayOutOverlay(int width, int height, Rect fit) {
-    std::vector<std::string> lines = player_lines_;
+    std::vector<std::string> lines;
+    if (notice_on_) lines.push_back(notice_->line);
+    lines.insert(lines.end(), host_lines_.begin(), host_lines_.end());
+    lines.insert(lines.end(), player_lines_.begin(), player_lines_.end());
     if (waiting_ && fullscreen_) lines.push_back(WaitingForKeyTitle(title_));
-    const int scale = std::max(1, fit.height / kOverlayHeightPerScale);
+    const int scale = OverlayScale(fit);
     const int columns = OverlayColumnsWithin((width - 2 * kOverlayInset * scale) / scale);
     if (lines != overlay_lines_ || columns != overlay_columns_) {
       overlay_lines_ = lines;
@@ -339,6 +378,169 @@ class WindowHost : public ViewerHost {
       needs_redraw_ = true;
     }
     return {overlay_spot_.x, overlay_spot_.y, over_width, over_height};
+  }
+
+  // The picture fills the largest 4:3 rectangle the output holds, or the
+  // largest whole multiple of its dots.
+  Rect FitOf(int width, int height) const {
+    return scaling_ == Scaling::kInteger && latest_.width > 0
+               ? FitWholeDots(width, height, latest_.width, latest_.height)
+               : FitFourByThree(width, height);
+  }
+
+  Rect CurrentFit() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return FitOf(width, height);
+  }
+
+  // The overlay's glyphs are this many pixels a dot.
+  static int OverlayScale(Rect fit) { return std::max(1, fit.height / kOverlayHeightPerScale); }
+
+  // Where the pointer at window coordinates (x, y) is in the output's pixels
+  // (more of them on a high-DPI screen).
+  std::pair<int, int> OutputPoint(int x, int y) const {
+    int window_width = 0, window_height = 0, width = 0, height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (window_width <= 0 || window_height <= 0) return {x, y};
+    return {x * width / window_width, y * height / window_height};
+  }
+
+  // The timeline as it is to be shown now, with the time and chapter under
+  // the pointer when it is over the bar; returns the band of output rows it
+  // covers, none when it is hidden.
+  std::optional<SDL_Rect> LayOutTimeline(int width, Rect fit) {
+    if (!timeline_until_ || map_.frames <= 0) return std::nullopt;
+    const Rect reach = TimelineReach(fit);
+    std::string label;
+    if (pointer_ && (scrubbing_ || Within(reach, pointer_->first, pointer_->second))) {
+      label = TimelineLabel(map_, TimelineFrameAt(fit, pointer_->first, map_.frames));
+    }
+    if (label != label_text_) {
+      label_text_ = label;
+      if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
+      label_texture_ = nullptr;
+      const Picture picture = label.empty() ? Picture{} : OverlayPicture({label});
+      label_width_ = picture.width;
+      label_height_ = picture.height;
+      if (picture.width > 0) {
+        label_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           picture.width, picture.height);
+        if (label_texture_ != nullptr) {
+          SDL_SetTextureBlendMode(label_texture_, SDL_BLENDMODE_BLEND);
+          SDL_UpdateTexture(label_texture_, nullptr, picture.pixels.data(), picture.width * 4);
+        }
+      }
+    }
+    int top = reach.y;
+    if (label_texture_ != nullptr) {
+      const int scale = OverlayScale(fit);
+      const int label_width = label_width_ * scale, label_height = label_height_ * scale;
+      const int x = std::clamp(pointer_->first - label_width / 2, fit.x,
+                               std::max(fit.x, fit.x + fit.width - label_width));
+      top = std::max(0, reach.y - label_height);
+      label_spot_ = {x, top, label_width, label_height};
+    }
+    return SDL_Rect{0, top, width, fit.y + fit.height - top};
+  }
+
+  // The bar over the picture's bottom: the part played light, the chapters'
+  // beginnings marked, the position a knob, the pointer's place a line.
+  void DrawTimeline(Rect fit) {
+    const Rect bar = TimelineBar(fit);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const auto fill = [&](Rect area, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+      SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
+      const SDL_Rect rect{area.x, area.y, area.width, area.height};
+      SDL_RenderFillRect(renderer_, &rect);
+    };
+    fill(bar, 0, 0, 0, 170);
+    const int position = TimelineColumnOf(fit, shown_frame_, map_.frames);
+    fill({bar.x, bar.y, position - bar.x, bar.height}, 200, 200, 200, 220);
+    const int mark = std::max(2, bar.height / 3);
+    for (const Chapter& chapter : map_.chapters) {
+      if (chapter.frame <= 0) continue;
+      fill({TimelineColumnOf(fit, chapter.frame, map_.frames) - mark / 2, bar.y, mark, bar.height}, 255, 190,
+           0, 255);
+    }
+    fill({position - mark, bar.y - mark, 2 * mark, bar.height + 2 * mark}, 255, 255, 255, 255);
+    if (label_texture_ != nullptr) {
+      fill({pointer_->first, bar.y, 1, bar.height}, 255, 255, 255, 255);
+      SDL_RenderCopy(renderer_, label_texture_, nullptr, &label_spot_);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
+
+  void ShowTimeline(WallClock::time_point now) {
+    if (map_.frames <= 0) return;
+    timeline_until_ = now + kTimelineTime;
+    needs_redraw_ = true;
+  }
+
+  void SeekToPointer() { seek_ = TimelineFrameAt(CurrentFit(), pointer_->first, map_.frames); }
+
+  // The timeline after the mouse has been still for a while (not while a
+  // drag holds it), and the window's messages, go when due.
+  void ExpireShownForAWhile(WallClock::time_point now) {
+    if (timeline_until_ && !scrubbing_ && now >= *timeline_until_) {
+      timeline_until_.reset();
+      needs_redraw_ = true;
+    }
+    if (host_lines_until_ && now >= *host_lines_until_) {
+      host_lines_until_.reset();
+      host_lines_.clear();
+      needs_redraw_ = true;
+    }
+  }
+
+  std::optional<WallClock::time_point> NextExpiry() const {
+    std::optional<WallClock::time_point> next = host_lines_until_;
+    if (timeline_until_ && !scrubbing_ && (!next || *timeline_until_ < *next)) next = timeline_until_;
+    return next;
+  }
+
+  // A message of the window's own: on standard output (or, for a failure,
+  // standard error) and for a while in the overlay.
+  void Tell(const std::string& line, std::FILE* stream) {
+    std::fprintf(stream, "%s: %s\n", title_.c_str(), line.c_str());
+    std::fflush(stream);
+    host_lines_ = {line};
+    host_lines_until_ = WallClock::now() + kMessageTime;
+    needs_redraw_ = true;
+  }
+
+  void ToggleRecording() {
+    if (recording_ != nullptr) {
+      StopRecording("");
+      return;
+    }
+    std::string error;
+    recording_ = WindowRecording::Start(title_, &error);
+    if (recording_ == nullptr) {
+      output_failed_ = true;
+      Tell("not recording: " + error, stderr);
+      return;
+    }
+    Tell("recording to " + recording_->name() + " (Ctrl+R stops)", stdout);
+  }
+
+  // Completes the recording, which holds the frames from the first one shown
+  // after Ctrl+R to the last before what `why` names ("": Ctrl+R again).
+  void StopRecording(const std::string& why) {
+    const std::unique_ptr<WindowRecording> recording = std::move(recording_);
+    std::string error;
+    if (!recording->Stop(&error)) {
+      output_failed_ = true;
+      Tell(recording->name() + " not recorded: " + error, stderr);
+      return;
+    }
+    const std::int64_t first = *recording->first_frame();
+    const std::int64_t end = first + recording->frames();
+    Tell("recorded " + recording->name() + ": frames " + std::to_string(first) + " to " +
+             std::to_string(end - 1) + " (" + ClockText(FrameTime(first)) + " to " +
+             ClockText(FrameTime(end)) + ")" + (why.empty() ? "" : ", " + why),
+         stdout);
   }
 
   // Takes the band of rows in which `picture` differs from the latest one,
@@ -454,11 +656,10 @@ class WindowHost : public ViewerHost {
   void Present(WallClock::time_point refresh) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Rect fit = scaling_ == Scaling::kInteger && latest_.width > 0
-                         ? FitWholeDots(width, height, latest_.width, latest_.height)
-                         : FitFourByThree(width, height);
+    const Rect fit = FitOf(width, height);
     // Larger in a larger window, where it hides least.
     const SDL_Rect over = LayOutOverlay(width, height, fit);
+    const std::optional<SDL_Rect> timeline = LayOutTimeline(width, fit);
     // Output rows to copy from the texture when it is the whole output.
     std::pair<int, int> rows{0, 0};
     if (scaled_here_) {
@@ -467,11 +668,13 @@ class WindowHost : public ViewerHost {
       // The software renderer's output keeps what was presented before: what
       // did not change stays. The overlay is blended onto the picture afresh.
       if (needs_redraw_) rows = {0, height};
-      if (overlay_texture_ != nullptr) {
+      const auto add_rows = [&](const SDL_Rect& band) {
         rows = rows.first < rows.second
-                   ? std::pair{std::min(rows.first, over.y), std::max(rows.second, over.y + over.h)}
-                   : std::pair{over.y, over.y + over.h};
-      }
+                   ? std::pair{std::min(rows.first, band.y), std::max(rows.second, band.y + band.h)}
+                   : std::pair{band.y, band.y + band.h};
+      };
+      if (overlay_texture_ != nullptr) add_rows(over);
+      if (timeline) add_rows(*timeline);
     } else if (fresh_picture_ || (scaling_ == Scaling::kSharp && fit != uploaded_fit_)) {
       Upload(latest_, fit);
     }
@@ -485,6 +688,7 @@ class WindowHost : public ViewerHost {
       SDL_RenderClear(renderer_);
       if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     }
+    if (timeline) DrawTimeline(fit);
     if (overlay_texture_ != nullptr) SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
     SDL_RenderPresent(renderer_);
     const auto presented = WallClock::now();
@@ -537,23 +741,25 @@ class WindowHost : public ViewerHost {
     std::string error;
     const auto names = SaveScreenshots(latest_, title_, &error);
     if (names.empty()) {
-      std::fprintf(stderr, "%s: screenshot not saved: %s\n", title_.c_str(), error.c_str());
+      Tell("screenshot not saved: " + error, stderr);
       return;
     }
-    std::printf("%s: saved %s and %s\n", title_.c_str(), names[0].c_str(), names[1].c_str());
-    std::fflush(stdout);
+    Tell("saved " + names[0] + " and " + names[1], stdout);
   }
 
-  // F11, Alt+Enter and F12 belong to the window, not to the PC. True when
-  // the key was one of them.
+  // F11, Alt+Enter, F12, s and Ctrl+R belong to the window, not to the PC.
+  // True when the key was one of them.
   bool HandleHostKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     const bool alt_enter =
         (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+    const bool plain = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
     if (code == SDL_SCANCODE_F11 || alt_enter) {
       if (!key.repeat) ToggleFullscreen();
-    } else if (code == SDL_SCANCODE_F12) {
+    } else if (code == SDL_SCANCODE_F12 || (key.keysym.sym == SDLK_s && plain)) {
       if (!key.repeat) SaveScreenshot();
+    } else if (key.keysym.sym == SDLK_r && (key.keysym.mod & KMOD_CTRL)) {
+      if (!key.repeat) ToggleRecording();
     } else {
       return false;
     }
@@ -566,6 +772,42 @@ class WindowHost : public ViewerHost {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); [[fallthrough]];
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED: needs_redraw_ = true; break;
+      default: break;
+    }
+  }
+
+  // The mouse moving shows the timeline; a click on it or a drag along it
+  // goes there, the wheel seeks; a double click elsewhere toggles full
+  // screen.
+  void HandleMouse(const SDL_Event& event) {
+    const auto now = WallClock::now();
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        pointer_ = OutputPoint(event.motion.x, event.motion.y);
+        ShowTimeline(now);
+        if (scrubbing_) SeekToPointer();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        pointer_ = OutputPoint(event.button.x, event.button.y);
+        ShowTimeline(now);
+        if (map_.frames > 0 && Within(TimelineReach(CurrentFit()), pointer_->first, pointer_->second)) {
+          scrubbing_ = true;
+          SeekToPointer();
+        } else if (event.button.clicks == 2) {
+          ToggleFullscreen();
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) scrubbing_ = false;
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0) break;
+        ShowTimeline(now);
+        seek_ = std::max<std::int64_t>(0, seek_.value_or(shown_frame_) + notches * FramesIn(kWheelSeconds));
+        break;
+      }
       default: break;
     }
   }
@@ -593,6 +835,10 @@ class WindowHost : public ViewerHost {
         if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
         break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL: HandleMouse(event); break;
       default: break;
     }
   }
@@ -643,6 +889,28 @@ class WindowHost : public ViewerHost {
   Rect placed_fit_;
   bool placed_on_text_ = false;
   std::FILE* present_log_ = nullptr;
+  // What the player knows of the show, for the timeline.
+  ShowMap map_;
+  // The timeline: shown until then; the pointer in output pixels; a drag
+  // along it under way; the label under the pointer, its size in glyph
+  // pixels and where it goes.
+  std::optional<WallClock::time_point> timeline_until_;
+  std::optional<std::pair<int, int>> pointer_;
+  bool scrubbing_ = false;
+  std::string label_text_;
+  SDL_Texture* label_texture_ = nullptr;
+  int label_width_ = 0;
+  int label_height_ = 0;
+  SDL_Rect label_spot_{};
+  std::optional<std::int64_t> seek_;  // where the person chose to go, for the player
+  // The warning before flashing, and whether the frame shown is one it covers.
+  std::optional<TimedNotice> notice_;
+  bool notice_on_ = false;
+  // The window's own messages and until when they show.
+  std::vector<std::string> host_lines_;
+  std::optional<WallClock::time_point> host_lines_until_;
+  std::unique_ptr<WindowRecording> recording_;  // Ctrl+R's, while it runs
+  bool output_failed_ = false;                  // a recording could not be written
 };
 
 // SDL probes its video drivers through libraries that write to stderr on

@@ -12,7 +12,9 @@
 # broken-pipe (recording into a pipe whose reader goes away: one line after
 # the terminal is given back, exit code 74),
 # colours-16 (--terminal-colours 16 on a 24-bit terminal: the system colours
-# alone).
+# alone), flash-notice (the warning stands above the bottom line over the
+# title cards and goes as the noise burst begins), no-flash-notice (no
+# warning with --no-flash-notice).
 set -u
 scenario=$1
 build=$2
@@ -41,6 +43,7 @@ case $scenario in
   ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
   broken-pipe) program=miniintro options="--terminal --record $work/pipe.gif" ;;
   colours-16) program=miniintro options="--terminal --terminal-colours 16" ;;
+  no-flash-notice) program=miniintro options="--terminal --no-flash-notice" ;;
   *) program=miniintro options="--terminal" ;;
 esac
 colorterm=truecolor
@@ -211,6 +214,23 @@ case $scenario in
     sleep 4
     [ -e "$work/status" ] && fail "the program ended before a key was pressed"
     tmux_ send-keys q
+    check_given_back
+    expect_status 0
+    ;;
+  flash-notice | no-flash-notice)
+    warned() { tmux_ capture-pane -p | grep -q "warning: the whole screen flashes from 0:03.0"; }
+    if [ "$scenario" = flash-notice ]; then
+      wait_for 'text_at 8 8 mEGaShOWiE && warned' 20 || fail "no warning over the first title card"
+      wait_for half_blocks 10 || fail "no picture of half blocks"
+      warned && fail "the warning stayed over the flashing"
+    else
+      wait_for 'text_at 8 8 mEGaShOWiE' 20 || fail "no first title card"
+      while ! half_blocks; do
+        warned && fail "a warning despite --no-flash-notice"
+        sleep 0.1
+      done
+    fi
+    tmux_ send-keys C-c
     check_given_back
     expect_status 0
     ;;

@@ -80,12 +80,17 @@ press period
 expect_picture $((picture_at - 349)) "a step"
 
 # The overlay is on the screen, over the picture's top left corner, and
-# nowhere in the screenshot.
+# nowhere in the screenshot. Each look waits for the screenshot's names,
+# which the window shows for a while, to go.
+settle() { sleep 2.5; }
+settle
 $pictures grab paused.grab
 press F1
+settle
 $pictures grab help.grab
 expect_picture $((picture_at - 349)) "with the keys shown"
 press F1
+settle
 $pictures grab plain.grab
 box=$($pictures changed help.grab plain.grab)
 [ "$box" != none ] || fail "the help overlay did not show"

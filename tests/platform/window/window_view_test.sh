@@ -38,15 +38,16 @@ geometry() {
 }
 shots=0
 # expect_shown X Y W H [sharp]: the window shows an F12 screenshot of the
-# picture over that box of the screen, nothing over it, each pixel the dot
-# it falls on or scaled sharp.
+# picture over that box of the screen, nothing over it once the names the
+# window says for a while have gone, each pixel the dot it falls on or
+# scaled sharp.
 expect_shown() {
   shots=$((shots + 1))
   shot=$(printf '%s-%04d.png' "$name" $shots)
   xdotool mousemove 640 512 key F12
   for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
   grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
-  sleep 0.5
+  sleep 2.5
   $pictures grab shown.grab
   $pictures shows "$shot" shown.grab "$@" || fail "the screen at $* does not show $shot alone"
 }
@@ -79,7 +80,7 @@ case $scenario in
     ;;
   full-screen)
     # Paused, the overlay gone: the screen shows the picture alone.
-    start
+    start --no-flash-notice
     press space
     press F1
     press F1

@@ -1,0 +1,77 @@
+#include "platform/window/window_recording.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/host_support/picture_fit.h"
+#include "platform/recorder/recorder.h"
+
+namespace platform {
+namespace {
+
+// Beyond this many the folder is full of our recordings and we stop looking.
+constexpr int kMaxRecordings = 10000;
+
+std::string RecordingName(const std::string& prefix, int n) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", n);
+  return prefix + "-" + number + ".mkv";
+}
+
+}  // namespace
+
+std::unique_ptr<WindowRecording> WindowRecording::Start(const std::string& prefix, std::string* error) {
+  for (int n = 1; n <= kMaxRecordings; ++n) {
+    const std::string name = RecordingName(prefix, n);
+    std::error_code ignored;
+    if (std::filesystem::exists(name, ignored)) continue;
+    auto sink = OpenFrameSink(name, VideoFormat::kMkv, FrameSize{}, error);
+    if (sink == nullptr) return nullptr;
+    return std::unique_ptr<WindowRecording>(new WindowRecording(name, std::move(sink)));
+  }
+  *error = "no free recording name left for " + prefix;
+  return nullptr;
+}
+
+WindowRecording::WindowRecording(std::string name, std::unique_ptr<PipelinedSink> sink)
+    : name_(std::move(name)), sink_(std::move(sink)) {
+  const FrameSize size;
+  frame_.Resize(size.width, size.height);
+}
+
+WindowRecording::~WindowRecording() {
+  if (!stopped_) sink_->Discard();
+}
+
+bool WindowRecording::Add(const Picture& picture, std::int64_t frame) {
+  if (first_frame_ && frame != *first_frame_ + frames_) return false;
+  if (!first_frame_) first_frame_ = frame;
+  if (error_.empty()) {
+    // Half the frames of a show are the picture before again: those are
+    // neither drawn nor copied.
+    if (source_ && picture == *source_) {
+      sink_->Repeat(frames_, &error_);
+    } else {
+      source_ = picture;
+      // Every pixel is drawn anew, so the sink may keep the frame's pixels.
+      DrawNearest(picture, FitFourByThree(frame_.width, frame_.height), frame_);
+      sink_->Take(frame_, frames_, &error_);
+    }
+  }
+  ++frames_;
+  return true;
+}
+
+bool WindowRecording::Stop(std::string* error) {
+  stopped_ = true;
+  if (frames_ == 0 && error_.empty()) error_ = "no frame was shown while recording";
+  if (error_.empty()) sink_->Close(&error_);
+  if (error_.empty()) return true;
+  sink_->Discard();
+  *error = error_;
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#!/bin/sh
+# The mouse and the window's own keys, in a real window on a virtual X
+# display with no window manager, miniintro paused on its first card:
+#
+#   window_mouse_test.sh SCENARIO PROGRAM CAPTURE_FRAMES
+#
+# SCENARIO: timeline (the bar shows when the mouse moves, along the
+# picture's bottom, with the time under the pointer above it, and goes after
+# two seconds of stillness; a click, a drag and the wheel land where they
+# point, the picture following the drag while the button is held: each
+# landing the very frame of a headless run); double-click (toggles full
+# screen, and back); s (saves screenshots as F12 does, the names said on the
+# screen); flash-notice (the warning before the noise burst stands over the
+# picture, and --no-flash-notice leaves the picture alone).
+set -u
+scenario=$1
+program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+capture=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+program_pid=
+name=$(basename "$program")
+pictures="python3 $(cd "$(dirname "$0")" && pwd)/pictures.py"
+
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "$scenario: $1"
+  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
+  kill "$program_pid" 2>/dev/null
+  exit 1
+}
+
+. "$(dirname "$0")/window_test_steps.sh"
+start_virtual_display "$work"
+cd "$work" || exit 1
+
+mkdir none && "$capture" "$name" 1000000,0 none >map.txt || fail "capture_frames failed"
+frames=$(sed -n 's/^exit 0 frames //p' map.txt)
+[ -n "$frames" ] || fail "no length: $(cat map.txt)"
+
+# The window is 960x720 in the middle of the 1280x1024 screen, the picture
+# filling it; the bar lies along its bottom.
+left=160
+top=152
+bar_y=$((top + 715))
+# frame_at X: the frame under column X of the window.
+frame_at() { echo $(($1 * frames / 960)); }
+
+start() {
+  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
+  program_pid=$!
+  for _ in $(seq 100); do xdotool search --name "^$name" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+}
+geometry() {
+  xdotool search --name "^$name" getwindowgeometry --shell 2>/dev/null |
+    sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
+}
+shots=0
+# shoot: an F12 screenshot, its name in $shot.
+shoot() {
+  shots=$((shots + 1))
+  shot=$(printf '%s-%04d.png' "$name" $shots)
+  xdotool key F12
+  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
+  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
+}
+# expect_frame FRAME WHAT: the window shows frame FRAME of a headless run. A
+# seek lands once the player has played to it unseen, which a loaded machine
+# may take a moment for: a landing is screenshotted again, up to ten seconds.
+expect_frame() {
+  stride=$1
+  [ "$stride" -gt 0 ] || stride=1
+  mkdir -p "ref-$1" && "$capture" "$name" "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
+  for attempt in $(seq 20); do
+    shoot
+    $pictures same "$shot" "ref-$1/frame-$1.ppm" && break
+    [ "$attempt" -lt 20 ] || fail "$2: $shot is not frame $1"
+    sleep 0.5
+  done
+  echo "$2: frame $1"
+}
+# The screen once the timeline and the window's messages have gone.
+still_grab() {
+  sleep 2.5
+  $pictures grab "$1"
+}
+
+case $scenario in
+  timeline)
+    start
+    xdotool mousemove 640 512 key space
+    still_grab still.grab
+    # Moving the mouse over the picture shows the bar, along the bottom alone.
+    xdotool mousemove 640 500
+    sleep 0.5
+    $pictures grab bar.grab
+    set -- $($pictures changed still.grab bar.grab)
+    [ "$1" != none ] || fail "moving the mouse showed no timeline"
+    [ "$1" -ge $left ] && [ "$2" -ge $((top + 690)) ] && [ $(($1 + $3)) -le $((left + 960)) ] &&
+      [ $(($2 + $4)) -le $((top + 720)) ] || fail "the timeline at $* is not along the picture's bottom"
+    # Over the bar, the time and chapter under the pointer stand above it.
+    xdotool mousemove $((left + 480)) $bar_y
+    sleep 0.5
+    $pictures grab hover.grab
+    set -- $($pictures changed still.grab hover.grab)
+    [ "$2" -lt $((top + 690)) ] && [ "$2" -gt $((top + 600)) ] ||
+      fail "no time above the bar under the pointer: the change is at $*"
+    # Still for two seconds: gone.
+    still_grab gone.grab
+    [ "$($pictures changed still.grab gone.grab)" = none ] || fail "the timeline stayed with the mouse still"
+
+    xdotool click 1
+    expect_frame "$(frame_at 480)" "a click halfway"
+    xdotool mousemove $((left + 240)) $bar_y mousedown 1
+    for x in 300 360 420 480 540 600; do
+      xdotool mousemove $((left + x)) $bar_y
+      sleep 0.2
+    done
+    expect_frame "$(frame_at 600)" "dragged, the button held"
+    xdotool mousemove $((left + 720)) $bar_y
+    sleep 0.2
+    xdotool mouseup 1
+    expect_frame "$(frame_at 720)" "dragged and let go"
+    # The wheel: 5 s a notch, down back and up forward.
+    xdotool click 5
+    expect_frame $(($(frame_at 720) - 350)) "a notch of the wheel down"
+    xdotool click 4
+    expect_frame "$(frame_at 720)" "a notch up"
+    ;;
+  double-click)
+    start
+    xdotool mousemove 640 400 click --repeat 2 --delay 100 1
+    sleep 1
+    set -- $(geometry)
+    [ "$*" = "0 0 1280 1024" ] || fail "after a double click the window is at $*, not the full screen"
+    xdotool mousemove 640 400 click --repeat 2 --delay 100 1
+    sleep 1
+    set -- $(geometry)
+    [ "$*" = "160 152 960 720" ] || fail "after a second double click the window is at $*"
+    ;;
+  s)
+    start
+    xdotool mousemove 640 512 key space
+    still_grab before.grab
+    xdotool key s
+    for _ in $(seq 50); do grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt && break; sleep 0.1; done
+    grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt || fail "s did not save screenshots"
+    for f in "$name-0001.png" "$name-0001-4x3.png"; do
+      [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
+    done
+    $pictures grab said.grab
+    [ "$($pictures changed before.grab said.grab)" != none ] || fail "the saved names did not show"
+    still_grab after.grab
+    [ "$($pictures changed before.grab after.grab)" = none ] || fail "the saved names stayed"
+    ;;
+  flash-notice)
+    # Paused on the first card, the player's line hidden by F1 twice: the
+    # window shows the picture alone, but for the warning.
+    for notice in shown hidden; do
+      option=
+      [ $notice = hidden ] && option=--no-flash-notice
+      start $option
+      xdotool mousemove 640 512 key space key F1 sleep 0.3 key F1
+      shoot
+      still_grab window.grab
+      if $pictures shows "$shot" window.grab $left $top 960 720 sharp; then
+        [ $notice = hidden ] || fail "no warning before the flashing"
+      else
+        [ $notice = shown ] || fail "the picture is not alone with --no-flash-notice"
+      fi
+      kill "$program_pid"
+      wait "$program_pid"
+    done
+    ;;
+  *) fail "unknown scenario" ;;
+esac
+kill "$program_pid" 2>/dev/null
+echo "$scenario: as it should be"
