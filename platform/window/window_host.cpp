@@ -166,8 +166,8 @@ class WindowHost : public ViewerHost {
   // still screen costs no drawing.
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     if (waiting_) {  // played again from the last screen
-      SDL_SetWindowTitle(window_, title_.c_str());
       waiting_ = false;
+      SetTitle();
       hold_.reset();
     }
     KeepText(screen);
@@ -229,8 +229,11 @@ class WindowHost : public ViewerHost {
       }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
+      // A key for the PC ends the wait before its release is taken: the
+      // PC sees it down for a frame at least.
+      const std::size_t pc_keys_before = input.keys().size();
       HandleEvent(event, input);
-      while (SDL_PollEvent(&event)) HandleEvent(event, input);
+      while (input.keys().size() == pc_keys_before && SDL_PollEvent(&event)) HandleEvent(event, input);
       if (needs_redraw_) Present(WallClock::now());
     }
   }
@@ -245,14 +248,20 @@ class WindowHost : public ViewerHost {
     needs_redraw_ = true;
   }
 
+  void ShowPaused(bool paused) override {
+    if (paused == paused_) return;
+    paused_ = paused;
+    SetTitle();
+  }
+
   void ShowNow(const Screen& screen) override {
     KeepText(screen);
     // The screen keeps its last picture, as the PC's did above the prompt,
     // until a key is pressed or the window is closed; the title says so,
     // and in full screen, where no title shows, the overlay.
     if (!waiting_) {
-      SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
       waiting_ = true;
+      SetTitle();
       needs_redraw_ = true;
     }
     // Its cursor goes on blinking, counted on from the frame it shows.
@@ -269,6 +278,12 @@ class WindowHost : public ViewerHost {
     std::int64_t frame;
     Picture picture;
   };
+
+  // The title says when the show has ended or stands paused.
+  void SetTitle() {
+    const std::string title = waiting_ ? WaitingForKeyTitle(title_) : paused_ ? PausedTitle(title_) : title_;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
 
   void KeepText(const Screen& screen) {
     if (screen.text == nullptr) {
@@ -550,7 +565,8 @@ class WindowHost : public ViewerHost {
     const SDL_Scancode code = key.keysym.scancode;
     const bool alt_enter =
         (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
-    if (code == SDL_SCANCODE_F11 || alt_enter) {
+    const bool f = key.keysym.sym == SDLK_f && (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+    if (code == SDL_SCANCODE_F11 || alt_enter || f) {
       if (!key.repeat) ToggleFullscreen();
     } else if (code == SDL_SCANCODE_F12) {
       if (!key.repeat) SaveScreenshot();
@@ -590,7 +606,11 @@ class WindowHost : public ViewerHost {
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
         break;
       case SDL_KEYUP:
-        if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
+        if (host_keys_down_.erase(event.key.keysym.scancode) == 1) {
+          // Backwards play lasts while its key is held.
+          if (PlayerKeyOf(event.key.keysym) == PlayerKey::kReverse) player_keys_.push_back(PlayerKey::kReverseEnd);
+          break;
+        }
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
         break;
       default: break;
@@ -624,6 +644,7 @@ class WindowHost : public ViewerHost {
   bool scaled_here_;  // the texture is the whole output, drawn by DrawScaled
   bool closed_ = false;
   bool waiting_ = false;                   // the last screen is held, and the title says so
+  bool paused_ = false;                    // the player is paused, and the title says so
   std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's
   std::vector<PlayerKey> player_keys_;
   bool fullscreen_;

@@ -186,7 +186,9 @@ TEST_F(PlayerTest, ChaptersComeOutInOrderWithTheirStartTimes) {
         EXPECT_GT(chapter.frame, map.chapters[i - 1].frame) << chapter.name;
       }
     }
-    EXPECT_GT(map.frames, map.chapters.back().frame);
+    // The last chapter may begin with the last screen (intro's farewell
+    // line, written as the show ends), never after it.
+    EXPECT_GE(map.frames, map.chapters.back().frame);
     EXPECT_EQ(FrameAt(map.length), map.frames);  // ended during the frame after the last one finished
 
     // The same moments in a run that shows every frame.
@@ -230,8 +232,8 @@ TEST_F(PlayerTest, PauseStopsVirtualTimeAndStepAdvancesOneFrame) {
 TEST_F(PlayerTest, APauseAtTheEndOfADeclinedFrameHoldsTheNextComposedOne) {
   const auto reference = Reference(miniintro::RunMiniIntro);
   ScriptedViewer viewer;
-  viewer.declined = {7, 8, 9, 200};
-  viewer.at_frame_end[7] = {Key(PlayerKey::kPause)};
+  viewer.declined = {3, 4, 5, 200};
+  viewer.at_frame_end[3] = {Key(PlayerKey::kPause)};
   viewer.at_frame_end[200] = {Key(PlayerKey::kStep)};  // pauses, as Space does
   viewer.when_waited_on = {{Key(PlayerKey::kStep)},
                            {Key(PlayerKey::kPause)},
@@ -240,21 +242,21 @@ TEST_F(PlayerTest, APauseAtTheEndOfADeclinedFrameHoldsTheNextComposedOne) {
                            {Key(PlayerKey::kOther)}};  // closes the last screen
   EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
 
-  // Paused at 8 and stepped to 9, both composed for the pause though the
+  // Paused at 4 and stepped to 5, both composed for the pause though the
   // host would have declined them; 200 likewise.
   const auto last = static_cast<std::int64_t>(reference.size()) - 1;
-  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{8, 9, 201, 201, last}));
-  // Frames 7 and 8 are a tenth of a second apart on the clock.
-  ASSERT_NE(ClockText(FrameTime(7)), ClockText(FrameTime(8)));
+  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{4, 5, 201, 201, last}));
+  // Frames 3 and 4 are a tenth of a second apart on the clock.
+  ASSERT_NE(ClockText(FrameTime(3)), ClockText(FrameTime(4)));
   ASSERT_FALSE(viewer.wait_overlays[0].empty());
-  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  " + ClockText(FrameTime(8)) + " / "))
+  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  " + ClockText(FrameTime(4)) + " / "))
       << viewer.wait_overlays[0][0];
   std::vector<std::int64_t> not_shown;
   for (std::size_t i = 1; i < viewer.shown.size(); ++i) {
     for (std::int64_t f = viewer.shown[i - 1].frame + 1; f < viewer.shown[i].frame; ++f)
       not_shown.push_back(f);
   }
-  EXPECT_EQ(not_shown, (std::vector<std::int64_t>{7, 200}));
+  EXPECT_EQ(not_shown, (std::vector<std::int64_t>{3, 200}));
   ExpectPicturesOf(viewer, reference);
 }
 
