@@ -373,6 +373,7 @@ void Player::Arrive() {
 }
 
 void Player::SetPaused(bool paused) {
+  if (paused_ == paused) return;
   paused_ = paused;
   if (viewer_ != nullptr) viewer_->ShowPaused(paused);
 }
