@@ -3,23 +3,20 @@
 namespace platform {
 
 const std::vector<std::string>& PlayerKeyHelp() {
+  // At most 36 columns (the smallest window's), and few enough lines
+  // that intro's chapters fit below them there.
   static const std::vector<std::string> lines = {
       "Space       pause, resume",
-      ". ,         one frame on, one frame back, paused",
-      "Right Left  5 s on, 5 s back",
-      "Shift+Arrow 1 s on (Right), 1 s back (Left)",
-      "Up Down     30 s on, 30 s back",
-      "Home End    from the start, the last screen",
+      ". ,         frame on, back (paused)",
+      "Right Left  5 s on, back (Shift 1 s)",
+      "Up Down     30 s on, back",
+      "Home End    start, last screen",
       "PgDn PgUp   next, previous chapter",
-      "] [         twice, half the speed",
-      "Backspace   the speed back to 1x",
-      "r           backwards while held (terminal: r again stops)",
-      "l           loop: start here, end here, clear",
-      "F1 ?        these keys",
-      "F11 f       full screen, as Alt+Enter (window)",
-      "F12         screenshots as PNG files (window)",
-      "q           close",
-      "Esc         to the show, as on the PC",
+      "] [ Bksp    speed x2, /2, 1x",
+      "r l         reverse (held), A-B loop",
+      "F1 ? F12    keys; screenshots",
+      "F11 f       full screen (Alt+Enter)",
+      "q Esc       close; Esc is the PC's",
   };
   return lines;
 }

@@ -204,7 +204,7 @@ case $scenario in
     tmux_ send-keys Home
     wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Home did not go to the start"
     tmux_ send-keys '?'
-    wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp  next, previous chapter"' 3 || fail "? did not show the keys"
+    wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp   next, previous chapter"' 3 || fail "? did not show the keys"
     tmux_ send-keys Space
     wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
     wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
