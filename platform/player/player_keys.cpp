@@ -4,9 +4,9 @@ namespace platform {
 
 const std::vector<std::string>& PlayerKeyHelp() {
   // At most 36 columns (the smallest window's), and few enough lines
-  // that intro's chapters fit below them there.
+  // that intro's chapters fit below them there and on a phone's page.
   static const std::vector<std::string> lines = {
-      "Space       pause, resume",
+      "Space       pause, resume (Esc: PC's)",
       ". ,         frame on, back (paused)",
       "Right Left  5 s on, back (Shift 1 s)",
       "Up Down     30 s on, back",
@@ -14,9 +14,8 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "PgDn PgUp   next, previous chapter",
       "] [ Bksp    speed x2, /2, 1x",
       "r l         reverse (held), A-B loop",
-      "F1 ? F12    keys; screenshots",
+      "F1 ? F12 q  keys; screenshots; close",
       "F11 f       full screen (Alt+Enter)",
-      "q Esc       close; Esc is the PC's",
   };
   return lines;
 }

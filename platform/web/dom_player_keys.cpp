@@ -9,20 +9,17 @@ std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_vi
   if (code == "ArrowUp") return PlayerKey::kForwardLong;
   if (code == "ArrowDown") return PlayerKey::kBackLong;
   if (code == "Home") return PlayerKey::kRestart;
-  if (code == "End") return PlayerKey::kEnd;
   if (code == "PageDown") return PlayerKey::kNextChapter;
   if (code == "PageUp") return PlayerKey::kPreviousChapter;
   if (code == "Backspace") return PlayerKey::kNormalSpeed;
   if (code == "F1") return PlayerKey::kHelp;
   if (key == ".") return PlayerKey::kStep;
-  if (key == ",") return PlayerKey::kStepBack;
   if (key == "[") return PlayerKey::kSlower;
   if (key == "]") return PlayerKey::kFaster;
   if (key == "?") return PlayerKey::kHelp;
   // The browser's own shortcuts (Ctrl+R) stay the browser's.
   if (command) return std::nullopt;
   if (key == "r") return PlayerKey::kReverse;
-  if (key == "l") return PlayerKey::kLoop;
   return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 // The player's keys on the page, as in the window: by where they are (Space,
-// the arrows, Home, End, the page keys, Backspace, F1; KeyboardEvent.code) or
-// by what they mean on the keyboard's layout (. , [ ] ? r l;
-// KeyboardEvent.key). They never reach the PC's keyboard. No key's coming up
-// is the player's: 'r' starts backwards play and stops it, as in the
-// terminal; closing is the browser's.
+// the arrows, Home, the page keys, Backspace, F1; KeyboardEvent.code) or by
+// what they mean on the keyboard's layout (. [ ] ? r; KeyboardEvent.key).
+// They never reach the PC's keyboard. The page keeps its own End, ',', 'l'
+// (10 s on) and 'f'; closing is the browser's. No key's coming up is the
+// player's: 'r' starts backwards play and stops it, as in the terminal.
 #pragma once
 
 #include <optional>

@@ -37,11 +37,12 @@ TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
       {"ArrowDown", "ArrowDown", PlayerKey::kBackLong},
       {"ArrowRight", "ArrowRight", PlayerKey::kForwardSecond, true},
       {"ArrowLeft", "ArrowLeft", PlayerKey::kBackSecond, true},
-      {"End", "End", PlayerKey::kEnd},
+      // The page's own: End to the last frame, ',' a frame back, 'l' 10 s on.
+      {"End", "End", std::nullopt},
       {"Backspace", "Backspace", PlayerKey::kNormalSpeed},
-      {"Comma", ",", PlayerKey::kStepBack},
+      {"Comma", ",", std::nullopt},
       {"KeyR", "r", PlayerKey::kReverse},
-      {"KeyL", "l", PlayerKey::kLoop},
+      {"KeyL", "l", std::nullopt},
       // Ctrl+R reloads the page, as the browser has it.
       {"KeyR", "r", std::nullopt, false, true},
       {"Tab", "Tab", std::nullopt},
