@@ -1,8 +1,7 @@
 // How long a seek in intro takes to show its first picture (a frame back,
-// backwards play), and how fast the show plays unseen. A seek restores the latest checkpoint before its frame,
-// plays the rest unseen and composes the first picture; this times exactly
-// that, from the request to the moment the picture reaches the host. Run it
-// from the build directory, where the picture lies.
+// backwards play), and how fast the show plays unseen. A seek restores the latest checkpoint before its
+// frame, plays the rest unseen and composes the first picture; this times exactly that, from the request to
+// the moment the picture reaches the host. Run it from the build directory, where the picture lies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +13,8 @@
 #include "intro/sequence/sequence.h"
 #include "platform/pc/show_runner.h"
 #include "platform/pc/snapshot.h"
-#include "platform/pc/vga_timing.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
 #include "platform/player/show_map.h"
 

@@ -69,9 +69,9 @@ std::string SetUpShowFolder(const char* program, const std::string& folder, cons
     }
   }
   if (fs::is_regular_file(build_folder / data_file, error)) {
-    return std::string(program) + ": " + data_file + " was not found in the current folder (" + shown.string() +
-           "); the build put one in " + build_folder.string() + " (start " + program + " there, or add --dir " +
-           build_folder.string() + ")";
+    return std::string(program) + ": " + data_file + " was not found in the current folder (" +
+           shown.string() + "); the build put one in " + build_folder.string() + " (start " + program +
+           " there, or add --dir " + build_folder.string() + ")";
   }
   return std::string(program) + ": " + data_file + " was not found in the current folder (" + shown.string() +
          ")";

@@ -77,24 +77,24 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
     return;
   }
   if (viewer_ == nullptr || !viewer_->TakesKeys()) return;
+  // 'q', or the window closed while the player waited.
+  const auto ended = [&] {
+    if (input.end_request()) ended_by_request_ = true;
+    return ended_by_request_;
+  };
   HandleKeys(input);
-  if (input.end_request()) {
-    ended_by_request_ = true;
-    return;
-  }
-  if (reversing_ && !input.seek_request()) PlayBackwards(input);
+  if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
+  if (ended()) return;
   // The loop's last frame has been shown: its first comes next.
-  if (loop_end_ && !reversing_ && !input.seek_request() && Position() >= *loop_end_) Jump(*loop_start_, input);
+  if (loop_end_ && !reversing_ && !input.seek_request() && Position() >= *loop_end_)
+    Jump(*loop_start_, input);
   // Paused after a frame shown: virtual time stands still until a key. A
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
   while (paused_ && !reversing_ && !step_ && frame_ > target_ && ended_pictured_ && !input.seek_request()) {
     const std::size_t keys_before = input.keys().size();
     viewer_->WaitForInput(input, overlay_until_);
-    if (input.end_request()) {
-      ended_by_request_ = true;
-      return;
-    }
+    if (ended()) return;
     // A key for the PC (Esc) resumes the show, which sees it go down as
     // this frame ends.
     if (PcKeyWentDown(input, keys_before)) {
@@ -103,11 +103,8 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
       Say({"playing  " + Where(Position())}, false);
     }
     HandleKeys(input);
-    if (input.end_request()) {
-      ended_by_request_ = true;
-      return;
-    }
-    if (reversing_ && !input.seek_request()) PlayBackwards(input);
+    if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
+    if (ended()) return;
     HideOverlayWhenDue();
   }
   step_ = false;
@@ -212,7 +209,7 @@ std::int64_t Player::LastFrame() const {
 }
 
 void Player::HandleKeys(FrameInput& input) {
-  if (const auto frame = viewer_->TakeSeek()) Seek(*frame, input);
+  if (const auto frame = viewer_->TakeSeek()) SeekTo(*frame, input);
   for (const PlayerKey key : viewer_->TakePlayerKeys()) {
     const std::int64_t at = Position();
     switch (key) {
@@ -286,15 +283,19 @@ std::int64_t Player::PreviousChapterBefore(std::int64_t frame) const {
 }
 
 void Player::Seek(std::int64_t frame, FrameInput& input) {
+  // A key to the last frame, or past it: the show plays on into the last
+  // screen (a chapter that begins with the last screen is reached so).
+  if (frame >= LastFrame() && options_.no_seeking.empty()) {
+    SetPaused(false);
+    SetReversing(false);
+  }
+  SeekTo(frame, input);
+}
+
+void Player::SeekTo(std::int64_t frame, FrameInput& input) {
   if (!options_.no_seeking.empty()) {
     Say({options_.no_seeking}, false);
     return;
-  }
-  // The last frame, or past it: the show plays on into the last screen (a
-  // chapter that begins with the last screen is reached so).
-  if (frame >= LastFrame()) {
-    SetPaused(false);
-    SetReversing(false);
   }
   Jump(frame, input);
 }

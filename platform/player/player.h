@@ -56,8 +56,11 @@ class Player : public Host {
   std::int64_t HeldFrame() const;
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
-  // Goes to `frame` unless seeking is off; past the last frame, to the end.
+  // A key's seek: to `frame`, or, at the last frame or past it, on to the
+  // last screen.
   void Seek(std::int64_t frame, FrameInput& input);
+  // To `frame` (the page's timeline), paused or not, unless seeking is off.
+  void SeekTo(std::int64_t frame, FrameInput& input);
   // Goes to `frame`, clamped to the span.
   void Jump(std::int64_t frame, FrameInput& input);
   // The chapter after, before the one playing at `frame`.

@@ -5,6 +5,8 @@ namespace platform {
 const std::vector<std::string>& PlayerKeyHelp() {
   // At most 36 columns (the smallest window's), and few enough lines
   // that intro's chapters fit below them there and on a phone's page.
+  // A line a key, as shown.
+  // clang-format off
   static const std::vector<std::string> lines = {
       "Space       pause, resume (Esc: PC's)",
       ". ,         frame on, back (paused)",
@@ -17,6 +19,7 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "F1 ? F12 q  keys; screenshots; close",
       "F11 f       full screen (Alt+Enter)",
   };
+  // clang-format on
   return lines;
 }
 

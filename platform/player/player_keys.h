@@ -31,10 +31,10 @@ enum class PlayerKey {
   // for each press (a toggle).
   kReverse,
   kReverseEnd,
-  kLoop,             // 'l': sets the loop's start, then its end, then clears it
-  kQuit,             // 'q': closes, as closing the window does
-  kHelp,             // F1 or '?': the keys
-  kOther,            // any other key: at the last screen, it closes
+  kLoop,   // 'l': sets the loop's start, then its end, then clears it
+  kQuit,   // 'q': closes, as closing the window does
+  kHelp,   // F1 or '?': the keys
+  kOther,  // any other key: at the last screen, it closes
 };
 
 // One line per key, for the help overlay, --help and the README: the keys

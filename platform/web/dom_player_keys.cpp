@@ -2,7 +2,8 @@
 
 namespace platform {
 
-std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_view key, bool shift, bool command) {
+std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_view key, bool shift,
+                                           bool command) {
   if (code == "Space") return PlayerKey::kPause;
   if (code == "ArrowRight") return shift ? PlayerKey::kForwardSecond : PlayerKey::kForward;
   if (code == "ArrowLeft") return shift ? PlayerKey::kBackSecond : PlayerKey::kBack;

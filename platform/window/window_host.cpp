@@ -608,7 +608,8 @@ class WindowHost : public ViewerHost {
       case SDL_KEYUP:
         if (host_keys_down_.erase(event.key.keysym.scancode) == 1) {
           // Backwards play lasts while its key is held.
-          if (PlayerKeyOf(event.key.keysym) == PlayerKey::kReverse) player_keys_.push_back(PlayerKey::kReverseEnd);
+          if (PlayerKeyOf(event.key.keysym) == PlayerKey::kReverse)
+            player_keys_.push_back(PlayerKey::kReverseEnd);
           break;
         }
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);

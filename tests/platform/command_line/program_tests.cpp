@@ -142,7 +142,8 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
        "probe: unknown option '--terminal-colors'; did you mean --terminal-colours? (see --help)"},
       // Nothing is shown headless: what would show it contradicts it.
       {{"--headless", "--window"}, "probe: --headless shows nothing: it takes no --window (see --help)"},
-      {{"--fullscreen", "--headless"}, "probe: --headless shows nothing: it takes no --fullscreen (see --help)"},
+      {{"--fullscreen", "--headless"},
+       "probe: --headless shows nothing: it takes no --fullscreen (see --help)"},
       {{"--headless", "--scale", "2"}, "probe: --headless shows nothing: it takes no --scale (see --help)"},
       {{"--terminal", "--headless", "--record", "x.mkv"},
        "probe: --headless shows nothing: it takes no --terminal (see --help)"},
@@ -175,7 +176,8 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
     std::string line;
   } cases[] = {
       {"starfeild",
-       "probe: --from 'starfeild' is neither a time nor a chapter; did you mean starfield? (chapters: starfield)"},
+       "probe: --from 'starfeild' is neither a time nor a chapter; did you mean starfield? (chapters: "
+       "starfield)"},
       {"stars", "probe: --from 'stars' is neither a time nor a chapter (chapters: starfield)"},
   };
   for (const auto& c : cases) {

@@ -105,9 +105,9 @@ TEST_F(SpanOptionTest, NothingIsLeftBehindByARefusedSpan) {
 TEST_F(SpanOptionTest, HelpListsThePlayersKeysAndTheChapters) {
   EXPECT_EQ(Run("--help"), 0);
   const std::string help = Out();
-  for (const char* line : {"  --from TIME", "  --to TIME", "  --loop", "Space", "PgDn PgUp", "F1 ?",
-                           "Up Down", "Home End", "] [ Bksp", "r l", "F1 ? F12 q", ". ,",
-                           "Chapters: cards, noise, pattern, greetings\n"}) {
+  for (const char* line :
+       {"  --from TIME", "  --to TIME", "  --loop", "Space", "PgDn PgUp", "F1 ?", "Up Down", "Home End",
+        "] [ Bksp", "r l", "F1 ? F12 q", ". ,", "Chapters: cards, noise, pattern, greetings\n"}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
 }

@@ -381,12 +381,9 @@ TEST_F(PlayerTest, StepsBackAndPlaysBackwardsThroughTheStraightRunsPictures) {
   ScriptedViewer viewer;
   viewer.timed_waits_pass = true;  // backwards, a frame's wall time passes between frames
   viewer.at_frame[300] = {Key(PlayerKey::kPause)};
-  viewer.when_waited_on = {{Key(PlayerKey::kStepBack)},
-                           {Key(PlayerKey::kStepBack)},
-                           {Key(PlayerKey::kStep)},
-                           {Key(PlayerKey::kReverse)},
-                           {Key(PlayerKey::kPause)},
-                           {Key(PlayerKey::kOther)}};  // closes the last screen
+  viewer.when_waited_on = {{Key(PlayerKey::kStepBack)}, {Key(PlayerKey::kStepBack)},
+                           {Key(PlayerKey::kStep)},     {Key(PlayerKey::kReverse)},
+                           {Key(PlayerKey::kPause)},    {Key(PlayerKey::kOther)}};  // closes the last screen
   // 301 frames to 300, two back, one on: the 304th shown is 299; 'r' comes
   // up after 70 frames played backwards, from 298 to 229.
   viewer.at_shown_count[374] = {Key(PlayerKey::kReverseEnd)};
@@ -415,6 +412,20 @@ TEST_F(PlayerTest, BackwardsPlayStopsAtTheStartAndPlaysOn) {
   EXPECT_EQ(viewer.Landings(), landings);
   EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
   ExpectPicturesOf(viewer, reference);
+}
+
+// 'q' closes at once, going backwards as anywhere, even with --loop.
+TEST_F(PlayerTest, QuitWhileGoingBackwardsCloses) {
+  ScriptedViewer viewer;
+  viewer.timed_waits_pass = true;
+  viewer.at_frame[200] = {Key(PlayerKey::kReverse)};
+  viewer.at_shown_count[211] = {Key(PlayerKey::kQuit)};  // at 190
+  PlayerOptions options;
+  options.loop = true;
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
+  EXPECT_EQ(viewer.shown.back().frame, 190);
+  EXPECT_EQ(viewer.shown_now, 0);
+  EXPECT_EQ(viewer.finished_with, 0);
 }
 
 // 'l' at 100 and at 150: 150 is followed by 100, twice over, until a third
@@ -555,8 +566,8 @@ TEST_F(PlayerTest, OneSecondThirtySecondsAndTheSpeedBackToOne) {
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
   EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
   const std::int64_t far = 100 + half_minute;
-  EXPECT_EQ(viewer.Landings(),
-            (std::vector<std::int64_t>{0, far, far + 50 - second, far + 80 + second, far + 200 - half_minute}));
+  EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, far, far + 50 - second, far + 80 + second,
+                                                          far + 200 - half_minute}));
   EXPECT_EQ(viewer.speeds.size() >= 3 ? std::vector<double>(viewer.speeds.begin(), viewer.speeds.begin() + 3)
                                       : viewer.speeds,
             (std::vector<double>{2, 4, 1}));

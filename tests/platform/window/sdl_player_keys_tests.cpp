@@ -54,12 +54,13 @@ TEST(SdlPlayerKeysTest, ThePlayersKeysAndNoOthers) {
 
 TEST(SdlPlayerKeysTest, OnlyKeysThatMeanMoreWhenHeldRepeat) {
   for (const PlayerKey key :
-       {PlayerKey::kStep, PlayerKey::kStepBack, PlayerKey::kForward, PlayerKey::kBack, PlayerKey::kNextChapter,
-        PlayerKey::kPreviousChapter, PlayerKey::kSlower, PlayerKey::kFaster}) {
+       {PlayerKey::kStep, PlayerKey::kStepBack, PlayerKey::kForward, PlayerKey::kBack,
+        PlayerKey::kNextChapter, PlayerKey::kPreviousChapter, PlayerKey::kSlower, PlayerKey::kFaster}) {
     EXPECT_TRUE(RepeatsWhenHeld(key));
   }
-  for (const PlayerKey key : {PlayerKey::kPause, PlayerKey::kRestart, PlayerKey::kHelp, PlayerKey::kEnd,
-                             PlayerKey::kNormalSpeed, PlayerKey::kReverse, PlayerKey::kLoop, PlayerKey::kQuit}) {
+  for (const PlayerKey key :
+       {PlayerKey::kPause, PlayerKey::kRestart, PlayerKey::kHelp, PlayerKey::kEnd, PlayerKey::kNormalSpeed,
+        PlayerKey::kReverse, PlayerKey::kLoop, PlayerKey::kQuit}) {
     EXPECT_FALSE(RepeatsWhenHeld(key));
   }
 }
