@@ -1,8 +1,7 @@
-// How long a seek in intro takes to show its first picture, and how fast the
-// show plays unseen. A seek restores the latest checkpoint before its frame,
-// plays the rest unseen and composes the first picture; this times exactly
-// that, from the request to the moment the picture reaches the host. Run it
-// from the build directory, where the picture lies.
+// How long a seek in intro takes to show its first picture (a frame back,
+// backwards play), and how fast the show plays unseen. A seek restores the latest checkpoint before its
+// frame, plays the rest unseen and composes the first picture; this times exactly that, from the request to
+// the moment the picture reaches the host. Run it from the build directory, where the picture lies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/pc/show_runner.h"
 #include "platform/pc/snapshot.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
 #include "platform/player/show_map.h"
 
@@ -93,6 +93,43 @@ void BM_SeekAnywhere(benchmark::State& state) {
   state.counters["checkpoint_MB"] = intro.checkpoints.bytes() / 1e6;
 }
 BENCHMARK(BM_SeekAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A frame back (',' while paused) where it costs most: to the last frame
+// before a checkpoint, the 31 after the one before it played unseen.
+void BM_StepBack(benchmark::State& state) {
+  CheckpointedIntro& intro = Intro();
+  const std::int64_t shown = (state.range(0) + 1) * intro.map.frames / 10 / platform::kCheckpointSpacing *
+                             platform::kCheckpointSpacing;
+  for (auto _ : state) {
+    if (!intro.ShowAt(shown - 1)) state.SkipWithError("the step landed elsewhere");
+  }
+  state.counters["at_s"] = platform::FrameTime(shown) / 1e9;
+}
+BENCHMARK(BM_StepBack)->DenseRange(0, 8, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A second of backwards play ('r' held): 70 frames, each a seek to the
+// frame before the last one shown and its picture, from the middle of the
+// starfield. The worst frame against a frame's time (14.3 ms) says whether
+// the picture keeps up.
+void BM_PlayBackwards70Frames(benchmark::State& state) {
+  CheckpointedIntro& intro = Intro();
+  const std::int64_t start = intro.map.Find("starfield")->frame + 1000;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    for (std::int64_t frame = start - 1; frame >= start - 70; --frame) {
+      const auto begin = std::chrono::steady_clock::now();
+      if (!intro.ShowAt(frame)) state.SkipWithError("a frame back landed elsewhere");
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["worst_frame_ms"] = ms.back();
+  state.counters["median_frame_ms"] = (ms[34] + ms[35]) / 2;
+  state.counters["frame_time_ms"] = 1000 / platform::vga_timing::kFramesPerSecond;
+}
+BENCHMARK(BM_PlayBackwards70Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Taking a snapshot in the middle of the show, and putting it back.
 void BM_SaveSnapshot(benchmark::State& state) {

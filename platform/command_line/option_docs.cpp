@@ -76,9 +76,6 @@ std::string Roff(std::string_view text) {
   return out;
 }
 
-// The width of the keys in PlayerKeyHelp()'s lines.
-constexpr std::size_t kKeyColumns = 10;
-
 std::string RoffOption(std::string_view name) { return Roff("`" + std::string(name) + "`"); }
 
 std::string Upper(std::string_view text) {
@@ -187,9 +184,8 @@ std::string ManualPage(const ManualPageFacts& facts) {
   }
   page += ".SH KEYS\nIn the window and the terminal; none of them but Esc reaches the PC.\n";
   for (const std::string& key : PlayerKeyHelp()) {
-    // The keys fill the first kKeyColumns columns.
-    const std::string keys = key.substr(0, key.find_last_not_of(' ', kKeyColumns - 1) + 1);
-    page += ".TP\n.B " + keys + "\n" + Roff(key.substr(kKeyColumns + 1)) + ".\n";
+    const std::string keys = key.substr(0, key.find_last_not_of(' ', kPlayerKeyColumns - 1) + 1);
+    page += ".TP\n.B " + keys + "\n" + Roff(key.substr(kPlayerKeyColumns + 1)) + ".\n";
   }
   page += ".SH CHAPTERS\nThe show marks these chapters, which " + RoffOption("--from") + ", " +
           RoffOption("--to") + " and the Page Up and Page Down keys go to:\n" + Roff(facts.chapters) + ".\n";

@@ -86,12 +86,9 @@ int EditDistance(std::string_view a, std::string_view b) {
 constexpr int kMaxSuggestionEdits = 2;
 
 std::string UnknownArgument(std::string_view arg) {
-  std::string_view nearest;
-  int nearest_edits = kMaxSuggestionEdits + 1;
-  for (const OptionSpec& option : OptionTable()) {
-    const int edits = EditDistance(arg, option.name);
-    if (edits < nearest_edits) nearest = option.name, nearest_edits = edits;
-  }
+  std::vector<std::string_view> names;
+  for (const OptionSpec& option : OptionTable()) names.push_back(option.name);
+  const std::string_view nearest = NearestName(arg, names);
   std::string message = arg.starts_with("-") ? "unknown option " : "unexpected argument ";
   message += Quoted(arg);
   if (!nearest.empty()) message += "; did you mean " + std::string(nearest) + "?";
@@ -247,6 +244,9 @@ constexpr OptionSpec kOptions[] = {
        return !time.empty();
      },
      "a time (40, 40.5, 1:05) or a chapter"},
+    {"--loop", "", OptionValue::kNone,
+     "play the show (or the `--from`/`--to` span) again each time it ends, until closed; not with `--record`",
+     [](std::string_view, Options* o) { return o->loop = true; }, ""},
     {"--version", "", OptionValue::kNone, "the program's name, version and the commit it was built from",
      [](std::string_view, Options* o) { return o->version = true; }, ""},
     {"--help", "", OptionValue::kNone, "the options, the player's keys and the show's chapters",
@@ -260,6 +260,16 @@ bool Given(const std::vector<std::string_view>& given, std::string_view name) {
 }  // namespace
 
 std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+std::string_view NearestName(std::string_view text, std::span<const std::string_view> names) {
+  std::string_view nearest;
+  int nearest_edits = kMaxSuggestionEdits + 1;
+  for (const std::string_view name : names) {
+    const int edits = EditDistance(text, name);
+    if (edits < nearest_edits) nearest = name, nearest_edits = edits;
+  }
+  return nearest;
+}
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
   std::vector<std::string_view> given;
@@ -279,6 +289,14 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
   }
   if (!options->trace_path.empty() && (!options->from.empty() || !options->to.empty())) {
     return "--trace covers one whole run from power-on: it takes no --from or --to";
+  }
+  if (options->headless) {
+    for (const std::string_view name : {"--window", "--fullscreen", "--scale", "--terminal"}) {
+      if (Given(given, name)) return "--headless shows nothing: it takes no " + std::string(name);
+    }
+  }
+  if (options->loop && !options->record_path.empty()) {
+    return "--loop plays without end: a recording needs an end, so it takes no --loop";
   }
   if (options->record_path.empty()) {
     for (const std::string_view name : {"--format", "--size", "--hold"}) {

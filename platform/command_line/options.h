@@ -50,6 +50,7 @@ struct Options {
   // once the show's chapters are known (empty: from the start, to the end).
   std::string from;
   std::string to;
+  bool loop = false;  // the span again each time it ends
 };
 
 // What an option's value is, for a shell completing it.
@@ -88,6 +89,10 @@ inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
 // malformed value, an argument the platform does not know (naming the nearest
 // option, if one is close) or a recording's option without --record.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options);
+
+// The one of `names` within two edits of `text` (a slip of the fingers),
+// the nearest; empty for none.
+std::string_view NearestName(std::string_view text, std::span<const std::string_view> names);
 
 // Headless when asked, or when tracing or recording without --window or --terminal.
 bool RunsHeadless(const Options& options);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
@@ -99,17 +100,26 @@ std::optional<std::string> CheckOutputs(const Options& options) {
 // none.
 std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& map, PlayerOptions* player) {
   const std::string chapters = " (chapters: " + map.Names() + ")";
+  std::vector<std::string_view> names;
+  for (const Chapter& chapter : map.chapters) names.push_back(chapter.name);
+  const auto neither = [&](std::string_view option, const std::string& text) {
+    std::string message = std::string(option) + " " + Quoted(text) + " is neither a time nor a chapter";
+    if (const std::string_view nearest = NearestName(text, names); !nearest.empty())
+      message += "; did you mean " + std::string(nearest) + "?";
+    return message + chapters;
+  };
   if (!options.from.empty()) {
     const auto from = FrameNamed(options.from, map, false);
-    if (!from) return "--from " + Quoted(options.from) + " is neither a time nor a chapter" + chapters;
-    if (*from >= map.frames) {
+    if (!from) return neither("--from", options.from);
+    // A chapter that begins with the last screen is there to be seen.
+    if (*from > map.frames || (*from == map.frames && map.Find(options.from) == nullptr)) {
       return "--from " + Quoted(options.from) + " is past the end, at " + ClockText(map.length) + chapters;
     }
     player->from = *from;
   }
   if (!options.to.empty()) {
     const auto to = FrameNamed(options.to, map, true);
-    if (!to) return "--to " + Quoted(options.to) + " is neither a time nor a chapter" + chapters;
+    if (!to) return neither("--to", options.to);
     if (*to <= player->from) {
       const std::string start = options.from.empty() ? "the show's start" : "--from " + Quoted(options.from);
       return "--to " + Quoted(options.to) + " is not after " + start + chapters;
@@ -204,7 +214,8 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                                   : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
                                                 : LocalTicksNow());
   if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
-  SetUpShowFolder(name, options.dir, program.data_file);
+  // What the folder lacks is said once the options have all been found sound.
+  const std::string folder_note = SetUpShowFolder(name, options.dir, program.data_file);
   keyboard().esc_from_read = options.press_esc_from_read;
 
   // A person watching, or a span to find: the player, which needs to know
@@ -220,11 +231,15 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   if (played) {
     if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
       std::fprintf(stderr, "%s: %s\n", name, error->c_str());
+      if (!folder_note.empty()) std::fprintf(stderr, "%s\n", folder_note.c_str());
       return kUsageExitCode;
     }
+    player_options.loop = options.loop;
     if (!options.trace_path.empty()) player_options.no_seeking = "no seeking while tracing";
     if (!options.record_path.empty()) player_options.no_seeking = "no seeking while recording";
   }
+
+  if (!folder_note.empty()) std::fprintf(stderr, "%s\n", folder_note.c_str());
 
   std::string error;
   Viewer* viewer = nullptr;

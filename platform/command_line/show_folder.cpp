@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -46,19 +45,17 @@ std::string WhyUnreadable(const fs::path& path) {
 
 }  // namespace
 
-void SetUpShowFolder(const char* program, const std::string& folder, const char* data_file) {
+std::string SetUpShowFolder(const char* program, const std::string& folder, const char* data_file) {
   SetCurrentFolder(folder);
-  if (data_file == nullptr) return;
+  if (data_file == nullptr) return "";
   std::error_code error;
   const fs::path shown = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
   // Something the PC cannot read stands under the name: the show opens it
   // and goes on without it, as the PC would.
   if (const std::string why = WhyUnreadable(shown / data_file); !why.empty()) {
-    std::fprintf(stderr, "%s: %s in the current folder (%s) %s\n", program, data_file, shown.c_str(),
-                 why.c_str());
-    return;
+    return std::string(program) + ": " + data_file + " in the current folder (" + shown.string() + ") " + why;
   }
-  if (fs::exists(shown / data_file, error)) return;
+  if (fs::exists(shown / data_file, error)) return "";
 
   const fs::path program_folder = ProgramFolder();
   const fs::path build_folder = VGA_DEMOS_BUILD_DIR;
@@ -67,20 +64,17 @@ void SetUpShowFolder(const char* program, const std::string& folder, const char*
     const fs::path installed = (program_folder / VGA_DEMOS_DATA_FROM_BIN / data_file).lexically_normal();
     if (fs::is_regular_file(installed, error)) {
       SetStandInFile(data_file, installed.string());
-      std::fprintf(stderr, "%s: no %s in the current folder (%s); using the installed one, %s\n", program,
-                   data_file, shown.c_str(), installed.c_str());
-      return;
+      return std::string(program) + ": no " + data_file + " in the current folder (" + shown.string() +
+             "); using the installed one, " + installed.string();
     }
   }
   if (fs::is_regular_file(build_folder / data_file, error)) {
-    std::fprintf(stderr,
-                 "%s: %s was not found in the current folder (%s); the build put one in %s (start %s "
-                 "there, or add --dir %s)\n",
-                 program, data_file, shown.c_str(), build_folder.c_str(), program, build_folder.c_str());
-  } else {
-    std::fprintf(stderr, "%s: %s was not found in the current folder (%s)\n", program, data_file,
-                 shown.c_str());
+    return std::string(program) + ": " + data_file + " was not found in the current folder (" +
+           shown.string() + "); the build put one in " + build_folder.string() + " (start " + program +
+           " there, or add --dir " + build_folder.string() + ")";
   }
+  return std::string(program) + ": " + data_file + " was not found in the current folder (" + shown.string() +
+         ")";
 }
 
 }  // namespace platform

@@ -19,4 +19,7 @@ inline std::string WaitingForKeyTitle(std::string_view program) {
   return std::string(program) + " - ended, press a key";
 }
 
+// The window's title while the player is paused.
+inline std::string PausedTitle(std::string_view program) { return std::string(program) + " - paused"; }
+
 }  // namespace platform

@@ -88,7 +88,8 @@ std::optional<std::int64_t> FrameNamed(std::string_view text, const ShowMap& map
 }
 
 std::string ClockText(Nanoseconds at) {
-  const std::int64_t tenths = at / 100'000'000;
+  // Rounded: a frame that starts 10 ms before 0:20 is at 0:20.0.
+  const std::int64_t tenths = (at + 50'000'000) / 100'000'000;
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
                 static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));

@@ -4,21 +4,33 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
 
 namespace platform {
 namespace {
 
 constexpr double kSeekSeconds = 5;
+constexpr double kShortSeekSeconds = 1;
+constexpr double kLongSeekSeconds = 30;
 constexpr int kSlowestExponent = -3;  // 1/8
 constexpr int kFastestExponent = 3;   // 8x
 constexpr auto kMessageTime = std::chrono::seconds(2);
 // The program stopped at --to: ended as a closed window ends it.
 constexpr int kCutExitCode = 0;
+// 'q': as closing the window.
+constexpr int kQuitExitCode = 0;
 
 std::string SpeedText(int exponent) {
   if (exponent >= 0) return "speed " + std::to_string(1 << exponent) + "x";
   return "speed 1/" + std::to_string(1 << -exponent) + "x";
+}
+
+// A key went down for the PC among `input`'s keys from `first` on.
+bool PcKeyWentDown(const FrameInput& input, std::size_t first) {
+  const auto& keys = input.keys();
+  return std::any_of(keys.begin() + static_cast<std::ptrdiff_t>(std::min(first, keys.size())), keys.end(),
+                     [](const KeyEvent& key) { return key.down; });
 }
 
 }  // namespace
@@ -31,9 +43,11 @@ Player::Player(Host& shown, Viewer* viewer, PlayerOptions options)
 
 double Player::Speed() const { return std::ldexp(1.0, speed_exponent_); }
 
-// Paused, the player holds a frame: that one is composed even where the host
-// would have let it go unseen.
-bool Player::WantsPictures() const { return frame_ >= target_ && (paused_ || shown_.WantsPictures()); }
+// Paused or going backwards, the player shows every frame it lands on: that
+// one is composed even where the host would have let it go unseen.
+bool Player::WantsPictures() const {
+  return frame_ >= target_ && (paused_ || reversing_ || shown_.WantsPictures());
+}
 
 void Player::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   pictured_ = true;
@@ -55,21 +69,42 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
     return;
   }
   if (options_.to && frame_ >= *options_.to) {
-    input.RequestEnd(kCutExitCode);
+    if (options_.loop) {
+      Jump(options_.from, input);
+    } else {
+      input.RequestEnd(kCutExitCode);
+    }
     return;
   }
   if (viewer_ == nullptr || !viewer_->TakesKeys()) return;
+  // 'q', or the window closed while the player waited.
+  const auto ended = [&] {
+    if (input.end_request()) ended_by_request_ = true;
+    return ended_by_request_;
+  };
   HandleKeys(input);
+  if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
+  if (ended()) return;
+  // The loop's last frame has been shown: its first comes next.
+  if (loop_end_ && !reversing_ && !input.seek_request() && Position() >= *loop_end_)
+    Jump(*loop_start_, input);
   // Paused after a frame shown: virtual time stands still until a key. A
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
-  while (paused_ && !step_ && frame_ > target_ && ended_pictured_ && !input.seek_request()) {
+  while (paused_ && !reversing_ && !step_ && frame_ > target_ && ended_pictured_ && !input.seek_request()) {
+    const std::size_t keys_before = input.keys().size();
     viewer_->WaitForInput(input, overlay_until_);
-    if (input.end_request()) {
-      ended_by_request_ = true;
-      return;
+    if (ended()) return;
+    // A key for the PC (Esc) resumes the show, which sees it go down as
+    // this frame ends.
+    if (PcKeyWentDown(input, keys_before)) {
+      SetPaused(false);
+      viewer_->Repace(Speed());
+      Say({"playing  " + Where(Position())}, false);
     }
     HandleKeys(input);
+    if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
+    if (ended()) return;
     HideOverlayWhenDue();
   }
   step_ = false;
@@ -84,7 +119,12 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
     arriving_ = false;
     return frame;
   }
-  if (viewer_ == nullptr || !viewer_->TakesKeys() || ended_by_request_) return std::nullopt;
+  if (ended_by_request_) return std::nullopt;
+  if (options_.loop) return Restart(options_.from);
+  if (viewer_ == nullptr || !viewer_->TakesKeys()) return std::nullopt;
+  SetPaused(false);
+  SetReversing(false);
+  if (!help_ && !overlay_until_) viewer_->ShowOverlay({});
   // The last screen stays until a key that is not one of the seeking keys.
   viewer_->ShowNow(last_screen);
   FrameInput input;
@@ -97,29 +137,53 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
     }
     for (const PlayerKey key : viewer_->TakePlayerKeys()) {
       switch (key) {
-        case PlayerKey::kBack:
-        case PlayerKey::kRestart:
-        case PlayerKey::kPreviousChapter: {
+        case PlayerKey::kHelp: ToggleHelp(); break;
+        case PlayerKey::kSlower: ChangeSpeed(-1); break;
+        case PlayerKey::kFaster: ChangeSpeed(+1); break;
+        case PlayerKey::kNormalSpeed: ChangeSpeed(-speed_exponent_); break;
+        case PlayerKey::kForward:
+        case PlayerKey::kForwardSecond:
+        case PlayerKey::kForwardLong:
+        case PlayerKey::kStep:
+        case PlayerKey::kEnd:
+        case PlayerKey::kLoop:
+        case PlayerKey::kNextChapter: Say({"the end"}, false); break;
+        case PlayerKey::kReverseEnd: break;
+        default: {
+          const auto target = BackIntoTheShow(key);
+          if (!target) return std::nullopt;
           if (!options_.no_seeking.empty()) {
             Say({options_.no_seeking}, false);
             break;
           }
-          const std::int64_t end = frame_;
-          std::int64_t target = 0;
-          if (key == PlayerKey::kBack) target = std::max<std::int64_t>(0, end - FramesIn(kSeekSeconds));
-          if (key == PlayerKey::kPreviousChapter) {
-            if (const Chapter* last = options_.map.ChapterAt(end)) target = last->frame;
-          }
-          return Restart(target);
+          const bool paused = key == PlayerKey::kStepBack;
+          const std::int64_t frame = Restart(*target);
+          SetPaused(paused);
+          SetReversing(key == PlayerKey::kReverse);
+          return frame;
         }
-        case PlayerKey::kHelp: ToggleHelp(); break;
-        case PlayerKey::kSlower: ChangeSpeed(-1); break;
-        case PlayerKey::kFaster: ChangeSpeed(+1); break;
-        case PlayerKey::kForward:
-        case PlayerKey::kNextChapter: Say({"the end"}, false); break;
-        default: return std::nullopt;
       }
     }
+  }
+}
+
+std::optional<std::int64_t> Player::BackIntoTheShow(PlayerKey key) const {
+  const std::int64_t end = frame_;
+  const auto back = [&](double seconds) { return std::max<std::int64_t>(0, end - FramesIn(seconds)); };
+  switch (key) {
+    case PlayerKey::kBack: return back(kSeekSeconds);
+    case PlayerKey::kBackSecond: return back(kShortSeekSeconds);
+    case PlayerKey::kBackLong: return back(kLongSeekSeconds);
+    case PlayerKey::kRestart: return 0;
+    // The start of the chapter the last frame showed: one that begins with
+    // the last screen has no frame to go back to.
+    case PlayerKey::kPreviousChapter: {
+      const Chapter* last = options_.map.ChapterAt(LastFrame());
+      return last != nullptr ? last->frame : 0;
+    }
+    case PlayerKey::kStepBack:
+    case PlayerKey::kReverse: return LastFrame();
+    default: return std::nullopt;
   }
 }
 
@@ -131,7 +195,7 @@ int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
 std::int64_t Player::Restart(std::int64_t target) {
   frame_ = target_ = target;
   arriving_ = true;
-  paused_ = false;
+  SetPaused(false);
   return target;
 }
 
@@ -145,60 +209,98 @@ std::int64_t Player::LastFrame() const {
 }
 
 void Player::HandleKeys(FrameInput& input) {
-  if (const auto frame = viewer_->TakeSeek()) Seek(*frame, input);
+  if (const auto frame = viewer_->TakeSeek()) SeekTo(*frame, input);
   for (const PlayerKey key : viewer_->TakePlayerKeys()) {
     const std::int64_t at = Position();
     switch (key) {
       case PlayerKey::kPause:
-        paused_ = !paused_;
+        SetPaused(!paused_);
         if (!paused_) viewer_->Repace(Speed());
         Say({paused_ ? "paused  " + Where(HeldFrame()) : "playing  " + Where(at)}, paused_);
         break;
       case PlayerKey::kStep:
         if (paused_) step_ = true;
-        paused_ = true;
+        SetPaused(true);
         Say({"paused  " + Where(step_ ? at + 1 : HeldFrame())}, true);
         break;
+      case PlayerKey::kStepBack: {
+        const std::int64_t shown = paused_ ? HeldFrame() : at;
+        SetPaused(true);
+        Seek(shown - 1, input);
+        break;
+      }
       case PlayerKey::kForward: Seek(at + FramesIn(kSeekSeconds), input); break;
       case PlayerKey::kBack: Seek(at - FramesIn(kSeekSeconds), input); break;
+      case PlayerKey::kForwardSecond: Seek(at + FramesIn(kShortSeekSeconds), input); break;
+      case PlayerKey::kBackSecond: Seek(at - FramesIn(kShortSeekSeconds), input); break;
+      case PlayerKey::kForwardLong: Seek(at + FramesIn(kLongSeekSeconds), input); break;
+      case PlayerKey::kBackLong: Seek(at - FramesIn(kLongSeekSeconds), input); break;
       case PlayerKey::kRestart: Seek(0, input); break;
+      case PlayerKey::kEnd: Seek(LastFrame(), input); break;
       case PlayerKey::kNextChapter: {
-        const Chapter* next = nullptr;
-        for (const Chapter& chapter : options_.map.chapters) {
-          if (chapter.frame > at) {
-            next = &chapter;
-            break;
-          }
-        }
-        if (next == nullptr) {
+        const std::int64_t next = NextChapterAfter(at);
+        if (next < 0) {
           Say({"no chapter after " + Where(at)}, false);
         } else {
-          Seek(next->frame, input);
+          Seek(next, input);
         }
         break;
       }
-      case PlayerKey::kPreviousChapter: {
-        const Chapter* current = options_.map.ChapterAt(at);
-        const Chapter* previous = nullptr;
-        for (const Chapter& chapter : options_.map.chapters) {
-          if (current != nullptr && chapter.frame < current->frame) previous = &chapter;
-        }
-        Seek(previous != nullptr ? previous->frame : 0, input);
-        break;
-      }
+      case PlayerKey::kPreviousChapter: Seek(PreviousChapterBefore(at), input); break;
       case PlayerKey::kSlower: ChangeSpeed(-1); break;
       case PlayerKey::kFaster: ChangeSpeed(+1); break;
+      case PlayerKey::kNormalSpeed: ChangeSpeed(-speed_exponent_); break;
+      case PlayerKey::kReverse:
+        if (!options_.no_seeking.empty()) {
+          Say({options_.no_seeking}, false);
+          break;
+        }
+        SetReversing(!reversing_);
+        break;
+      case PlayerKey::kReverseEnd: SetReversing(false); break;
+      case PlayerKey::kLoop: SetLoopMark(); break;
+      case PlayerKey::kQuit: input.RequestEnd(kQuitExitCode); return;
       case PlayerKey::kHelp: ToggleHelp(); break;
       case PlayerKey::kOther: break;
     }
   }
 }
 
+std::int64_t Player::NextChapterAfter(std::int64_t frame) const {
+  for (const Chapter& chapter : options_.map.chapters) {
+    if (chapter.frame > frame) return chapter.frame;
+  }
+  return -1;
+}
+
+std::int64_t Player::PreviousChapterBefore(std::int64_t frame) const {
+  const Chapter* current = options_.map.ChapterAt(frame);
+  std::int64_t previous = 0;
+  for (const Chapter& chapter : options_.map.chapters) {
+    if (current != nullptr && chapter.frame < current->frame) previous = chapter.frame;
+  }
+  return previous;
+}
+
 void Player::Seek(std::int64_t frame, FrameInput& input) {
+  // A key to the last frame, or past it: the show plays on into the last
+  // screen (a chapter that begins with the last screen is reached so).
+  if (frame >= LastFrame() && options_.no_seeking.empty()) {
+    SetPaused(false);
+    SetReversing(false);
+  }
+  SeekTo(frame, input);
+}
+
+void Player::SeekTo(std::int64_t frame, FrameInput& input) {
   if (!options_.no_seeking.empty()) {
     Say({options_.no_seeking}, false);
     return;
   }
+  Jump(frame, input);
+}
+
+void Player::Jump(std::int64_t frame, FrameInput& input) {
   // The runner goes there once this frame's end is over, from its nearest
   // checkpoint; the next frame to end is then the target.
   const std::int64_t target = std::clamp<std::int64_t>(frame, 0, LastFrame());
@@ -208,12 +310,73 @@ void Player::Seek(std::int64_t frame, FrameInput& input) {
   step_ = false;
 }
 
+void Player::PlayBackwards(FrameInput& input) {
+  // A frame back for each frame's worth of wall time at the speed.
+  const auto frame_time = std::chrono::duration_cast<Viewer::WallClock::duration>(
+      std::chrono::duration<double>(1 / (vga_timing::kFramesPerSecond * Speed())));
+  const auto now = Viewer::WallClock::now();
+  const auto due = reverse_due_.value_or(now);
+  while (reversing_ && !input.seek_request() && !input.end_request() && Viewer::WallClock::now() < due) {
+    viewer_->WaitForInput(input, due);
+    if (!input.end_request()) HandleKeys(input);
+  }
+  if (!reversing_ || input.seek_request() || input.end_request()) return;
+  // Behind by more than a frame (a slow display): counted on from now.
+  reverse_due_ = std::max(due, Viewer::WallClock::now() - frame_time) + frame_time;
+  const std::int64_t at = Position();
+  if (at <= 0) {
+    SetReversing(false);
+    Say({(paused_ ? "paused  " : "") + Where(0)}, paused_);
+    return;
+  }
+  Jump(at - 1, input);
+}
+
+void Player::SetReversing(bool reversing) {
+  if (reversing_ == reversing) return;
+  reversing_ = reversing;
+  reverse_due_.reset();
+  if (viewer_ == nullptr) return;
+  viewer_->Repace(Speed());
+  if (reversing) {
+    Say({"backwards  " + Where(Position())}, true);
+  } else {
+    Say({(paused_ ? "paused  " : "playing  ") + Where(Position())}, paused_);
+  }
+}
+
+void Player::SetLoopMark() {
+  const std::int64_t at = paused_ ? HeldFrame() : Position();
+  if (loop_end_ || (loop_start_ && at == *loop_start_)) {
+    loop_start_.reset();
+    loop_end_.reset();
+    Say({"loop cleared"}, false);
+  } else if (!loop_start_) {
+    loop_start_ = at;
+    Say({"loop from A " + ClockText(FrameTime(at))}, false);
+  } else {
+    loop_end_ = at;
+    if (*loop_end_ < *loop_start_) std::swap(*loop_start_, *loop_end_);
+    Say({"loop " + Where(Position())}, false);
+  }
+}
+
 // The seek has landed: the wall clock is counted afresh from here.
 void Player::Arrive() {
   arriving_ = false;
   if (viewer_ == nullptr) return;
   viewer_->Repace(Speed());
-  Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
+  if (reversing_) {
+    Say({"backwards  " + Where(target_)}, true);
+  } else {
+    Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
+  }
+}
+
+void Player::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  if (viewer_ != nullptr) viewer_->ShowPaused(paused);
 }
 
 void Player::ChangeSpeed(int step) {
@@ -225,7 +388,7 @@ void Player::ChangeSpeed(int step) {
 void Player::ToggleHelp() {
   if (help_) {
     help_ = false;
-    viewer_->ShowOverlay({});
+    viewer_->ShowOverlay(Status());
     overlay_until_.reset();
     return;
   }
@@ -233,6 +396,12 @@ void Player::ToggleHelp() {
   lines.push_back("chapters: " + options_.map.Names());
   Say(std::move(lines), true);
   help_ = true;
+}
+
+std::vector<std::string> Player::Status() const {
+  if (reversing_) return {"backwards  " + Where(Position())};
+  if (paused_) return {"paused  " + Where(HeldFrame())};
+  return {};
 }
 
 void Player::Say(std::vector<std::string> lines, bool sticky) {
@@ -249,12 +418,17 @@ void Player::Say(std::vector<std::string> lines, bool sticky) {
 std::string Player::Where(std::int64_t frame) const {
   std::string text = ClockText(FrameTime(frame)) + " / " + ClockText(options_.map.length);
   if (const Chapter* chapter = options_.map.ChapterAt(frame)) text += "  " + chapter->name;
+  if (loop_start_) {
+    text += "  loop " + ClockText(FrameTime(*loop_start_)) + "-";
+    if (loop_end_) text += ClockText(FrameTime(*loop_end_));
+  }
   return text;
 }
 
+// A message's time is up: what stays (paused, where) comes back.
 void Player::HideOverlayWhenDue() {
   if (overlay_until_ && Viewer::WallClock::now() >= *overlay_until_) {
-    viewer_->ShowOverlay({});
+    viewer_->ShowOverlay(Status());
     overlay_until_.reset();
   }
 }

@@ -29,6 +29,9 @@ struct PlayerOptions {
   // Why seeking is off (a trace or a recording covers one run from
   // power-on); empty: it is on.
   std::string no_seeking;
+  // The span plays again from `from` each time it ends (--loop), until the
+  // person closes it.
+  bool loop = false;
 };
 
 class Player : public Host {
@@ -53,11 +56,30 @@ class Player : public Host {
   std::int64_t HeldFrame() const;
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
+  // A key's seek: to `frame`, or, at the last frame or past it, on to the
+  // last screen.
   void Seek(std::int64_t frame, FrameInput& input);
+  // To `frame` (the page's timeline), paused or not, unless seeking is off.
+  void SeekTo(std::int64_t frame, FrameInput& input);
+  // Goes to `frame`, clamped to the span.
+  void Jump(std::int64_t frame, FrameInput& input);
+  // The chapter after, before the one playing at `frame`.
+  std::int64_t NextChapterAfter(std::int64_t frame) const;
+  std::int64_t PreviousChapterBefore(std::int64_t frame) const;
+  // Waits out the frame's wall time, then asks for the frame before.
+  void PlayBackwards(FrameInput& input);
+  void SetReversing(bool reversing);
+  void SetLoopMark();
+  // From the last screen: back into the show at the frame `key` goes to;
+  // none for a key that does not.
+  std::optional<std::int64_t> BackIntoTheShow(PlayerKey key) const;
   std::int64_t Restart(std::int64_t target);
   void Arrive();
+  void SetPaused(bool paused);
   void ChangeSpeed(int step);
   void ToggleHelp();
+  // What stays on screen between messages: that the show is paused, where.
+  std::vector<std::string> Status() const;
   // A message that stays for a moment, or, `sticky`, until the next.
   void Say(std::vector<std::string> lines, bool sticky);
   std::string Where(std::int64_t frame) const;
@@ -76,6 +98,11 @@ class Player : public Host {
   int speed_exponent_ = 0;
   bool help_ = false;
   bool ended_by_request_ = false;
+  bool reversing_ = false;
+  std::optional<Viewer::WallClock::time_point> reverse_due_;  // when the next frame back is due
+  // The loop the person marked: its first frame, and its last once set.
+  std::optional<std::int64_t> loop_start_;
+  std::optional<std::int64_t> loop_end_;
   std::optional<Viewer::WallClock::time_point> overlay_until_;
 };
 

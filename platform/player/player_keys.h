@@ -2,6 +2,7 @@
 // the PC's keyboard port.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,19 +10,36 @@ namespace platform {
 
 enum class PlayerKey {
   kPause,            // Space: pause and resume
-  kStep,             // '.' while paused: one frame on
+  kStep,             // '.': one frame on, paused
+  kStepBack,         // ',': one frame back, paused
   kForward,          // Right: 5 s on
   kBack,             // Left: 5 s back
+  kForwardSecond,    // Shift+Right: 1 s on
+  kBackSecond,       // Shift+Left: 1 s back
+  kForwardLong,      // Up: 30 s on
+  kBackLong,         // Down: 30 s back
   kRestart,          // Home: the show again from power-on
+  kEnd,              // End: the last screen
   kNextChapter,      // Page Down
   kPreviousChapter,  // Page Up
   kSlower,           // '[': half the speed
   kFaster,           // ']': twice the speed
-  kHelp,             // F1 or '?': the keys
-  kOther,            // any other key: at the last screen, it closes
+  kNormalSpeed,      // Backspace: the speed back to 1x
+  // 'r': backwards play begins, or, going backwards, ends. The window
+  // sends it as 'r' goes down and kReverseEnd as it comes up (backwards
+  // while held); the terminal, which sees no key come up, sends kReverse
+  // for each press (a toggle).
+  kReverse,
+  kReverseEnd,
+  kLoop,   // 'l': sets the loop's start, then its end, then clears it
+  kQuit,   // 'q': closes, as closing the window does
+  kHelp,   // F1 or '?': the keys
+  kOther,  // any other key: at the last screen, it closes
 };
 
-// One line per key, for the help overlay, --help and the README.
+// One line per key, for the help overlay, --help and the README: the keys
+// in the first kPlayerKeyColumns columns, then a space and what they do.
+inline constexpr std::size_t kPlayerKeyColumns = 11;
 const std::vector<std::string>& PlayerKeyHelp();
 
 }  // namespace platform

@@ -64,6 +64,11 @@ ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
       checkpoints->Add(runner.Save());
   } while (runner.RunFrame(host));
   map.length = runner.machine().clock.now;
+  // A chapter begun during the show's last frame (the farewell line written
+  // as the show ends) is first seen on the last screen: it begins there.
+  for (Chapter& chapter : map.chapters) {
+    if (chapter.frame >= map.frames - 1) chapter.frame = map.frames;
+  }
   runner.GoTo(0, nullptr);
   return map;
 }

@@ -62,6 +62,10 @@ class Viewer {
   // `lines` over the picture (none: nothing).
   virtual void ShowOverlay(const std::vector<std::string>& lines) = 0;
 
+  // Whether the show is paused, for a host that says so beside the overlay
+  // (the window's title).
+  virtual void ShowPaused(bool /*paused*/) {}
+
   // Shows `screen` at once and keeps it: the last screen.
   virtual void ShowNow(const Screen& screen) = 0;
 };

@@ -54,9 +54,20 @@ std::optional<PlayerKey> PlayerKeyOf(TerminalKey key) {
   switch (key) {
     case TerminalKey::kSpace: return PlayerKey::kPause;
     case TerminalKey::kPeriod: return PlayerKey::kStep;
+    case TerminalKey::kComma: return PlayerKey::kStepBack;
     case TerminalKey::kRight: return PlayerKey::kForward;
     case TerminalKey::kLeft: return PlayerKey::kBack;
+    case TerminalKey::kShiftRight: return PlayerKey::kForwardSecond;
+    case TerminalKey::kShiftLeft: return PlayerKey::kBackSecond;
+    case TerminalKey::kUp: return PlayerKey::kForwardLong;
+    case TerminalKey::kDown: return PlayerKey::kBackLong;
     case TerminalKey::kHome: return PlayerKey::kRestart;
+    case TerminalKey::kEnd: return PlayerKey::kEnd;
+    case TerminalKey::kBackspace: return PlayerKey::kNormalSpeed;
+    // No key comes up in a terminal: 'r' starts backwards play, and stops it.
+    case TerminalKey::kR: return PlayerKey::kReverse;
+    case TerminalKey::kL: return PlayerKey::kLoop;
+    case TerminalKey::kQ: return PlayerKey::kQuit;
     case TerminalKey::kPageDown: return PlayerKey::kNextChapter;
     case TerminalKey::kPageUp: return PlayerKey::kPreviousChapter;
     case TerminalKey::kLeftBracket: return PlayerKey::kSlower;
@@ -242,6 +253,14 @@ class TerminalHost : public ViewerHost {
     }
   }
 
+  void Suspend() {
+    output_.DrainUntil(Clock::now() + kFinalOutputLimit);
+    state_->Suspend();
+    // The shell has written over the screen meanwhile, and its size may be
+    // another.
+    Refit();
+  }
+
   // A new size: the whole screen is drawn afresh.
   void Refit() {
     int columns = kFallbackColumns, rows = kFallbackRows;
@@ -277,6 +296,8 @@ class TerminalHost : public ViewerHost {
         player_keys_.push_back(PlayerKey::kOther);
       } else if (key == TerminalKey::kInterrupt) {
         interrupted_ = true;
+      } else if (key == TerminalKey::kSuspend) {
+        Suspend();
       } else if (const auto player_key = PlayerKeyOf(key)) {
         player_keys_.push_back(*player_key);
       }

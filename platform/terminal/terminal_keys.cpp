@@ -5,14 +5,25 @@ namespace {
 
 constexpr char kEscByte = 0x1b;
 constexpr char kCtrlC = 0x03;
+constexpr char kCtrlZ = 0x1a;
+// Backspace sends DEL on most terminals, Ctrl+H on some.
+constexpr char kDelete = 0x7f;
+constexpr char kCtrlH = 0x08;
 
 }  // namespace
 
 TerminalKey TerminalKeyReader::KeyOfByte(char byte) {
   switch (byte) {
     case kCtrlC: return TerminalKey::kInterrupt;
+    case kCtrlZ: return TerminalKey::kSuspend;
+    case kDelete:
+    case kCtrlH: return TerminalKey::kBackspace;
     case ' ': return TerminalKey::kSpace;
     case '.': return TerminalKey::kPeriod;
+    case ',': return TerminalKey::kComma;
+    case 'r': return TerminalKey::kR;
+    case 'l': return TerminalKey::kL;
+    case 'q': return TerminalKey::kQ;
     case '[': return TerminalKey::kLeftBracket;
     case ']': return TerminalKey::kRightBracket;
     case '?': return TerminalKey::kQuestionMark;
@@ -20,16 +31,23 @@ TerminalKey TerminalKeyReader::KeyOfByte(char byte) {
   }
 }
 
-// xterm's and the console's sequences; a modifier (";2") changes nothing.
+// xterm's and the console's sequences; of the modifiers (";2" Shift, ";5"
+// Ctrl, ...), only Shift on the arrows changes the key.
 TerminalKey TerminalKeyReader::KeyOfSequence(const std::string& parameters, char final) {
-  const std::string first = parameters.substr(0, parameters.find(';'));
+  const std::size_t semicolon = parameters.find(';');
+  const std::string first = parameters.substr(0, semicolon);
+  const bool shift = semicolon != std::string::npos && parameters.substr(semicolon + 1) == "2";
   switch (final) {
-    case 'C': return TerminalKey::kRight;
-    case 'D': return TerminalKey::kLeft;
+    case 'A': return TerminalKey::kUp;
+    case 'B': return TerminalKey::kDown;
+    case 'C': return shift ? TerminalKey::kShiftRight : TerminalKey::kRight;
+    case 'D': return shift ? TerminalKey::kShiftLeft : TerminalKey::kLeft;
     case 'H': return TerminalKey::kHome;
+    case 'F': return TerminalKey::kEnd;
     case 'P': return TerminalKey::kF1;
     case '~':
       if (first == "1" || first == "7") return TerminalKey::kHome;
+      if (first == "4" || first == "8") return TerminalKey::kEnd;
       if (first == "5") return TerminalKey::kPageUp;
       if (first == "6") return TerminalKey::kPageDown;
       if (first == "11") return TerminalKey::kF1;

@@ -13,17 +13,28 @@ namespace platform {
 enum class TerminalKey {
   kEsc,
   kInterrupt,  // Ctrl+C
-  // The player's: Space, '.', the arrows, Home, the page keys, '[', ']',
-  // F1 and '?'.
+  kSuspend,    // Ctrl+Z
+  // The player's: Space, '.', ',', the arrows (with Shift too), Home, End,
+  // the page keys, '[', ']', Backspace, 'r', 'l', 'q', F1 and '?'.
   kSpace,
   kPeriod,
+  kComma,
   kRight,
   kLeft,
+  kShiftRight,
+  kShiftLeft,
+  kUp,
+  kDown,
   kHome,
+  kEnd,
   kPageDown,
   kPageUp,
   kLeftBracket,
   kRightBracket,
+  kBackspace,
+  kR,
+  kL,
+  kQ,
   kF1,
   kQuestionMark,
   kOther,

@@ -114,6 +114,17 @@ void TerminalState::Restore() {
   }
 }
 
+void TerminalState::Suspend() {
+  if (restored_) return;
+  termios taken{};
+  tcgetattr(settings_fd_, &taken);
+  WriteAll(output_fd_, kLeave);
+  tcsetattr(settings_fd_, TCSADRAIN, &saved_);
+  raise(SIGTSTP);  // returns once continued
+  tcsetattr(settings_fd_, TCSANOW, &taken);
+  WriteAll(output_fd_, kEnter);
+}
+
 bool TerminalState::TakeResized() {
   if (resized == 0) return false;
   resized = 0;

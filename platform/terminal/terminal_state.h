@@ -29,6 +29,10 @@ class TerminalState {
   // Gives the terminal back; later calls do nothing.
   void Restore();
 
+  // Ctrl+Z: gives the terminal back and stops the program as the shell's
+  // job control would; once continued (fg), takes the terminal over again.
+  void Suspend();
+
   // Whether the terminal changed size since the last call.
   static bool TakeResized();
 

@@ -1,7 +1,9 @@
 // The player's keys on the page, as in the window: by where they are (Space,
-// the arrows, Home, the page keys, F1; KeyboardEvent.code) or by what they
-// mean on the keyboard's layout (. [ ] ?; KeyboardEvent.key). They never
-// reach the PC's keyboard.
+// the arrows, Home, the page keys, Backspace, F1; KeyboardEvent.code) or by
+// what they mean on the keyboard's layout (. [ ] ? r; KeyboardEvent.key).
+// They never reach the PC's keyboard. The page keeps its own End, ',', 'l'
+// (10 s on) and 'f'; closing is the browser's. No key's coming up is the
+// player's: 'r' starts backwards play and stops it, as in the terminal.
 #pragma once
 
 #include <optional>
@@ -11,7 +13,9 @@
 
 namespace platform {
 
-// None for a key that is not the player's.
-std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_view key);
+// None for a key that is not the player's. `shift`: Shift is held;
+// `command`: Ctrl, Alt or Meta is.
+std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_view key, bool shift,
+                                           bool command);
 
 }  // namespace platform

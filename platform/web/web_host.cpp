@@ -201,7 +201,8 @@ class WebHost : public ViewerHost {
     auto* host = static_cast<WebHost*>(data);
     const bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (host->TakesKeys()) {
-      if (const auto key = PlayerKeyOfDomKey(event->code, event->key)) {
+      if (const auto key = PlayerKeyOfDomKey(event->code, event->key, event->shiftKey,
+                                             event->ctrlKey || event->altKey || event->metaKey)) {
         if (down) host->QueuePlayerKey(*key);
         return EM_TRUE;  // the player's, never the PC's
       }

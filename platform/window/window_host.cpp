@@ -180,8 +180,8 @@ class WindowHost : public ViewerHost {
   // still screen costs no drawing.
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     if (waiting_) {  // played again from the last screen
-      SDL_SetWindowTitle(window_, title_.c_str());
       waiting_ = false;
+      SetTitle();
       hold_.reset();
     }
     if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
@@ -263,8 +263,11 @@ class WindowHost : public ViewerHost {
       }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
+      // A key for the PC ends the wait before its release is taken: the
+      // PC sees it down for a frame at least.
+      const std::size_t pc_keys_before = input.keys().size();
       HandleEvent(event, input);
-      while (SDL_PollEvent(&event)) HandleEvent(event, input);
+      while (input.keys().size() == pc_keys_before && SDL_PollEvent(&event)) HandleEvent(event, input);
       if (needs_redraw_) Present(WallClock::now());
     }
   }
@@ -279,6 +282,12 @@ class WindowHost : public ViewerHost {
     needs_redraw_ = true;
   }
 
+  void ShowPaused(bool paused) override {
+    if (paused == paused_) return;
+    paused_ = paused;
+    SetTitle();
+  }
+
   void ShowNow(const Screen& screen) override {
     // The held last screen is no frame of the show.
     if (recording_ != nullptr) StopRecording("cut at the show's end");
@@ -287,8 +296,8 @@ class WindowHost : public ViewerHost {
     // until a key is pressed or the window is closed; the title says so,
     // and in full screen, where no title shows, the overlay.
     if (!waiting_) {
-      SDL_SetWindowTitle(window_, WaitingForKeyTitle(title_).c_str());
       waiting_ = true;
+      SetTitle();
       needs_redraw_ = true;
     }
     // Its cursor goes on blinking, counted on from the frame it shows.
@@ -305,6 +314,12 @@ class WindowHost : public ViewerHost {
     std::int64_t frame;
     Picture picture;
   };
+
+  // The title says when the show has ended or stands paused.
+  void SetTitle() {
+    const std::string title = waiting_ ? WaitingForKeyTitle(title_) : paused_ ? PausedTitle(title_) : title_;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
 
   void KeepText(const Screen& screen) {
     if (screen.text == nullptr) {
@@ -754,7 +769,7 @@ class WindowHost : public ViewerHost {
     const bool alt_enter =
         (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
     const bool plain = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
-    if (code == SDL_SCANCODE_F11 || alt_enter) {
+    if (code == SDL_SCANCODE_F11 || alt_enter || (key.keysym.sym == SDLK_f && plain)) {
       if (!key.repeat) ToggleFullscreen();
     } else if (code == SDL_SCANCODE_F12 || (key.keysym.sym == SDLK_s && plain)) {
       if (!key.repeat) SaveScreenshot();
@@ -832,7 +847,12 @@ class WindowHost : public ViewerHost {
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
         break;
       case SDL_KEYUP:
-        if (host_keys_down_.erase(event.key.keysym.scancode) == 1) break;
+        if (host_keys_down_.erase(event.key.keysym.scancode) == 1) {
+          // Backwards play lasts while its key is held.
+          if (PlayerKeyOf(event.key.keysym) == PlayerKey::kReverse)
+            player_keys_.push_back(PlayerKey::kReverseEnd);
+          break;
+        }
         if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Release(code);
         break;
       case SDL_MOUSEMOTION:
@@ -870,6 +890,7 @@ class WindowHost : public ViewerHost {
   bool scaled_here_;  // the texture is the whole output, drawn by DrawScaled
   bool closed_ = false;
   bool waiting_ = false;                   // the last screen is held, and the title says so
+  bool paused_ = false;                    // the player is paused, and the title says so
   std::set<SDL_Scancode> host_keys_down_;  // window and player keys: not the PC's
   std::vector<PlayerKey> player_keys_;
   bool fullscreen_;

@@ -14,6 +14,7 @@
 #include "platform/command_line/options.h"
 #include "platform/command_line/program.h"
 #include "platform/pc/bios_video.h"
+#include "platform/pc/chapters.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
@@ -139,6 +140,15 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
       {{"--terminal-colours", "8"}, "probe: --terminal-colours needs 24bit, 256 or 16 (see --help)"},
       {{"--terminal-colors", "16"},
        "probe: unknown option '--terminal-colors'; did you mean --terminal-colours? (see --help)"},
+      // Nothing is shown headless: what would show it contradicts it.
+      {{"--headless", "--window"}, "probe: --headless shows nothing: it takes no --window (see --help)"},
+      {{"--fullscreen", "--headless"},
+       "probe: --headless shows nothing: it takes no --fullscreen (see --help)"},
+      {{"--headless", "--scale", "2"}, "probe: --headless shows nothing: it takes no --scale (see --help)"},
+      {{"--terminal", "--headless", "--record", "x.mkv"},
+       "probe: --headless shows nothing: it takes no --terminal (see --help)"},
+      {{"--loop", "--record", "x.mkv"},
+       "probe: --loop plays without end: a recording needs an end, so it takes no --loop (see --help)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"probe"};
@@ -149,6 +159,41 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
     EXPECT_EQ(code, 2) << c.args[0];
   }
   EXPECT_FALSE(show_ran);
+}
+
+void ShowOfOneChapter() {
+  BeginChapter("starfield");
+  Delay(50);
+}
+
+// A mistyped chapter is met as a mistyped option is; the line about a
+// missing picture comes after it.
+TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLine) {
+  char folder[] = "/tmp/chapter_typo_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const struct {
+    const char* from;
+    std::string line;
+  } cases[] = {
+      {"starfeild",
+       "probe: --from 'starfeild' is neither a time nor a chapter; did you mean starfield? (chapters: "
+       "starfield)"},
+      {"stars", "probe: --from 'stars' is neither a time nor a chapter (chapters: starfield)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"probe", "--headless", "--dir", folder, "--from", c.from};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    const int code = RunProgram(static_cast<int>(argv.size()), argv.data(),
+                                ShowProgram{"probe", ShowOfOneChapter, "kuva1.pcx", "starfield"});
+    const auto lines = Lines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(code, 2) << c.from;
+    ASSERT_EQ(lines.size(), 2u) << c.from;
+    EXPECT_EQ(lines[0], c.line);
+    EXPECT_TRUE(lines[1].starts_with("probe: kuva1.pcx was not found in the current folder")) << lines[1];
+  }
+  rmdir(folder);
 }
 
 TEST_F(ProgramTest, ADeviceIsRecordedInTheFormatAsked) {

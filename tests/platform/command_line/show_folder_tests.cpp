@@ -33,7 +33,8 @@ std::string LineFor(const std::string& folder) {
     close(pipe_fds[0]);
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
     PowerOn(0);
-    SetUpShowFolder("probe", folder, "kuva1.pcx");
+    if (const std::string line = SetUpShowFolder("probe", folder, "kuva1.pcx"); !line.empty())
+      std::fprintf(stderr, "%s\n", line.c_str());
     _exit(0);
   }
   close(pipe_fds[1]);

@@ -49,11 +49,12 @@ TEST_F(SpanOptionTest, ASpanThatNamesNoPartOfTheShowIsRefusedInOneLine) {
     const char* says;
   } kCases[] = {
       {"--from nowhere", "miniintro: --from 'nowhere' is neither a time nor a chapter "},
+      {"--to patern", "miniintro: --to 'patern' is neither a time nor a chapter; did you mean pattern? "},
       {"--to 1:5", "miniintro: --to '1:5' is neither a time nor a chapter "},
       {"--from 5 --to 4", "miniintro: --to '4' is not after --from '5' "},
       {"--from pattern --to noise", "miniintro: --to 'noise' is not after --from 'pattern' "},
-      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.8 "},
-      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.8 "},
+      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.9 "},
+      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.9 "},
       {"--to 0", "miniintro: --to '0' is not after the show's start "},
   };
   for (const auto& c : kCases) {
@@ -104,8 +105,9 @@ TEST_F(SpanOptionTest, NothingIsLeftBehindByARefusedSpan) {
 TEST_F(SpanOptionTest, HelpListsThePlayersKeysAndTheChapters) {
   EXPECT_EQ(Run("--help"), 0);
   const std::string help = Out();
-  for (const char* line : {"  --from TIME", "  --to TIME", "Space", "PgDn PgUp", "F1 ?",
-                           "Chapters: cards, noise, pattern, greetings\n"}) {
+  for (const char* line :
+       {"  --from TIME", "  --to TIME", "  --loop", "Space", "PgDn PgUp", "F1 ?", "Up Down", "Home End",
+        "] [ Bksp", "r l", "F1 ? F12 q", ". ,", "Chapters: cards, noise, pattern, greetings\n"}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
 }

@@ -59,8 +59,13 @@ TEST(PlayTimeTest, FramesAndClockTextAgreeWithTheBeam) {
   EXPECT_EQ(FrameAt(FrameTime(350) - 1), 349);
   EXPECT_EQ(FramesIn(5), 350);  // 5 s at 70.086 Hz
   EXPECT_EQ(ClockText(0), "0:00.0");
-  EXPECT_EQ(ClockText(65'390'000'000), "1:05.3");
-  EXPECT_EQ(ClockText(92'368'186'000), "1:32.3");
+  // Rounded to the tenth: --from 20 starts the frame the beam is in at
+  // 0:20, which began 10 ms before.
+  EXPECT_EQ(ClockText(65'340'000'000), "1:05.3");
+  EXPECT_EQ(ClockText(65'390'000'000), "1:05.4");
+  EXPECT_EQ(ClockText(92'368'186'000), "1:32.4");
+  EXPECT_EQ(ClockText(FrameTime(FrameAt(20'000'000'000))), "0:20.0");
+  EXPECT_EQ(ClockText(59'960'000'000), "1:00.0");
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,12 @@ class ScriptedViewer : public ViewerHost {
   // from power-on, shown or not, and frames whose pictures are declined.
   std::map<std::int64_t, std::vector<Action>> at_frame_end;
   std::set<std::int64_t> declined;
+  // Done at the end of the n-th frame shown, counted from 1: for scripts
+  // that see frames again (backwards, in a loop).
+  std::map<std::size_t, std::vector<Action>> at_shown_count;
+  // A wait with an end (a message's time, the next frame backwards) lasts
+  // until then with nothing done, instead of taking the script's next step.
+  bool timed_waits_pass = false;
 
   std::vector<Shown> shown;
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
@@ -65,6 +73,8 @@ class ScriptedViewer : public ViewerHost {
   int shown_now = 0;
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
+  std::vector<std::string> said;  // the first line of every overlay shown
+  std::vector<bool> paused_said;  // at each ShowPaused
   std::optional<int> finished_with;
 
   bool WantsPictures() const override { return !declined.contains(frames_ended_); }
@@ -74,6 +84,10 @@ class ScriptedViewer : public ViewerHost {
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (const auto keys = at_frame_end.find(frames_ended_++); keys != at_frame_end.end())
       Do(keys->second, input);
+    if (const auto keys = at_shown_count.find(shown.size()); keys != at_shown_count.end()) {
+      Do(keys->second, input);
+      at_shown_count.erase(keys);
+    }
     const auto due = at_frame.find(shown.empty() ? -1 : shown.back().frame);
     if (due == at_frame.end()) return;
     Do(due->second, input);
@@ -86,7 +100,11 @@ class ScriptedViewer : public ViewerHost {
 
   bool TakesKeys() const override { return true; }
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(keys_, {}); }
-  void WaitForInput(FrameInput& input, std::optional<WallClock::time_point>) override {
+  void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
+    if (until && timed_waits_pass) {
+      std::this_thread::sleep_until(*until);
+      return;
+    }
     wait_times.push_back(virtual_clock().now);
     wait_frames.push_back(shown.empty() ? -1 : shown.back().frame);
     wait_overlays.push_back(overlay);
@@ -98,7 +116,11 @@ class ScriptedViewer : public ViewerHost {
     when_waited_on.pop_front();
   }
   void Repace(double speed) override { speeds.push_back(speed); }
-  void ShowOverlay(const std::vector<std::string>& lines) override { overlay = lines; }
+  void ShowOverlay(const std::vector<std::string>& lines) override {
+    overlay = lines;
+    if (!lines.empty()) said.push_back(lines[0]);
+  }
+  void ShowPaused(bool paused) override { paused_said.push_back(paused); }
   void ShowNow(const Screen&) override { ++shown_now; }
 
   // Where the shown frames jump: the first frame after each jump.
@@ -186,7 +208,9 @@ TEST_F(PlayerTest, ChaptersComeOutInOrderWithTheirStartTimes) {
         EXPECT_GT(chapter.frame, map.chapters[i - 1].frame) << chapter.name;
       }
     }
-    EXPECT_GT(map.frames, map.chapters.back().frame);
+    // The last chapter may begin with the last screen (intro's farewell
+    // line, written as the show ends), never after it.
+    EXPECT_GE(map.frames, map.chapters.back().frame);
     EXPECT_EQ(FrameAt(map.length), map.frames);  // ended during the frame after the last one finished
 
     // The same moments in a run that shows every frame.
@@ -230,8 +254,8 @@ TEST_F(PlayerTest, PauseStopsVirtualTimeAndStepAdvancesOneFrame) {
 TEST_F(PlayerTest, APauseAtTheEndOfADeclinedFrameHoldsTheNextComposedOne) {
   const auto reference = Reference(miniintro::RunMiniIntro);
   ScriptedViewer viewer;
-  viewer.declined = {7, 8, 9, 200};
-  viewer.at_frame_end[7] = {Key(PlayerKey::kPause)};
+  viewer.declined = {3, 4, 5, 200};
+  viewer.at_frame_end[3] = {Key(PlayerKey::kPause)};
   viewer.at_frame_end[200] = {Key(PlayerKey::kStep)};  // pauses, as Space does
   viewer.when_waited_on = {{Key(PlayerKey::kStep)},
                            {Key(PlayerKey::kPause)},
@@ -240,21 +264,21 @@ TEST_F(PlayerTest, APauseAtTheEndOfADeclinedFrameHoldsTheNextComposedOne) {
                            {Key(PlayerKey::kOther)}};  // closes the last screen
   EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
 
-  // Paused at 8 and stepped to 9, both composed for the pause though the
+  // Paused at 4 and stepped to 5, both composed for the pause though the
   // host would have declined them; 200 likewise.
   const auto last = static_cast<std::int64_t>(reference.size()) - 1;
-  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{8, 9, 201, 201, last}));
-  // Frames 7 and 8 are a tenth of a second apart on the clock.
-  ASSERT_NE(ClockText(FrameTime(7)), ClockText(FrameTime(8)));
+  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{4, 5, 201, 201, last}));
+  // Frames 3 and 4 are a tenth of a second apart on the clock.
+  ASSERT_NE(ClockText(FrameTime(3)), ClockText(FrameTime(4)));
   ASSERT_FALSE(viewer.wait_overlays[0].empty());
-  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  " + ClockText(FrameTime(8)) + " / "))
+  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  " + ClockText(FrameTime(4)) + " / "))
       << viewer.wait_overlays[0][0];
   std::vector<std::int64_t> not_shown;
   for (std::size_t i = 1; i < viewer.shown.size(); ++i) {
     for (std::int64_t f = viewer.shown[i - 1].frame + 1; f < viewer.shown[i].frame; ++f)
       not_shown.push_back(f);
   }
-  EXPECT_EQ(not_shown, (std::vector<std::int64_t>{7, 200}));
+  EXPECT_EQ(not_shown, (std::vector<std::int64_t>{3, 200}));
   ExpectPicturesOf(viewer, reference);
 }
 
@@ -348,6 +372,206 @@ TEST_F(PlayerTest, SpeedDoublesAndHalvesFromAnEighthToEightTimes) {
   EXPECT_EQ(viewer.overlay, std::vector<std::string>{"speed 1/4x"});
   // The speed is the wall clock's business: every frame still comes, once.
   EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
+}
+
+// A frame back, and a stretch played backwards while 'r' is held: every
+// frame the one a straight run shows there.
+TEST_F(PlayerTest, StepsBackAndPlaysBackwardsThroughTheStraightRunsPictures) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.timed_waits_pass = true;  // backwards, a frame's wall time passes between frames
+  viewer.at_frame[300] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kStepBack)}, {Key(PlayerKey::kStepBack)},
+                           {Key(PlayerKey::kStep)},     {Key(PlayerKey::kReverse)},
+                           {Key(PlayerKey::kPause)},    {Key(PlayerKey::kOther)}};  // closes the last screen
+  // 301 frames to 300, two back, one on: the 304th shown is 299; 'r' comes
+  // up after 70 frames played backwards, from 298 to 229.
+  viewer.at_shown_count[374] = {Key(PlayerKey::kReverseEnd)};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+
+  const auto last = static_cast<std::int64_t>(reference.size()) - 1;
+  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{300, 299, 298, 299, 229, last}));
+  std::vector<std::int64_t> landings = {0, 299, 298};
+  for (std::int64_t frame = 298; frame >= 229; --frame) landings.push_back(frame);
+  EXPECT_EQ(viewer.Landings(), landings);
+  ExpectPicturesOf(viewer, reference);
+  // Still paused where it stopped; the title heard of the pause once.
+  EXPECT_TRUE(viewer.wait_overlays[4][0].starts_with("paused  " + ClockText(FrameTime(229))));
+  EXPECT_EQ(viewer.paused_said, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlayerTest, BackwardsPlayStopsAtTheStartAndPlaysOn) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.timed_waits_pass = true;
+  viewer.at_frame[20] = {Key(PlayerKey::kReverse)};  // the terminal's toggle: never let go
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  std::vector<std::int64_t> landings = {0};
+  for (std::int64_t frame = 19; frame >= 0; --frame) landings.push_back(frame);
+  EXPECT_EQ(viewer.Landings(), landings);
+  EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
+  ExpectPicturesOf(viewer, reference);
+}
+
+// 'q' closes at once, going backwards as anywhere, even with --loop.
+TEST_F(PlayerTest, QuitWhileGoingBackwardsCloses) {
+  ScriptedViewer viewer;
+  viewer.timed_waits_pass = true;
+  viewer.at_frame[200] = {Key(PlayerKey::kReverse)};
+  viewer.at_shown_count[211] = {Key(PlayerKey::kQuit)};  // at 190
+  PlayerOptions options;
+  options.loop = true;
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
+  EXPECT_EQ(viewer.shown.back().frame, 190);
+  EXPECT_EQ(viewer.shown_now, 0);
+  EXPECT_EQ(viewer.finished_with, 0);
+}
+
+// 'l' at 100 and at 150: 150 is followed by 100, twice over, until a third
+// 'l' lets the show play on.
+TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kLoop)};
+  viewer.at_frame[150] = {Key(PlayerKey::kLoop)};
+  viewer.at_shown_count[151 + 2 * 51 + 20] = {Key(PlayerKey::kLoop)};  // at 119, the third time round
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, 100, 100, 100}));
+  EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
+  ExpectPicturesOf(viewer, reference);
+  const std::string marks = "loop " + ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(150));
+  EXPECT_TRUE(std::ranges::any_of(viewer.said, [&](const std::string& line) {
+    return line.find(marks) != std::string::npos;
+  })) << marks;
+  EXPECT_EQ(viewer.said.back(), "loop cleared");
+}
+
+// --loop: the span, or the whole show, again each time it ends, until 'q'.
+TEST_F(PlayerTest, LoopPlaysTheSpanAgainWithoutEndUntilClosed) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  const auto frames = static_cast<std::int64_t>(reference.size());
+  const struct {
+    std::int64_t from;
+    std::optional<std::int64_t> to;
+  } cases[] = {{300, 420}, {0, std::nullopt}};
+  for (const auto& c : cases) {
+    const std::int64_t length = c.to.value_or(frames) - c.from;
+    ScriptedViewer viewer;
+    viewer.at_shown_count[static_cast<std::size_t>(2 * length + 10)] = {Key(PlayerKey::kQuit)};
+    PlayerOptions options{{}, c.from, c.to, {}, true};
+    EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
+    EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{c.from, c.from, c.from})) << c.from;
+    EXPECT_EQ(viewer.shown.back().frame, c.from + 9);
+    EXPECT_EQ(viewer.shown_now, 0);  // 'q' closes at once
+    EXPECT_TRUE(viewer.wait_frames.empty());
+    ExpectPicturesOf(viewer, reference);
+  }
+}
+
+// After a message while paused (the speed, the keys' list), the paused line
+// comes back.
+TEST_F(PlayerTest, ThePausedLineComesBackAfterAMessage) {
+  ScriptedViewer viewer;
+  viewer.timed_waits_pass = true;  // the speed's message goes after its 2 s
+  viewer.at_frame[100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kFaster)},
+                           {Key(PlayerKey::kHelp)},
+                           {Key(PlayerKey::kHelp)},
+                           {Key(PlayerKey::kPause)},
+                           {Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  ASSERT_EQ(viewer.wait_overlays.size(), 5u);
+  const std::string paused = "paused  " + ClockText(FrameTime(100)) + " / ";
+  for (const std::size_t wait : {0u, 1u, 3u}) {
+    ASSERT_FALSE(viewer.wait_overlays[wait].empty()) << wait;
+    EXPECT_TRUE(viewer.wait_overlays[wait][0].starts_with(paused)) << wait << viewer.wait_overlays[wait][0];
+  }
+  EXPECT_EQ(viewer.wait_overlays[2], [] {
+    std::vector<std::string> help = PlayerKeyHelp();
+    help.push_back(std::string("chapters: ") + miniintro::kChapterNames);
+    return help;
+  }());
+  EXPECT_EQ(viewer.paused_said, (std::vector<bool>{true, false}));
+}
+
+// Esc while paused resumes, and the PC sees it: intro ends there.
+TEST_F(PlayerTest, EscWhilePausedResumesAndReachesThePc) {
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t credits = map.Find("credits")->frame;
+  ScriptedViewer viewer;
+  viewer.at_frame[credits + 100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{PcKey(kScanEsc)}, {Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 1);  // the show's code for Esc
+  ASSERT_EQ(viewer.wait_frames.size(), 2u);
+  EXPECT_EQ(viewer.wait_frames[0], credits + 100);
+  EXPECT_LT(viewer.wait_frames[1], credits + 110);  // ended by Esc, long before the show's end
+  EXPECT_EQ(viewer.shown_now, 1);
+  EXPECT_EQ(viewer.paused_said, (std::vector<bool>{true, false}));
+}
+
+// intro's farewell line is written as the show ends: the chapter begins with
+// the last screen, which --from, Page Down (paused or not) and End reach;
+// Page Up there goes back to the start of the chapter before, and stays.
+TEST_F(PlayerTest, AChapterBegunAtTheEndIsTheLastScreenAndPageUpLeavesIt) {
+  const auto reference = Reference(intro::RunIntro);
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t last = map.frames - 1;
+  const std::int64_t credits = map.Find("credits")->frame;
+  ASSERT_EQ(map.Find("farewell")->frame, map.frames);
+
+  ScriptedViewer viewer;
+  viewer.at_frame[credits + 10] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kNextChapter)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kEnd)},
+                           {Key(PlayerKey::kOther)}};
+  viewer.at_frame[credits + 20] = {Key(PlayerKey::kEnd)};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+  // Paused, Page Down; at the last screen Page Up, later End, and End
+  // again at the last screen, which stays.
+  EXPECT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{credits + 10, last, last, last}));
+  EXPECT_EQ(viewer.shown_now, 2);
+  EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, last, credits, last}));
+  ExpectPicturesOf(viewer, reference);
+
+  ScriptedViewer from_farewell;
+  from_farewell.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(intro::RunIntro, from_farewell, PlayerOptions{{}, map.frames, {}, {}}), 0);
+  EXPECT_TRUE(from_farewell.shown.empty());
+  EXPECT_EQ(from_farewell.shown_now, 1);
+}
+
+TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
+  const std::int64_t from = FrameAt(20'000'000'000);  // --from 20
+  ScriptedViewer viewer;
+  viewer.at_frame[from] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer, PlayerOptions{{}, from, {}, {}}), 0);
+  ASSERT_EQ(viewer.wait_overlays.size(), 1u);
+  EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  0:20.0 / 1:32.4  swirl"))
+      << viewer.wait_overlays[0][0];
+}
+
+TEST_F(PlayerTest, OneSecondThirtySecondsAndTheSpeedBackToOne) {
+  const auto reference = Reference(intro::RunIntro);
+  const std::int64_t second = FramesIn(1), half_minute = FramesIn(30);
+  ScriptedViewer viewer;
+  viewer.at_frame[10] = {Key(PlayerKey::kFaster), Key(PlayerKey::kFaster), Key(PlayerKey::kNormalSpeed)};
+  viewer.at_frame[100] = {Key(PlayerKey::kForwardLong)};
+  viewer.at_frame[100 + half_minute + 50] = {Key(PlayerKey::kBackSecond)};
+  viewer.at_frame[100 + half_minute + 80] = {Key(PlayerKey::kForwardSecond)};
+  viewer.at_frame[100 + half_minute + 200] = {Key(PlayerKey::kBackLong)};
+  viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+  const std::int64_t far = 100 + half_minute;
+  EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, far, far + 50 - second, far + 80 + second,
+                                                          far + 200 - half_minute}));
+  EXPECT_EQ(viewer.speeds.size() >= 3 ? std::vector<double>(viewer.speeds.begin(), viewer.speeds.begin() + 3)
+                                      : viewer.speeds,
+            (std::vector<double>{2, 4, 1}));
+  ExpectPicturesOf(viewer, reference);
 }
 
 }  // namespace

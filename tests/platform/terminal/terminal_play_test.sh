@@ -9,6 +9,8 @@
 # on a 256-colour terminal, and a resize), ctrl-c (Ctrl+C during the picture),
 # ctrl-c-no-keyboard (the same with standard input not a terminal: SIGINT),
 # player (pause, a chapter, Home and the keys, on the bottom line),
+# player-keys (',', Down, End, Page Up at the end, Ctrl+Z and fg, 'r' twice,
+# 'q'),
 # broken-pipe (recording into a pipe whose reader goes away: one line after
 # the terminal is given back, exit code 74),
 # colours-16 (--terminal-colours 16 on a 24-bit terminal: the system colours
@@ -58,18 +60,30 @@ if [ "$scenario" = broken-pipe ]; then
 else
   reader=
 fi
+# player-keys: the pane's shell keeps jobs as a person's does, so that
+# Ctrl+Z stops the program and fg (once the test says "go") continues it.
+if [ "$scenario" = player-keys ]; then
+  shell=bash job_control="set -m"
+  after_stop="echo \$? >'$work/stopped'; stty -g >'$work/stopped-settings'
+while [ ! -e '$work/go' ]; do sleep 0.1; done; fg"
+else
+  shell=sh job_control=
+  after_stop=
+fi
 cat >"$work/pane.sh" <<EOT
+$job_control
 trap : INT
 cd "$build"
 $reader
 stty -g >"$work/before"
 sh -c 'echo \$\$ >"$work/pid"; exec ./$program $options'
+$after_stop
 echo \$? >"$work/status"
 stty -g >"$work/after-settings"
 stty -a >"$work/after"
 exec sleep 600
 EOT
-tmux_ new-session -d -x $columns -y $rows -e COLORTERM=$colorterm "sh $work/pane.sh" || fail "tmux did not start"
+tmux_ new-session -d -x $columns -y $rows -e COLORTERM=$colorterm "$shell $work/pane.sh" || fail "tmux did not start"
 
 # The pane's text row ROW (from 0).
 pane_row() { tmux_ capture-pane -p | sed -n "$(($1 + 1))p"; }
@@ -207,7 +221,7 @@ case $scenario in
     tmux_ send-keys Home
     wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Home did not go to the start"
     tmux_ send-keys '?'
-    wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp  next, previous chapter"' 3 || fail "? did not show the keys"
+    wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp   next, previous chapter"' 3 || fail "? did not show the keys"
     tmux_ send-keys Space
     wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
     wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
@@ -231,6 +245,43 @@ case $scenario in
       done
     fi
     tmux_ send-keys C-c
+    check_given_back
+    expect_status 0
+    ;;
+  player-keys)
+    # ',' a frame back and Down 30 s back to the start, paused; End to the
+    # last screen, Page Up back into the show; Ctrl+Z gives the terminal
+    # back and stops the program, fg takes it again; 'r' plays backwards
+    # until pressed again; 'q' closes.
+    wait_for 'text_at 8 24 bY' 20 || fail "no second title card"
+    tmux_ send-keys Space
+    wait_for 'pane_row 39 | grep -q "paused  0:01.*cards"' 3 || fail "no paused line: $(pane_row 39)"
+    tmux_ send-keys ,
+    wait_for 'pane_row 39 | grep -q "paused  0:01.*cards"' 3 || fail "',' did not stay paused: $(pane_row 39)"
+    tmux_ send-keys Down
+    wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Down did not go to the start: $(pane_row 39)"
+    tmux_ send-keys End
+    wait_for '[ "$(pane_row 39 | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 5 ||
+      fail "End did not go to the last screen: $(pane_row 39)"
+    tmux_ send-keys PPage
+    wait_for 'pane_row 39 | grep -q "greetings"' 3 || fail "Page Up did not go back into the show: $(pane_row 39)"
+    wait_for '[ "$(pane_row 39 | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 10 ||
+      fail "the show did not play on to its end after Page Up"
+    tmux_ send-keys Home
+    wait_for 'text_at 8 8 mEGaShOWiE' 5 || fail "Home did not play from the start"
+    tmux_ send-keys C-z
+    wait_for '[ -s "$work/stopped" ]' 5 || fail "Ctrl+Z did not stop the program"
+    [ "$(cat "$work/stopped")" = 148 ] || fail "stopped with $(cat "$work/stopped"), not by SIGTSTP (148)"
+    cmp -s "$work/before" "$work/stopped-settings" || fail "stopped, the terminal's settings were not given back"
+    [ "$(tmux_ display -p '#{alternate_on}')" = 0 ] || fail "stopped, the alternate screen stayed"
+    touch "$work/go"
+    wait_for '[ "$(tmux_ display -p "#{alternate_on}")" = 1 ]' 5 || fail "fg did not take the terminal again"
+    wait_for half_blocks 10 || fail "after fg the picture did not come back"
+    tmux_ send-keys r
+    wait_for 'pane_row 39 | grep -q "backwards  "' 3 || fail "'r' did not play backwards: $(pane_row 39)"
+    tmux_ send-keys r
+    wait_for 'pane_row 39 | grep -q "playing  "' 3 || fail "'r' again did not play forward: $(pane_row 39)"
+    tmux_ send-keys q
     check_given_back
     expect_status 0
     ;;

@@ -10,6 +10,8 @@ TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
     const char* code;
     const char* key;
     std::optional<PlayerKey> player_key;
+    bool shift = false;
+    bool command = false;
   } cases[] = {
       {"Space", " ", PlayerKey::kPause},
       {"Period", ".", PlayerKey::kStep},
@@ -31,11 +33,22 @@ TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
       {"Slash", "/", std::nullopt},
       {"Escape", "Escape", std::nullopt},
       {"KeyA", "a", std::nullopt},
-      {"ArrowUp", "ArrowUp", std::nullopt},
+      {"ArrowUp", "ArrowUp", PlayerKey::kForwardLong},
+      {"ArrowDown", "ArrowDown", PlayerKey::kBackLong},
+      {"ArrowRight", "ArrowRight", PlayerKey::kForwardSecond, true},
+      {"ArrowLeft", "ArrowLeft", PlayerKey::kBackSecond, true},
+      // The page's own: End to the last frame, ',' a frame back, 'l' 10 s on.
+      {"End", "End", std::nullopt},
+      {"Backspace", "Backspace", PlayerKey::kNormalSpeed},
+      {"Comma", ",", std::nullopt},
+      {"KeyR", "r", PlayerKey::kReverse},
+      {"KeyL", "l", std::nullopt},
+      // Ctrl+R reloads the page, as the browser has it.
+      {"KeyR", "r", std::nullopt, false, true},
       {"Tab", "Tab", std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PlayerKeyOfDomKey(c.code, c.key), c.player_key) << c.code << " " << c.key;
+    EXPECT_EQ(PlayerKeyOfDomKey(c.code, c.key, c.shift, c.command), c.player_key) << c.code << " " << c.key;
 }
 
 }  // namespace

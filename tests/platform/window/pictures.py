@@ -7,11 +7,13 @@
                                 "none"
   pictures.py lit GRAB X Y W H   exit 0 when the grab's box has a pixel that is
                                 not black
-  pictures.py shows PNG GRAB X Y W H [sharp]
+  pictures.py shows PNG GRAB X Y W H [sharp] [above RIGHT BOTTOM]
                                 exit 0 when the grab's box shows the PNG scaled
                                 to W x H, each pixel the dot it falls on, or
                                 sharp: by whole dots, then smoothly (to within
-                                2 of 255 a channel)
+                                2 of 255 a channel); with above, the grab's
+                                pixels left of RIGHT and above BOTTOM (where
+                                an overlay stands) are not looked at
 """
 import ctypes
 import math
@@ -152,7 +154,7 @@ def blend(a, b, weight):
     return tuple((x * (256 - weight) + y * weight) >> 8 for x, y in zip(a, b))
 
 
-def shows(png_path, grab_path, left, top, width, height, sharp=False):
+def shows(png_path, grab_path, left, top, width, height, sharp=False, above=(0, 0)):
     png_width, png_height, rgb = read_png(png_path)
     grabbed = open(grab_path, "rb").read()
     grab_width, _ = struct.unpack("<II", grabbed[:8])
@@ -166,6 +168,8 @@ def shows(png_path, grab_path, left, top, width, height, sharp=False):
         start = 8 + 4 * (grab_width * (top + y) + left)
         row = grabbed[start:start + 4 * width]
         for x, (first, second, across) in enumerate(columns):
+            if left + x < above[0] and top + y < above[1]:
+                continue
             want = blend(blend(dot(first, upper), dot(second, upper), across),
                          blend(dot(first, lower), dot(second, lower), across), down)
             # The grab is blue, green, red and an unused byte.
@@ -181,7 +185,11 @@ if __name__ == "__main__":
     elif sys.argv[1] == "grab":
         grab(sys.argv[2])
     elif sys.argv[1] == "shows":
-        sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8]), sharp=sys.argv[8:9] == ["sharp"])
+        rest = sys.argv[8:]
+        sharp = rest[:1] == ["sharp"]
+        rest = rest[1:] if sharp else rest
+        above = tuple(map(int, rest[1:3])) if rest[:1] == ["above"] else (0, 0)
+        sys.exit(0 if shows(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8]), sharp=sharp, above=above)
                  else 1)
     elif sys.argv[1] == "lit":
         sys.exit(0 if lit(sys.argv[2], *map(int, sys.argv[3:7])) else 1)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Plays intro in a real window on a virtual X display and drives the player
 # with real key presses: pause, the chapter keys, seeks both ways, a step and
-# Home. Each landing is checked by an F12 screenshot, which must be the very
+# Home, and ',' a frame back. Each landing is checked by an F12 screenshot, which must be the very
 # picture a headless run has at that frame (the overlay never in it), and the
 # overlay is seen on the screen itself.
 #
@@ -78,17 +78,25 @@ press Left
 expect_picture $((picture_at - 350)) "Left, from power-on"
 press period
 expect_picture $((picture_at - 349)) "a step"
+press period
+press comma
+expect_picture $((picture_at - 349)) "a step, and a frame back"
+press comma
+expect_picture $((picture_at - 350)) "another frame back"
+# Paused, the title says so.
+xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does not say paused"
 
 # The overlay is on the screen, over the picture's top left corner, and
-# nowhere in the screenshot. Each look waits for the screenshot's names,
-# which the window shows for a while, to go.
+# nowhere in the screenshot; once the keys go, the paused line is back.
+# Each look waits for the screenshot's names, which the window shows for a
+# while, to go.
 settle() { sleep 2.5; }
 settle
 $pictures grab paused.grab
 press F1
 settle
 $pictures grab help.grab
-expect_picture $((picture_at - 349)) "with the keys shown"
+expect_picture $((picture_at - 350)) "with the keys shown"
 press F1
 settle
 $pictures grab plain.grab
@@ -99,10 +107,11 @@ set -- $box
 [ "$1" -ge 160 ] && [ "$1" -lt 200 ] && [ "$2" -ge 152 ] && [ "$2" -lt 200 ] &&
   [ $(($1 + $3)) -le 1120 ] && [ $(($2 + $4)) -le 872 ] ||
   fail "the help overlay is not in the picture's top left corner: $box"
-[ "$($pictures changed paused.grab plain.grab)" != none ] || fail "the paused message did not show"
+[ "$($pictures changed paused.grab plain.grab)" = none ] || fail "the paused line did not come back"
 # Drawn row by row as pictures changed, the window shows the whole picture,
-# scaled sharp.
-$pictures shows "$name" plain.grab 160 152 960 720 sharp || fail "the window does not show $name"
+# scaled sharp, around the overlay.
+$pictures shows "$name" plain.grab 160 152 960 720 sharp above $(($1 + $3)) $(($2 + $4)) ||
+  fail "the window does not show $name"
 echo "the overlay shows on the screen at $box"
 
 press Home

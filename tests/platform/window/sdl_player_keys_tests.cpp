@@ -35,18 +35,32 @@ TEST(SdlPlayerKeysTest, ThePlayersKeysAndNoOthers) {
       {"'/' alone", Key(SDL_SCANCODE_SLASH, SDLK_SLASH), std::nullopt},
       {"Esc, the PC's", Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), std::nullopt},
       {"a letter", Key(SDL_SCANCODE_A, SDLK_a), std::nullopt},
-      {"Up", Key(SDL_SCANCODE_UP, SDLK_UP), std::nullopt},
+      {"Up", Key(SDL_SCANCODE_UP, SDLK_UP), PlayerKey::kForwardLong},
+      {"Down", Key(SDL_SCANCODE_DOWN, SDLK_DOWN), PlayerKey::kBackLong},
+      {"Shift+Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RSHIFT), PlayerKey::kForwardSecond},
+      {"Shift+Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT), PlayerKey::kBackSecond},
+      {"End", Key(SDL_SCANCODE_END, SDLK_END), PlayerKey::kEnd},
+      {"Backspace", Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), PlayerKey::kNormalSpeed},
+      {"','", Key(SDL_SCANCODE_COMMA, SDLK_COMMA), PlayerKey::kStepBack},
+      {"'r'", Key(SDL_SCANCODE_R, SDLK_r), PlayerKey::kReverse},
+      {"'l'", Key(SDL_SCANCODE_L, SDLK_l), PlayerKey::kLoop},
+      {"'q'", Key(SDL_SCANCODE_Q, SDLK_q), PlayerKey::kQuit},
+      {"'q' where an AZERTY layout puts it", Key(SDL_SCANCODE_A, SDLK_q), PlayerKey::kQuit},
+      {"Ctrl+R, the window's own", Key(SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL), std::nullopt},
+      {"Ctrl+Q", Key(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(PlayerKeyOf(c.key), c.player_key) << c.what;
 }
 
 TEST(SdlPlayerKeysTest, OnlyKeysThatMeanMoreWhenHeldRepeat) {
   for (const PlayerKey key :
-       {PlayerKey::kStep, PlayerKey::kForward, PlayerKey::kBack, PlayerKey::kNextChapter,
-        PlayerKey::kPreviousChapter, PlayerKey::kSlower, PlayerKey::kFaster}) {
+       {PlayerKey::kStep, PlayerKey::kStepBack, PlayerKey::kForward, PlayerKey::kBack,
+        PlayerKey::kNextChapter, PlayerKey::kPreviousChapter, PlayerKey::kSlower, PlayerKey::kFaster}) {
     EXPECT_TRUE(RepeatsWhenHeld(key));
   }
-  for (const PlayerKey key : {PlayerKey::kPause, PlayerKey::kRestart, PlayerKey::kHelp}) {
+  for (const PlayerKey key :
+       {PlayerKey::kPause, PlayerKey::kRestart, PlayerKey::kHelp, PlayerKey::kEnd, PlayerKey::kNormalSpeed,
+        PlayerKey::kReverse, PlayerKey::kLoop, PlayerKey::kQuit}) {
     EXPECT_FALSE(RepeatsWhenHeld(key));
   }
 }

@@ -5,8 +5,9 @@
 #   window_view_test.sh SCENARIO PROGRAM
 #
 # SCENARIO: help-at-scale-1 (F1 in the smallest window: every line of the
-# keys and intro's chapters inside the window; PROGRAM is intro), full-screen (F11 fills the screen with the picture
-# and F11 again gives the window back, picture and all), last-screen
+# keys and intro's chapters inside the window; PROGRAM is intro), full-screen
+# ('f' fills the screen with the picture and F11 gives the window back,
+# picture and all), last-screen
 # (started in full screen: the overlay says the show has ended, the held
 # text screen's cursor blinks, and the window comes back without the words);
 # integer-scale (whole dots near 4:3 without --scale: a larger first
@@ -37,10 +38,22 @@ geometry() {
     sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
 }
 shots=0
-# expect_shown X Y W H [sharp]: the window shows an F12 screenshot of the
-# picture over that box of the screen, nothing over it once the names the
-# window says for a while have gone, each pixel the dot it falls on or
-# scaled sharp.
+# overlay_corner: "above RIGHT BOTTOM", the screen's top left corner where
+# the keys' list stands (and the paused line, which stays while paused,
+# within it); F1 shows the keys and hides them again.
+overlay_corner() {
+  press F1
+  $pictures grab keys.grab
+  press F1
+  $pictures grab no-keys.grab
+  set -- $($pictures changed keys.grab no-keys.grab)
+  [ "$1" != none ] || fail "F1 showed nothing"
+  echo "above $(($1 + $3)) $(($2 + $4))"
+}
+# expect_shown X Y W H [sharp] [above RIGHT BOTTOM]: the window shows an F12
+# screenshot of the picture over that box of the screen, nothing over it but
+# the overlay in the corner given once the names the window says for a while
+# have gone, each pixel the dot it falls on or scaled sharp.
 expect_shown() {
   shots=$((shots + 1))
   shot=$(printf '%s-%04d.png' "$name" $shots)
@@ -79,31 +92,31 @@ case $scenario in
     [ "$4" -gt 160 ] || fail "the keys at $* are fewer than ten lines"
     ;;
   full-screen)
-    # Paused, the overlay gone: the screen shows the picture alone.
+    # Paused: the screen shows the picture alone but for the paused line.
+    # 'f' goes to full screen as F11 does, and F11 comes back.
     start --no-flash-notice
     press space
-    press F1
-    press F1
-    press F11
+    press f
     set -- $(geometry)
     [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
     # 4:3 in the middle of 1280x1024.
-    expect_shown 0 32 1280 960 sharp
+    corner=$(overlay_corner)
+    expect_shown 0 32 1280 960 sharp $corner
     press F11
     set -- $(geometry)
     [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
-    expect_shown 160 152 960 720 sharp
+    corner=$(overlay_corner)
+    expect_shown 160 152 960 720 sharp $corner
     ;;
   integer-scale)
     # Whole dots near 4:3 on this 1280x1024 screen: a window of 4x5 pixels
     # a dot, 1280x1000, in the middle.
     start --integer-scale --from pattern
     press space
-    press F1
-    press F1
     set -- $(geometry)
     [ "$*" = "0 12 1280 1000" ] || fail "the window for whole dots is at $*, not 1280x1000 in the middle"
-    expect_shown 0 12 1280 1000
+    corner=$(overlay_corner)
+    expect_shown 0 12 1280 1000 $corner
     ;;
   last-screen)
     # The greetings to the end, a cleared text screen with its cursor.
