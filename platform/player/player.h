@@ -54,6 +54,7 @@ class Player : public Host {
   std::int64_t LastFrame() const;
   void HandleKeys(FrameInput& input);
   void Seek(std::int64_t frame, FrameInput& input);
+  void HoldAgain(FrameInput& input);
   std::int64_t Restart(std::int64_t target);
   void Arrive();
   void ChangeSpeed(int step);
