@@ -35,7 +35,7 @@ EM_JS(void, DrawPreview, (double frame, const std::uint8_t* rgba, int width, int
 });
 
 // Paused, the page is handed control for `ms`, or until it asks for
-// something (WakeWait): a seek or a preview is carried out at once.
+// something (WakeWait): a key, a seek or a preview is carried out at once.
 EM_ASYNC_JS(void, WaitForPage, (unsigned ms), {
   await new Promise(resolve => {
     const timer = setTimeout(resolve, ms);
@@ -77,7 +77,8 @@ constexpr std::uint8_t kScanTab = 0x0f;
 // The test mode hands control back to the page this often, so that the page
 // and whoever drives it can look in while the show runs free.
 constexpr std::int64_t kCaptureYieldFrames = 64;
-// Paused, the page looks for the person's input this often.
+// Paused, the wait looks at the clock this often (the overlay's time); the
+// person's input ends it at once.
 constexpr unsigned kWaitStepMs = 20;
 // Live, the show runs on without handing control back while its next frame
 // is due sooner than the browser's shortest timer, for this long at most.
@@ -105,8 +106,14 @@ class WebHost : public ViewerHost {
 
   // What the page asks for waits for the end of the frame, when the PC and
   // the player take their input.
-  void Queue(std::uint8_t scan_code, bool down) { keys_.push_back({scan_code, down}); }
-  void QueuePlayerKey(PlayerKey key) { player_keys_.push_back(key); }
+  void Queue(std::uint8_t scan_code, bool down) {
+    keys_.push_back({scan_code, down});
+    WakeWait();
+  }
+  void QueuePlayerKey(PlayerKey key) {
+    player_keys_.push_back(key);
+    WakeWait();
+  }
   void QueueSeek(std::int64_t frame) {
     seek_ = frame;
     WakeWait();
@@ -116,7 +123,10 @@ class WebHost : public ViewerHost {
     preview_ = frame;
     WakeWait();
   }
-  void Stop() { stop_ = true; }
+  void Stop() {
+    stop_ = true;
+    WakeWait();
+  }
   std::int64_t Frame() const { return frame_; }
 
   bool WantsPictures() const override { return true; }
