@@ -18,9 +18,9 @@
 // timeline); Module._WebPreview(frame) asks for the picture of a frame (the
 // timeline's thumbnail), made from the checkpoints between two frames, paused
 // too, and handed to onPreview(frame, rgba, width, height), the bytes valid
-// during the call; Module._WebStop() ends the show at the end of its frame, as a
-// closed window does (exit code 0), and the host reports that end as any
-// other.
+// during the call; Module._WebStop() ends the show at the end of its frame,
+// as a closed window does (exit code 0), and the host reports that end as
+// any other.
 #pragma once
 
 #include <cstdint>
