@@ -2,8 +2,10 @@
 // timeline's request to the moment's picture on the canvas (or one of the
 // next few frames', when the page lets one go to keep pace), for 100 seeks
 // between random moments, back and forth, once the page has made its
-// checkpoints (it makes them while the show plays). Prints the worst and the
-// median, and when the checkpoints were all made.
+// checkpoints (it makes them while the show plays); then 100 seeks paused
+// (a drag of the timeline) and 100 thumbnails, from the request to the
+// picture in the page's hands, playing and paused. Prints the worst and the
+// median of each, and when the checkpoints were all made.
 //
 //   node benchmarks/page_seek.mjs BUILD_DIR/web
 import path from "node:path";
@@ -45,22 +47,52 @@ try {
         await yieldTask();
       }
     };
-    const ms = [];
-    for (let i = 0; i < 100; ++i) {
-      const from = random(), to = random();
-      window.lastPair = [i, from, to, demo.frame];
-      Module._WebSeek(from);
-      await landed(from);
-      const start = performance.now();
-      Module._WebSeek(to);
-      ms.push((await landed(to)) - start);
-    }
-    ms.sort((a, b) => a - b);
-    return { worst: ms[99], median: (ms[49] + ms[50]) / 2 };
+    const figures = ms => {
+      ms.sort((a, b) => a - b);
+      return { worst: ms[99], median: (ms[49] + ms[50]) / 2 };
+    };
+    const seeks = async () => {
+      const ms = [];
+      for (let i = 0; i < 100; ++i) {
+        const from = random(), to = random();
+        window.lastPair = [i, from, to, demo.frame];
+        Module._WebSeek(from);
+        await landed(from);
+        const start = performance.now();
+        Module._WebSeek(to);
+        ms.push((await landed(to)) - start);
+      }
+      return figures(ms);
+    };
+    const previews = async () => {
+      const ms = [];
+      for (let i = 0; i < 100; ++i) {
+        const start = performance.now();
+        await new Promise(resolve => {
+          const page = Module.onPreview;
+          Module.onPreview = () => {
+            Module.onPreview = page;
+            ms.push(performance.now() - start);
+            resolve();
+          };
+          Module._WebPreview(random());
+        });
+        await new Promise(resolve => requestAnimationFrame(resolve));
+      }
+      return figures(ms);
+    };
+    const playing = { seeks: await seeks(), previews: await previews() };
+    document.getElementById("pause").click();
+    while (!demo.paused) await yieldTask();
+    return { playing, paused: { seeks: await seeks(), previews: await previews() } };
   } catch (e) { return { error: e.message + " " + JSON.stringify(window.lastPair) + " frame " + demo.frame }; } })()`);
   if (result.error) throw new Error(result.error);
   console.log(`checkpoints all made ${(madeMs / 1000).toFixed(2)} s after the first picture`);
-  console.log(`100 seeks: worst ${result.worst.toFixed(1)} ms, median ${result.median.toFixed(1)} ms`);
+  for (const state of ["playing", "paused"]) {
+    for (const [what, { worst, median }] of Object.entries(result[state])) {
+      console.log(`${state}, 100 ${what}: worst ${worst.toFixed(1)} ms, median ${median.toFixed(1)} ms`);
+    }
+  }
 } finally {
   await chromium.close();
   server.close();

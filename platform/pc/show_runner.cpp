@@ -137,8 +137,11 @@ int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, Check
   constexpr auto kMakerSlice = std::chrono::milliseconds(3);
   for (;;) {
     while (runner.RunFrame(host)) {
+      // Both asked at one frame's end (a paused player goes back to its
+      // frame for a preview): the seek's own frames forget the preview.
+      const auto preview = runner.preview_request();
       if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
-      if (const auto frame = runner.preview_request()) {
+      if (const auto frame = preview) {
         const Picture picture = runner.PictureAt(*frame, checkpoints);
         host.OnPreview(*frame, Screen{picture});
       }

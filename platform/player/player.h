@@ -73,6 +73,7 @@ class Player : public Host {
   // From the last screen: back into the show at the frame `key` goes to;
   // none for a key that does not.
   std::optional<std::int64_t> BackIntoTheShow(PlayerKey key) const;
+  void HoldAgain(FrameInput& input);
   std::int64_t Restart(std::int64_t target);
   void Arrive();
   void SetPaused(bool paused);

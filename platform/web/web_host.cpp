@@ -29,6 +29,25 @@ EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, doub
   if (notify && Module.onPicture) Module.onPicture(frame, seconds);
 });
 
+// The picture of another moment, for the timeline's thumbnail.
+EM_JS(void, DrawPreview, (double frame, const std::uint8_t* rgba, int width, int height), {
+  if (Module.onPreview) Module.onPreview(frame, new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+
+// Paused, the page is handed control for `ms`, or until it asks for
+// something (WakeWait): a key, a seek or a preview is carried out at once.
+EM_ASYNC_JS(void, WaitForPage, (unsigned ms), {
+  await new Promise(resolve => {
+    const timer = setTimeout(resolve, ms);
+    Module.wakeWait = () => { clearTimeout(timer); resolve(); };
+  });
+  Module.wakeWait = null;
+});
+
+EM_JS(void, WakeWait, (), {
+  if (Module.wakeWait) Module.wakeWait();
+});
+
 EM_JS(void, ReportCapture, (double frame, double nanoseconds), {
   if (Module.onCapture) Module.onCapture(frame, nanoseconds);
 });
@@ -58,7 +77,8 @@ constexpr std::uint8_t kScanTab = 0x0f;
 // The test mode hands control back to the page this often, so that the page
 // and whoever drives it can look in while the show runs free.
 constexpr std::int64_t kCaptureYieldFrames = 64;
-// Paused, the page looks for the person's input this often.
+// Paused, the wait looks at the clock this often (the overlay's time); the
+// person's input ends it at once.
 constexpr unsigned kWaitStepMs = 20;
 // Live, the show runs on without handing control back while its next frame
 // is due sooner than the browser's shortest timer, for this long at most.
@@ -86,10 +106,27 @@ class WebHost : public ViewerHost {
 
   // What the page asks for waits for the end of the frame, when the PC and
   // the player take their input.
-  void Queue(std::uint8_t scan_code, bool down) { keys_.push_back({scan_code, down}); }
-  void QueuePlayerKey(PlayerKey key) { player_keys_.push_back(key); }
-  void QueueSeek(std::int64_t frame) { seek_ = frame; }
-  void Stop() { stop_ = true; }
+  void Queue(std::uint8_t scan_code, bool down) {
+    keys_.push_back({scan_code, down});
+    WakeWait();
+  }
+  void QueuePlayerKey(PlayerKey key) {
+    player_keys_.push_back(key);
+    WakeWait();
+  }
+  void QueueSeek(std::int64_t frame) {
+    seek_ = frame;
+    WakeWait();
+  }
+  // The latest asked for wins.
+  void QueuePreview(std::int64_t frame) {
+    preview_ = frame;
+    WakeWait();
+  }
+  void Stop() {
+    stop_ = true;
+    WakeWait();
+  }
   std::int64_t Frame() const { return frame_; }
 
   bool WantsPictures() const override { return true; }
@@ -118,7 +155,10 @@ class WebHost : public ViewerHost {
       }
     } else {
       last_screen_ = false;
-      SetPaused(false);
+      // Two frames ended in a row: the show plays on. One alone comes after
+      // a step, a seek or a preview while paused, and the page would see the
+      // pause flicker.
+      if (++frames_since_wait_ > 1) SetPaused(false);
       // Control returns to the page when the next frame is due a while
       // later, and at least every kLongestRun when the show is late or fast,
       // so that its events (keys above all) are delivered and the picture is
@@ -164,13 +204,20 @@ class WebHost : public ViewerHost {
 
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
     if (!last_screen_) SetPaused(true);
+    frames_since_wait_ = 0;
     if (fresh_picture_) Draw(shown_, frame_, at_);
     fresh_picture_ = false;
-    while (keys_.empty() && player_keys_.empty() && !seek_ && !stop_ &&
+    while (keys_.empty() && player_keys_.empty() && !seek_ && !preview_ && !stop_ &&
            (!until || WallClock::now() < *until)) {
-      emscripten_sleep(kWaitStepMs);
+      WaitForPage(kWaitStepMs);
     }
+    returned_ = WallClock::now();
     HandOver(input);
+  }
+
+  void OnPreview(std::int64_t frame, const Screen& screen) override {
+    ToRgba(screen.picture);
+    DrawPreview(static_cast<double>(frame), rgba_.data(), screen.picture.width, screen.picture.height);
   }
 
   void Repace(double speed) override {
@@ -228,6 +275,7 @@ class WebHost : public ViewerHost {
   void HandOver(FrameInput& input) {
     for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
     keys_.clear();
+    if (preview_) input.RequestPreview(*std::exchange(preview_, std::nullopt));
     if (stop_) input.RequestEnd(0);
   }
 
@@ -236,8 +284,14 @@ class WebHost : public ViewerHost {
   void Draw(const Picture& picture, std::int64_t frame, Nanoseconds at) { Paint(picture, frame, at, true); }
   void DrawLastScreen(const Picture& picture) { Paint(picture, frame_, at_, false); }
 
-  // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes.
   void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
+    ToRgba(picture);
+    DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
+                 static_cast<double>(at) / 1e9, notify ? 1 : 0);
+  }
+
+  // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes (rgba_).
+  void ToRgba(const Picture& picture) {
     rgba_.resize(picture.pixels.size() * 4);
     std::uint8_t* out = rgba_.data();
     for (const std::uint32_t rgb : picture.pixels) {
@@ -246,8 +300,6 @@ class WebHost : public ViewerHost {
       *out++ = static_cast<std::uint8_t>(rgb);
       *out++ = 0xff;
     }
-    DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
-                 static_cast<double>(at) / 1e9, notify ? 1 : 0);
   }
 
   std::optional<CaptureSchedule> capture_;
@@ -259,12 +311,14 @@ class WebHost : public ViewerHost {
   WallClock::time_point returned_;
   bool repaced_ = false;
   bool paused_ = false;
+  int frames_since_wait_ = 0;
   bool last_screen_ = false;
   double speed_ = 1;
   WallPacer pacer_;
   std::vector<KeyEvent> keys_;
   std::vector<PlayerKey> player_keys_;
   std::optional<std::int64_t> seek_;
+  std::optional<std::int64_t> preview_;
   bool stop_ = false;
   std::vector<std::uint8_t> rgba_;
 };
@@ -274,6 +328,11 @@ class WebHost : public ViewerHost {
 // The page's timeline.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSeek(double frame) {
   if (playing != nullptr) playing->QueueSeek(static_cast<std::int64_t>(frame));
+}
+
+// The timeline's thumbnail: the picture of `frame` comes to Module.onPreview.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPreview(double frame) {
+  if (playing != nullptr) playing->QueuePreview(static_cast<std::int64_t>(frame));
 }
 
 // The page ends the show playing, to play another.

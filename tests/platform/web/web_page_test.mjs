@@ -2,12 +2,12 @@
 // canvas, frame for frame, with the pictures a headless native run gives at
 // the same virtual times; then the page as a visitor meets it: the landing
 // page, the notices, keys reaching the page's controls and the player's keys
-// anywhere, the player as video players have it (clock, timeline, last
-// screen, overlay, full screen, share, screenshot, deep links, resume),
-// failures said on the page, the screen's fit at several sizes, the focus
-// frame, phones upright and sideways. Checks that the page
-// fetches nothing from outside its folder and notes when the first picture
-// came and how busy the page is while playing.
+// anywhere, the player as video players have it (clock, timeline dragged
+// live, its thumbnails, last screen, overlay, full screen, share,
+// screenshot, deep links, resume), failures said on the page, the screen's
+// fit at several sizes, the focus frame, phones upright and sideways. Checks
+// that the page fetches nothing from outside its folder and notes when the
+// first picture came and how busy the page is while playing.
 //
 //   node web_page_test.mjs PAGE_DIR CAPTURE_FRAMES
 import { execFileSync } from "node:child_process";
@@ -498,15 +498,25 @@ try {
   const mouse = (type, fraction) => tab.command("Input.dispatchMouseEvent", {
     type, x: bar.left + fraction * bar.width, y: bar.y, button: "left", clickCount: 1,
   });
+  // Live scrubbing: before the drag is let go the picture is the pointer's
+  // frame, and the time says so.
+  await mouse("mousePressed", 0.2);
+  await mouse("mouseMoved", 0.4);
+  const scrubbedTo = await waitFor("demo.frame > 0.3 * 6472 && demo.frame === Number(timeline.value) && demo.frame", 10_000);
+  await evaluate(`keepCanvas("frame-${scrubbedTo}")`);
+  const scrubTime = await evaluate("document.getElementById('time').textContent");
+  check(scrubbedTo && Math.abs(scrubbedTo / 6472 - 0.4) < 0.02 && await compareKept("intro", scrubbedTo) === "identical" &&
+        scrubTime.startsWith(await evaluate(`clock(secondsOf(${scrubbedTo}))`)),
+    `while the timeline is dragged to 40 % the picture is frame ${scrubbedTo}'s, the native run's, before it is ` +
+    `let go, and the time says ${scrubTime}`);
   const dragged = await nextPicture(async () => {
-    await mouse("mousePressed", 0.2);
-    await mouse("mouseMoved", 0.4);
     await mouse("mouseMoved", 0.6);
     await mouse("mouseReleased", 0.6);
   }, 60_000);
   const draggedTo = dragged / 6472;
-  check(Math.abs(draggedTo - 0.6) < 0.02 && await compareKept("intro", dragged) === "identical",
-    `the timeline dragged from 20 % to 60 % lands at frame ${dragged} (${(100 * draggedTo).toFixed(1)} %), the native run's picture`);
+  check(Math.abs(draggedTo - 0.6) < 0.02 && await compareKept("intro", dragged) === "identical" && await evaluate("demo.paused"),
+    `let go at 60 %, the timeline lands at frame ${dragged} (${(100 * draggedTo).toFixed(1)} %), the native ` +
+    `run's picture, still paused`);
   const chapter = await nextPicture(() => evaluate("[...document.querySelectorAll('#chapters button')].find(b => b.textContent.startsWith('credits')).click()"), 60_000);
   check(chapter === map.credits && await compareKept("intro", chapter) === "identical",
     `the credits chapter's button lands on its first frame (${chapter}), the native run's picture`);
@@ -551,8 +561,9 @@ try {
   await waitFor("demo.firstPictureMs", 30_000);
   const [clock1, link1, pictures1] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
   await new Promise(resolve => setTimeout(resolve, 1500));
+  const checkpointsDone = await waitFor("Module._WebCheckpointsDone() === 1", 10_000);
   const [clock2, link2, pictures2] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
-  check(clock2 - clock1 > 1 && clock2 - clock1 < 2.5 && link1 !== link2,
+  check(checkpointsDone && clock2 - clock1 > 1 && clock2 - clock1 < 2.5 && link1 !== link2,
     `the clock follows virtual time on a still title: ${clock1} s, 1.5 s later ${clock2} s ` +
     `(${pictures2 - pictures1} pictures drawn meanwhile), the link ${link1} then ${link2}`);
 
@@ -568,6 +579,31 @@ try {
         await timelineLeft() === leftPlaying,
     `paused: the button says "${pausedButton.label}" (aria-pressed ${pausedButton.pressed}), the status ` +
     `"${pausedButton.status}", the timeline where it was`);
+
+  // Hovered, the timeline shows a thumbnail of the moment under the pointer,
+  // the native run's picture there, with its time and chapter; the pause
+  // holds its frame meanwhile. (The checkpoints the thumbnails are made from
+  // are made while the show plays, in its first second or two.)
+  const track = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
+    return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
+  const [heldFrame, heldPictures] = await evaluate("[demo.frame, demo.pictures]");
+  await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: track.left + 0.75 * track.width, y: track.y });
+  const previewed = await waitFor(`(() => { const c = document.getElementById("preview-picture");
+    return !preview.hidden && c.style.visibility === "" && Number(c.dataset.frame) > 0.7 * 6472 && Number(c.dataset.frame); })()`, 10_000);
+  const thumbnail = await evaluate(`(async () => { const c = document.getElementById("preview-picture");
+    const pixels = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", pixels));
+    const box = c.getBoundingClientRect(), bar = timeline.getBoundingClientRect();
+    return { sha256: Array.from(digest, b => b.toString(16).padStart(2, "0")).join(""),
+             text: document.getElementById("preview-time").textContent, width: box.width,
+             above: box.bottom <= bar.top, held: demo.frame === ${heldFrame} && demo.pictures === ${heldPictures} && demo.paused }; })()`);
+  const nativePreview = previewed && nativeFrame("intro", previewed);
+  const previewText = previewed && await evaluate(`clock(secondsOf(${previewed})) + " " + chapterAt(${previewed}).name`);
+  check(nativePreview && thumbnail.sha256 === nativePreview.sha256 && thumbnail.text === previewText &&
+        thumbnail.above && thumbnail.width < 200 && thumbnail.held,
+    `hovered at 75 %, the timeline shows frame ${previewed}'s picture, the native run's, ${thumbnail.width} px wide ` +
+    `above it, "${thumbnail.text}"; the pause still holds frame ${heldFrame}`);
+  await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: 1, y: 1 });
 
   // Keys anywhere: after a click on Pause, Right goes 5 s on; after a click
   // on a chapter, Space pauses and does not press it again; with nothing
