@@ -107,7 +107,7 @@ TEST_F(SpanOptionTest, HelpListsThePlayersKeysAndTheChapters) {
   const std::string help = Out();
   for (const char* line :
        {"  --from TIME", "  --to TIME", "  --loop", "Space", "PgDn PgUp", "F1 ?", "Up Down", "Home End",
-        "] [ Bksp", "r l", "F1 ? F12 q", ". ,", "Chapters: cards, noise, pattern, greetings\n"}) {
+        "] [ Bksp", "r l", "F1 ? q", "F12 s Ctrl+R", ". ,", "Chapters: cards, noise, pattern, greetings\n"}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
 }

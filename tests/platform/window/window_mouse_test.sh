@@ -154,16 +154,17 @@ case $scenario in
     [ "$($pictures changed before.grab after.grab)" = none ] || fail "the saved names stayed"
     ;;
   flash-notice)
-    # Paused on the first card, the player's line hidden by F1 twice: the
-    # window shows the picture alone, but for the warning.
+    # Paused on the first card: the window shows the picture alone, but for
+    # the paused line in the keys' corner and the warning.
     for notice in shown hidden; do
       option=
       [ $notice = hidden ] && option=--no-flash-notice
       start $option
-      xdotool mousemove 640 512 key space key F1 sleep 0.3 key F1
+      xdotool mousemove 640 512 key space
+      corner=$(overlay_corner)
       shoot
       still_grab window.grab
-      if $pictures shows "$shot" window.grab $left $top 960 720 sharp; then
+      if $pictures shows "$shot" window.grab $left $top 960 720 sharp $corner; then
         [ $notice = hidden ] || fail "no warning before the flashing"
       else
         [ $notice = shown ] || fail "the picture is not alone with --no-flash-notice"

@@ -58,3 +58,18 @@ close_last_screen() {
     return 1
   fi
 }
+
+# overlay_corner: "above RIGHT BOTTOM", the screen's top left corner where
+# the keys' list stands (and the paused line, which stays while paused,
+# within it); F1 shows the keys and hides them again. Needs $pictures.
+overlay_corner() {
+  xdotool mousemove 640 512 key F1
+  sleep 1
+  $pictures grab keys.grab
+  xdotool mousemove 640 512 key F1
+  sleep 1
+  $pictures grab no-keys.grab
+  set -- $($pictures changed keys.grab no-keys.grab)
+  [ "$1" != none ] || fail "F1 showed nothing"
+  echo "above $(($1 + $3)) $(($2 + $4))"
+}

@@ -38,18 +38,6 @@ geometry() {
     sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
 }
 shots=0
-# overlay_corner: "above RIGHT BOTTOM", the screen's top left corner where
-# the keys' list stands (and the paused line, which stays while paused,
-# within it); F1 shows the keys and hides them again.
-overlay_corner() {
-  press F1
-  $pictures grab keys.grab
-  press F1
-  $pictures grab no-keys.grab
-  set -- $($pictures changed keys.grab no-keys.grab)
-  [ "$1" != none ] || fail "F1 showed nothing"
-  echo "above $(($1 + $3)) $(($2 + $4))"
-}
 # expect_shown X Y W H [sharp] [above RIGHT BOTTOM]: the window shows an F12
 # screenshot of the picture over that box of the screen, nothing over it but
 # the overlay in the corner given once the names the window says for a while
