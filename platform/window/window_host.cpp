@@ -354,6 +354,19 @@ class WindowHost : public ViewerHost {
     if (fresh_picture_) Present(WallClock::now());
   }
 
+  // `*texture` made anew from `picture` (none for an empty one), drawn
+  // blended over the picture: the overlay's and the timeline's labels.
+  void ReplaceBlendedTexture(SDL_Texture** texture, const Picture& picture) {
+    if (*texture != nullptr) SDL_DestroyTexture(*texture);
+    *texture = nullptr;
+    if (picture.width == 0) return;
+    *texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width,
+                                 picture.height);
+    if (*texture == nullptr) return;
+    SDL_SetTextureBlendMode(*texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(*texture, nullptr, picture.pixels.data(), picture.width * 4);
+  }
+
   // The overlay as it is to be shown now: the player's lines, and in full
   // screen at the last screen that the show has ended, fitted to the output
   // and placed where it hides least. Returns where it goes; marks the whole
@@ -370,16 +383,7 @@ class WindowHost : public ViewerHost {
       overlay_lines_ = lines;
       overlay_columns_ = columns;
       overlay_ = OverlayPicture(WrapLines(lines, columns));
-      if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
-      overlay_texture_ = nullptr;
-      if (overlay_.width > 0) {
-        overlay_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             overlay_.width, overlay_.height);
-        if (overlay_texture_ != nullptr) {
-          SDL_SetTextureBlendMode(overlay_texture_, SDL_BLENDMODE_BLEND);
-          SDL_UpdateTexture(overlay_texture_, nullptr, overlay_.pixels.data(), overlay_.width * 4);
-        }
-      }
+      ReplaceBlendedTexture(&overlay_texture_, overlay_);
       needs_redraw_ = true;
     }
     const int over_width = overlay_.width * scale, over_height = overlay_.height * scale;
@@ -434,19 +438,10 @@ class WindowHost : public ViewerHost {
     }
     if (label != label_text_) {
       label_text_ = label;
-      if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
-      label_texture_ = nullptr;
       const Picture picture = label.empty() ? Picture{} : OverlayPicture({label});
       label_width_ = picture.width;
       label_height_ = picture.height;
-      if (picture.width > 0) {
-        label_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           picture.width, picture.height);
-        if (label_texture_ != nullptr) {
-          SDL_SetTextureBlendMode(label_texture_, SDL_BLENDMODE_BLEND);
-          SDL_UpdateTexture(label_texture_, nullptr, picture.pixels.data(), picture.width * 4);
-        }
-      }
+      ReplaceBlendedTexture(&label_texture_, picture);
     }
     int top = reach.y;
     if (label_texture_ != nullptr) {
