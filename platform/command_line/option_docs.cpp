@@ -16,7 +16,7 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpEffectColumn = 20;
 
 // "--record FILE", "--headless".
-std::string Synopsis(const OptionSpec& option) {
+std::string Synopsis(const OptionRow& option) {
   std::string text(option.name);
   if (!option.placeholder.empty()) text += " " + std::string(option.placeholder);
   return text;
@@ -139,7 +139,7 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
                      "Plays the show in a window at the VGA's 70 Hz. Esc is the PC's Esc key, which\n"
                      "stops intro early; when the show has ended, its last screen stays until a key\n"
                      "is pressed (the title, or the terminal's bottom line, says so).\n";
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     std::string line = "  " + Synopsis(option);
     if (line.size() + 1 >= kHelpEffectColumn) {
       line += ' ';
@@ -156,7 +156,7 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
 
 std::string OptionTableMarkdown() {
   std::string table = "| option | effect |\n|---|---|\n";
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     table += "| `" + Synopsis(option) + "` | " + std::string(option.effect) + " |\n";
   }
   return table;
@@ -177,7 +177,7 @@ std::string ManualPage(const ManualPageFacts& facts) {
                      "PNG frames, the same bytes on every run.\n"
                      "The window and the terminal play it in a player: pause, seek, chapters and speed.\n"
                      ".SH OPTIONS\n";
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     page += ".TP\n" + RoffOption(option.name);
     if (!option.placeholder.empty()) page += " \\fI" + std::string(option.placeholder) + "\\fR";
     page += "\n" + Roff(option.effect) + ".\n";
@@ -201,7 +201,9 @@ std::string ManualPage(const ManualPageFacts& facts) {
       ".TP\n.IR " + program + "\\-NNNN.png \" and \" " + program +
       "\\-NNNN\\-4x3.png\nThe window's screenshots (F12 or s), in the current folder, with the first number "
       "that names no file yet.\n"
-      ".TP\n.IR " + program + "\\-NNNN.mkv\nThe window's recordings (Ctrl+R to Ctrl+R), in the current folder, "
+      ".TP\n.IR " +
+      program +
+      "\\-NNNN.mkv\nThe window's recordings (Ctrl+R to Ctrl+R), in the current folder, "
       "with the first number that names no file yet.\n"
       ".TP\nThe files of " +
       RoffOption("--trace") + " and " + RoffOption("--record") +
@@ -245,13 +247,13 @@ std::string BashCompletion(std::string_view program, std::string_view chapters) 
   std::string cases;
   for (const auto& offer : kOffers) {
     std::string names;
-    for (const OptionSpec& option : OptionTable()) {
+    for (const OptionRow& option : OptionTable()) {
       if (option.value == offer.value) names += (names.empty() ? "" : "|") + std::string(option.name);
     }
     if (!names.empty()) cases += "    " + names + ") " + offer.offer + "; return ;;\n";
   }
   std::string all;
-  for (const OptionSpec& option : OptionTable()) all += (all.empty() ? "" : " ") + std::string(option.name);
+  for (const OptionRow& option : OptionTable()) all += (all.empty() ? "" : " ") + std::string(option.name);
   return "# bash completion for " + std::string(program) + ", made from its option table by the build\n" +
          function +
          "() {\n"

@@ -87,7 +87,7 @@ constexpr int kMaxSuggestionEdits = 2;
 
 std::string UnknownArgument(std::string_view arg) {
   std::vector<std::string_view> names;
-  for (const OptionSpec& option : OptionTable()) names.push_back(option.name);
+  for (const OptionRow& option : OptionTable()) names.push_back(option.name);
   const std::string_view nearest = NearestName(arg, names);
   std::string message = arg.starts_with("-") ? "unknown option " : "unexpected argument ";
   message += Quoted(arg);
@@ -98,7 +98,7 @@ std::string UnknownArgument(std::string_view arg) {
 // Switches and values in the order --help lists them. Each `take` checks the
 // value's form and range; what depends on other options or on the show is
 // checked once all are read.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--headless", "", OptionValue::kNone, "no window; virtual time runs as fast as the host can go",
      [](std::string_view, Options* o) { return o->headless = true; }, ""},
     {"--window", "", OptionValue::kNone, "show the window even when tracing or recording",
@@ -259,7 +259,7 @@ bool Given(const std::vector<std::string_view>& given, std::string_view name) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionRow> OptionTable() { return kOptions; }
 
 std::string_view NearestName(std::string_view text, std::span<const std::string_view> names) {
   std::string_view nearest;
@@ -277,7 +277,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     std::string_view arg = argv[i];
     if (arg == "-h") arg = "--help";
     const auto* option =
-        std::ranges::find_if(kOptions, [&](const OptionSpec& spec) { return spec.name == arg; });
+        std::ranges::find_if(kOptions, [&](const OptionRow& row) { return row.name == arg; });
     if (option == std::end(kOptions)) return UnknownArgument(arg);
     const bool takes_value = !option->placeholder.empty();
     if (takes_value && i + 1 >= argc)

@@ -66,7 +66,7 @@ enum class OptionValue {
 
 // One option of the table that the parser, --help, the manual pages, the
 // shell completion and the README's table are all made from.
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;         // "--record"
   std::string_view placeholder;  // the value's name ("FILE"); empty for a switch
   OptionValue value;
@@ -80,7 +80,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionRow> OptionTable();
 
 // The names --format takes, in VideoFormat's order.
 inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};

@@ -50,7 +50,7 @@ TEST(OptionDocsTest, HelpListsEveryOptionWithinEightyColumns) {
   EXPECT_EQ(usage.substr(0, usage.find('\n')), VersionText("probe"));
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     EXPECT_NE(usage.find("\n  " + std::string(option.name) + " "), std::string::npos) << option.name;
   }
   EXPECT_NE(usage.find("\nChapters: one, two\n"), std::string::npos);
@@ -59,7 +59,7 @@ TEST(OptionDocsTest, HelpListsEveryOptionWithinEightyColumns) {
 TEST(OptionDocsTest, TheManualPageHasEveryOptionAndSection) {
   const std::string page = ManualPage({"probe", "a probe", "one, two", "data.pcx", "/usr/share/probe"});
   EXPECT_EQ(page.substr(0, 12), ".TH PROBE 6 ");
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     std::string name;
     for (const char c : option.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(page.find(".TP\n\\fB" + name + "\\fR"), std::string::npos) << option.name;
