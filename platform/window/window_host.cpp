@@ -933,13 +933,14 @@ class WindowHost : public ViewerHost {
 // their own (Wayland's client library: "XDG_RUNTIME_DIR is invalid or not
 // set"); what matters comes back through SDL_GetError, and the one line that
 // reports it is ours.
-int InitVideoQuietly() {
+template <typename Init>
+int QuietlyInit(Init init) {
   std::fflush(stderr);
   const int saved = ::dup(STDERR_FILENO);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
   if (nowhere >= 0) ::close(nowhere);
-  const int result = SDL_Init(SDL_INIT_VIDEO);
+  const int result = init();
   if (saved >= 0) {
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
@@ -947,23 +948,39 @@ int InitVideoQuietly() {
   return result;
 }
 
+bool DrawsNowhere() {
+  const char* driver_name = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = driver_name != nullptr ? driver_name : "";
+  return driver == "offscreen" || driver == "dummy";
+}
+
+// Opens SDL's video on a display someone can see. Without one SDL falls
+// back on drivers that draw nowhere, and the reason the real one failed is
+// lost; when DISPLAY names an X display, X is asked for by name once more,
+// which either opens it or says why it cannot.
+bool InitVisibleVideo(std::string* error) {
+  if (QuietlyInit([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
+    *error = SDL_GetError();
+    return false;
+  }
+  if (!DrawsNowhere() || std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    SDL_VideoQuit();
+    if (QuietlyInit([] { return SDL_VideoInit("x11"); }) == 0) return true;
+    *error = std::string("SDL could not open X display ") + display + ": " + SDL_GetError();
+  } else {
+    *error = "SDL found no video device";
+  }
+  SDL_Quit();
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
-  if (InitVideoQuietly() != 0) {
-    *error = SDL_GetError();
-    return nullptr;
-  }
-  // Without a display SDL falls back on drivers that draw nowhere: no window
-  // anyone could see, unless one of them was asked for by name.
-  const char* driver_name = SDL_GetCurrentVideoDriver();
-  const std::string_view driver = driver_name != nullptr ? driver_name : "";
-  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    *error = "SDL found no video device";
-    SDL_Quit();
-    return nullptr;
-  }
+  if (!InitVisibleVideo(error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
