@@ -9,12 +9,9 @@ set -u
 program=$1
 picture=$2
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-cp "$picture" "$work/kuva1.pcx"
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+cp "$picture" "$work/kuva1.pcx"
 
 (cd "$work" && exec "$program" --window --trace "$work/trace.txt") &
 program_pid=$!

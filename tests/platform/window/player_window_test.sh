@@ -12,14 +12,8 @@ capture=$2
 picture=$3
 pictures="python3 $(dirname "$0")/pictures.py"
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "$1"
-  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
-  kill "$program_pid" 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/window_test_steps.sh"
+set_up_window_test
 cp "$picture" "$work/kuva1.pcx"
 cd "$work" || exit 1
 
@@ -30,8 +24,6 @@ picture_at=$(frame_of picture)
 swirl_at=$(frame_of swirl)
 [ -n "$picture_at" ] && [ -n "$swirl_at" ] || fail "no chapters: $(cat chapters.txt)"
 
-. "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
 
 # The headless start time, so that the window's frames are the headless run's.
 "$program" --window --clock 12:00:00 >out.txt 2>err.txt &

@@ -10,17 +10,9 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 name=$(basename "$program")
 program_pid=
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "$1"
-  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
-  kill "$program_pid" 2>/dev/null
-  exit 1
-}
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+
 cd "$work" || exit 1
 
 # The whole show headless, each frame once, at the window's recording size.

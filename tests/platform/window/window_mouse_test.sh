@@ -20,17 +20,9 @@ program_pid=
 name=$(basename "$program")
 pictures="python3 $(cd "$(dirname "$0")" && pwd)/pictures.py"
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "$scenario: $1"
-  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
-  kill "$program_pid" 2>/dev/null
-  exit 1
-}
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+
 cd "$work" || exit 1
 
 mkdir none && "$capture" "$name" 1000000,0 none >map.txt || fail "capture_frames failed"
@@ -88,7 +80,7 @@ still_grab() {
 case $scenario in
   timeline)
     start
-    xdotool mousemove 640 512 key space
+    pause_show "$name"
     still_grab still.grab
     # Moving the mouse over the picture shows the bar, along the bottom alone.
     xdotool mousemove 640 500
@@ -140,7 +132,7 @@ case $scenario in
     ;;
   s)
     start
-    xdotool mousemove 640 512 key space
+    pause_show "$name"
     still_grab before.grab
     xdotool key s
     for _ in $(seq 50); do grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt && break; sleep 0.1; done
@@ -160,7 +152,7 @@ case $scenario in
       option=
       [ $notice = hidden ] && option=--no-flash-notice
       start $option
-      xdotool mousemove 640 512 key space
+      pause_show "$name"
       corner=$(overlay_corner)
       shoot
       still_grab window.grab

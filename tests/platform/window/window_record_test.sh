@@ -8,17 +8,9 @@
 set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "$1"
-  cat "$work/out.txt" "$work/err.txt"
-  kill "$program_pid" 2>/dev/null
-  exit 1
-}
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+
 
 name=$(basename "$program")
 cd "$work" || exit 1

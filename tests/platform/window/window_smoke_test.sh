@@ -8,11 +8,9 @@ program=$1
 expected=$2
 shift 2
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+
 
 "$program" --window --trace "$work/trace.txt" "$@" &
 program_pid=$!

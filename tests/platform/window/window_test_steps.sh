@@ -1,5 +1,22 @@
 # Sourced by the window tests: the steps they share.
 
+# set_up_window_test: a scratch folder in $work, removed when the test ends,
+# and a virtual X display of the test's own.
+set_up_window_test() {
+  work=$(mktemp -d)
+  trap 'kill ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+  start_virtual_display "$work"
+}
+
+# fail MESSAGE: ends the test with MESSAGE (after the scenario's name, where
+# the script has scenarios) and what the program printed, stopping it.
+fail() {
+  echo "${scenario:+$scenario: }$1"
+  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
+  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
+  exit 1
+}
+
 # start_virtual_display WORK_DIR: starts a virtual X display for this test
 # alone and sets DISPLAY and xvfb_pid. The server picks a free display number
 # itself and tells it, so that tests running side by side never share one.
@@ -19,6 +36,21 @@ start_virtual_display() {
   done
   DISPLAY=:$(cat "$1/display")
   export DISPLAY
+}
+
+# pause_show NAME: pauses the show in the window titled NAME with Space and
+# returns once its title says so; a key sent before the window has the
+# pointer is lost, so it presses again until the pause takes.
+pause_show() {
+  for _ in $(seq 10); do
+    xdotool mousemove 640 512 key space
+    for _ in $(seq 30); do
+      xdotool search --name "^$1 - paused\$" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+  done
+  echo "the show did not pause on Space"
+  exit 1
 }
 
 # close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last

@@ -18,17 +18,9 @@ program=$2
 name=$(basename "$program")
 pictures="python3 $(dirname "$0")/pictures.py"
 
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "$scenario: $1"
-  cat "$work/out.txt" "$work/err.txt" 2>/dev/null
-  kill "$program_pid" 2>/dev/null
-  exit 1
-}
-
 . "$(dirname "$0")/window_test_steps.sh"
-start_virtual_display "$work"
+set_up_window_test
+
 cd "$work" || exit 1
 
 press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
