@@ -54,6 +54,6 @@ if [ "$(trace | grep '^mode ' | tail -n 1 | cut -d' ' -f2)" != 13 ]; then
   exit 1
 fi
 
-close_last_screen $program_pid 1 || exit 1
+close_last_screen $program_pid 1
 [ -f "$work/trace.txt" ] || { echo "the trace was not put in place when the program ended"; exit 1; }
 echo "Esc in the starfield ended the window run with exit code 1"

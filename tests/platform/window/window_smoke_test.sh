@@ -27,5 +27,5 @@ if ! grep -q '^exit ' "$work/trace.txt" 2>/dev/null; then
   exit 1
 fi
 
-close_last_screen $program_pid "$expected" || exit 1
+close_last_screen $program_pid "$expected"
 echo "window run ended with exit code $expected"

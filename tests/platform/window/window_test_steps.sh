@@ -56,22 +56,16 @@ pause_show() {
 # close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last
 # screen until a key is pressed, its title saying so; checks that it does,
 # presses a key as a person would, and that the process then ends with the
-# expected code.
+# expected code; fails the test otherwise.
 close_last_screen() {
   sleep 0.5
-  if ! kill -0 "$1" 2>/dev/null; then
-    echo "the window closed before a key was pressed"
-    return 1
-  fi
+  kill -0 "$1" 2>/dev/null || fail "the window closed before a key was pressed"
   # In both of its names: the older one, which search --name matches, and
   # the one window managers show, which getwindowname reads.
   window=$(xdotool search --name "ended, press a key\$" 2>/dev/null | head -n 1)
   case $(xdotool getwindowname "$window" 2>/dev/null) in
     *"ended, press a key") ;;
-    *)
-      echo "the window's title does not say that the show ended"
-      return 1
-      ;;
+    *) fail "the window's title does not say that the show ended" ;;
   esac
   # Press until it goes: a key sent before the window has the pointer is lost.
   for _ in $(seq 20); do
@@ -79,16 +73,10 @@ close_last_screen() {
     sleep 0.5
     kill -0 "$1" 2>/dev/null || break
   done
-  if kill -0 "$1" 2>/dev/null; then
-    echo "the last screen did not close on a key"
-    kill "$1"
-  fi
+  kill -0 "$1" 2>/dev/null && fail "the last screen did not close on a key"
   wait "$1"
   status=$?
-  if [ "$status" -ne "$2" ]; then
-    echo "exit code $status, expected $2"
-    return 1
-  fi
+  [ "$status" -eq "$2" ] || fail "exit code $status, expected $2"
 }
 
 # overlay_corner: "above RIGHT BOTTOM", the screen's top left corner where

@@ -124,7 +124,7 @@ case $scenario in
     [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
     $pictures grab window.grab
     $pictures lit window.grab 0 0 1280 152 && fail "the window left full screen's words on the screen"
-    close_last_screen $program_pid 0 || exit 1
+    close_last_screen $program_pid 0
     ;;
   *) fail "unknown scenario" ;;
 esac
