@@ -146,13 +146,17 @@ case $scenario in
     [ "$($pictures changed before.grab after.grab)" = none ] || fail "the saved names stayed"
     ;;
   flash-notice)
-    # Paused on the first card: the window shows the picture alone, but for
-    # the paused line in the keys' corner and the warning.
+    # Paused on the show's second frame, the first of the warning's (Home,
+    # then a frame on): the window shows the picture alone, but for the
+    # paused line in the keys' corner and the warning.
     for notice in shown hidden; do
       option=
       [ $notice = hidden ] && option=--no-flash-notice
       start $option
       pause_show "$name"
+      xdotool key Home
+      sleep 0.5
+      xdotool key period
       corner=$(overlay_corner)
       shoot
       still_grab window.grab
