@@ -71,10 +71,11 @@ platform::CheckpointMaker* making = nullptr;
 extern "C" EMSCRIPTEN_KEEPALIVE int WebCheckpointsDone() { return making != nullptr && making->done(); }
 
 // The call's value is lost to the fiber switches' unwinding, so the frames
-// are reported instead.
+// are reported instead. Nothing is played while a show plays: its waits hold
+// the module's unwound stacks.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPlayUnseen(const char* name) {
   const platform::ShowProgram* program = FindProgram(name);
-  if (program == nullptr) return;
+  if (program == nullptr || making != nullptr) return;
   platform::ShowRunner runner(program->show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
   ReportUnseen(static_cast<double>(platform::MapShow(runner, nullptr).frames));
 }
