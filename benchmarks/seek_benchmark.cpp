@@ -153,11 +153,15 @@ BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // checkpoints.
 void BM_WholeIntroUnseen(benchmark::State& state) {
   double virtual_seconds = 0;
+  std::int64_t frames = 0;
   for (auto _ : state) {
     platform::ShowRunner runner(intro::RunIntro, StartTicks());
-    virtual_seconds += platform::MapShow(runner, nullptr).length / 1e9;
+    const platform::ShowMap map = platform::MapShow(runner, nullptr);
+    virtual_seconds += map.length / 1e9;
+    frames = map.frames;
   }
   state.counters["virtual_s_per_s"] = benchmark::Counter(virtual_seconds, benchmark::Counter::kIsRate);
+  state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_WholeIntroUnseen)->Unit(benchmark::kMillisecond)->UseRealTime();
 

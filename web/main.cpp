@@ -10,6 +10,11 @@
 // the moment to start at, as --from takes it ("54", "1:05", "starfield").
 // Before the show starts, Module.onMap(json) gets its chapters and length;
 // the rest the page hears from the host (web_host.h).
+//
+// For measuring the module's speed, WebPlayUnseen(NAME) plays a whole show
+// from power-on unseen, as the player finds its chapters, while no show plays,
+// and hands Module.onUnseen(frames) the show's length in frames
+// (benchmarks/page_unseen.mjs).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -36,6 +41,10 @@ constexpr int kUsageExitCode = 2;
 EM_JS(void, ReportMap, (const char* json), {
   if (Module.onMap) Module.onMap(JSON.parse(UTF8ToString(json)));
 });
+
+EM_JS(void, ReportUnseen, (double frames), {
+  if (Module.onUnseen) Module.onUnseen(frames);
+});
 // clang-format on
 
 // {"frames": F, "seconds": S, "chapters": [{"name": N, "frame": F, "seconds": S}, ...]}
@@ -60,6 +69,16 @@ platform::CheckpointMaker* making = nullptr;
 // Whether every moment of the show that plays is a few frames from a
 // checkpoint now.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebCheckpointsDone() { return making != nullptr && making->done(); }
+
+// The call's value is lost to the fiber switches' unwinding, so the frames
+// are reported instead. Nothing is played while a show plays: its waits hold
+// the module's unwound stacks.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPlayUnseen(const char* name) {
+  const platform::ShowProgram* program = FindProgram(name);
+  if (program == nullptr || making != nullptr) return;
+  platform::ShowRunner runner(program->show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+  ReportUnseen(static_cast<double>(platform::MapShow(runner, nullptr).frames));
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const char* capture_text,
                                                 const char* from_text) {

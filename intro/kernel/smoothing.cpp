@@ -11,6 +11,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace intro {
@@ -76,6 +78,17 @@ Plan MakePlan(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d) {
 
 std::uint8_t Average(unsigned sum) { return static_cast<std::uint8_t>(sum >> 2); }
 
+#if defined(__wasm_simd128__)
+// A vector the compiler cannot see into. A multiply by a constant vector of
+// powers of two it would split into a shift for each lane on its own, which
+// costs this instruction set an extract and a replace a lane; kept opaque, it
+// stays one multiply.
+v128_t Opaque(v128_t vector) {
+  __asm__("" : "+r"(vector));
+  return vector;
+}
+#endif
+
 // The definition itself, for spans too short for a block.
 void Sequential(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& plan) {
   const auto [a, b, c, d] = plan.offsets;
@@ -115,6 +128,26 @@ void Blocks(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(memory + i + k), average(i + k, true));
     }
     if (k < length) _mm_storel_epi64(reinterpret_cast<__m128i*>(memory + i + k), average(i + k, false));
+  }
+#elif defined(__wasm_simd128__)
+  // Blocks as the SSE2 form has them.
+  const std::int32_t length = std::min(64, -plan.nearest_behind / 8 * 8);
+  const auto average = [&](std::int32_t at, bool sixteen) {
+    const auto load = [&](std::int32_t offset) {
+      return sixteen ? wasm_v128_load(memory + at + offset) : wasm_v128_load64_zero(memory + at + offset);
+    };
+    const v128_t va = load(a), vb = load(b), vc = load(c), vd = load(d);
+    const auto half = [&](auto widen) {
+      return wasm_u16x8_shr(
+          wasm_i16x8_add(wasm_i16x8_add(widen(va), widen(vb)), wasm_i16x8_add(widen(vc), widen(vd))), 2);
+    };
+    return wasm_u8x16_narrow_i16x8(half([](v128_t x) { return wasm_u16x8_extend_low_u8x16(x); }),
+                                   half([](v128_t x) { return wasm_u16x8_extend_high_u8x16(x); }));
+  };
+  for (; hi - i + 1 >= length; i += length) {
+    std::int32_t k = 0;
+    for (; k + 16 <= length; k += 16) wasm_v128_store(memory + i + k, average(i + k, true));
+    if (k < length) wasm_v128_store64_lane(memory + i + k, average(i + k, false), 0);
   }
 #else
   for (; hi - i + 1 >= kBlock; i += kBlock) {
@@ -189,6 +222,45 @@ void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const Plan& p
     const __m128i low = eight(i);
     const __m128i high = eight(i + 8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(memory + i), _mm_packus_epi16(low, high));
+  }
+#elif defined(__wasm_simd128__)
+  // The lanes of the SSE2 form. The byte k steps into a stride is
+  // (u_k + x) div 4^(k+1), which is ((u_k + x) * 4^(3-k)) div 256: one
+  // multiply and one shift for every lane (u_k + x times 4^(3-k) is at most
+  // 65280), where a high-half multiply would cost this instruction set three.
+  // A chain of one's strides are the vector's two 64-bit halves, so its
+  // running sums move up a stride by whole-half shifts.
+  static_assert(kStep * (3 - kLag) == 8);
+  const v128_t weights = Opaque(kLag == 1 ? wasm_i16x8_make(1, 4, 16, 64, 1, 4, 16, 64)
+                                          : wasm_i16x8_make(1, 1, 4, 4, 16, 16, 64, 64));
+  const v128_t scales = Opaque(kLag == 1 ? wasm_i16x8_make(64, 16, 4, 1, 64, 16, 4, 1)
+                                         : wasm_i16x8_make(64, 64, 16, 16, 4, 4, 1, 1));
+  const v128_t zero = wasm_i64x2_const(0, 0);
+  const auto eight = [&](std::int32_t at) {
+    const auto bytes = [&](std::int32_t offset) { return wasm_u16x8_load8x8(memory + at + offset); };
+    v128_t u = wasm_i16x8_mul(wasm_i16x8_add(wasm_i16x8_add(bytes(p), bytes(q)), bytes(r)), weights);
+    v128_t base;
+    if constexpr (kLag == 1) {
+      u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 16));
+      u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 32));
+      const unsigned first = behind[0];
+      const unsigned second = (wasm_u16x8_extract_lane(u, 3) + first) >> 8;
+      behind[0] = (wasm_u16x8_extract_lane(u, 7) + second) >> 8;
+      const v128_t pair = wasm_i32x4_splat(static_cast<std::int32_t>(first | second << 16));
+      base = wasm_i16x8_shuffle(pair, pair, 0, 0, 0, 0, 1, 1, 1, 1);
+    } else {
+      u = wasm_i16x8_add(u, wasm_i32x4_shuffle(zero, u, 0, 4, 5, 6));
+      u = wasm_i16x8_add(u, wasm_i64x2_shuffle(zero, u, 0, 2));
+      base = wasm_i32x4_splat(static_cast<std::int32_t>(behind[0] | behind[1] << 16));
+      behind[0] = (wasm_u16x8_extract_lane(u, 6) + behind[0]) >> 8;
+      behind[1] = (wasm_u16x8_extract_lane(u, 7) + behind[1]) >> 8;
+    }
+    return wasm_u16x8_shr(wasm_i16x8_mul(wasm_i16x8_add(u, base), scales), 8);
+  };
+  for (; hi - i + 1 >= 16; i += 16) {
+    const v128_t low = eight(i);
+    const v128_t high = eight(i + 8);
+    wasm_v128_store(memory + i, wasm_u8x16_narrow_i16x8(low, high));
   }
 #else
   for (; hi - i + 1 >= kStep; i += kStep) {

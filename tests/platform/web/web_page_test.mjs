@@ -828,7 +828,9 @@ try {
   const failures = [
     { what: "demos.wasm missing", url: "/?play=miniintro", withhold: "demos.wasm", says: /demos\.wasm.*404/ },
     { what: "demos.js missing", url: "/?play=intro", withhold: "demos.js", says: /demos\.js did not load/ },
-    { what: "no WebAssembly", url: "/?play=intro", noWasm: true, says: /WebAssembly/ },
+    { what: "no WebAssembly", url: "/?play=intro", before: "delete window.WebAssembly;", says: /WebAssembly/ },
+    { what: "WebAssembly without its vectors", url: "/?play=intro", before: "WebAssembly.validate = () => false;",
+      says: /vector instructions/ },
     { what: "a bad capture setting", url: "/?play=intro&capture=0,9", says: /capture=0,9.*STRIDE,LIMIT/ },
     { what: "an unknown program", url: "/?play=outro", says: /no program called .outro./ },
     { what: "opened as a file", file: true, says: /python3 -m http\.server/ },
@@ -836,8 +838,8 @@ try {
   ];
   for (const failure of failures) {
     if (failure.withhold) server.withheld.add(failure.withhold);
-    const script = failure.noWasm &&
-      await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
+    const script = failure.before &&
+      await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: failure.before });
     await tab.open(failure.file ? `file://${pageDir}/index.html?play=miniintro` : origin + failure.url);
     const problem = await waitFor(`(${visible("#problem")}) && document.getElementById("problem").textContent`, 10_000);
     const player = await evaluate(`${visible("#player")} || ${visible("#notice")}`);
