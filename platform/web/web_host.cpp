@@ -19,14 +19,18 @@ namespace platform {
 namespace {
 
 // clang-format off
+// One picture of the canvas's size is kept, and the dots copied into it:
+// no new objects 70 times a second.
 EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, double frame, double seconds, int notify), {
   const canvas = Module.canvas;
-  if (canvas.width != width || canvas.height != height) {
+  if (canvas.width != width || canvas.height != height || !Module.shown) {
     canvas.width = width;
     canvas.height = height;
+    Module.shown = { context: canvas.getContext("2d"), picture: new ImageData(width, height) };
   }
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  const shown = Module.shown;
+  shown.picture.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+  shown.context.putImageData(shown.picture, 0, 0);
   if (notify && Module.onPicture) Module.onPicture(frame, seconds);
 });
 
