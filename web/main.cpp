@@ -75,7 +75,7 @@ platform::CheckpointMaker* making = nullptr;
 // how far it has got: the page stays responsive, and the seek there then
 // plays a few frames, not the whole way from power-on at once.
 void MakeCheckpointsUpTo(std::int64_t frame, platform::ShowRunner& runner, platform::CheckpointMaker& maker) {
-  constexpr auto kSlice = std::chrono::milliseconds(15);
+  constexpr auto kSlice = std::chrono::milliseconds(8);
   while (!maker.done() && maker.reached() < frame) {
     maker.Work(runner, kSlice);
     ReportReaching(static_cast<double>(maker.reached()) / static_cast<double>(frame));
