@@ -461,11 +461,18 @@ try {
   check(landed54 === Math.floor(54 * kVgaFramesPerSecond) && time54.startsWith("0:54.0") &&
         await compareKept("intro", landed54) === "identical",
     `#t=54 opens intro at frame ${landed54} (${time54}), the native run's picture there`);
+  // On the way there the status says how far it has got.
+  const heard = await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: `window.statusSaid = [];
+    addEventListener("DOMContentLoaded", () => new MutationObserver(() => statusSaid.push(status.textContent))
+      .observe(document.getElementById("status"), { childList: true, characterData: true, subtree: true }));` });
   await tab.open("about:blank");
   await tab.open(`${origin}/?play=intro#t=starfield`);
+  await tab.command("Page.removeScriptToEvaluateOnNewDocument", heard);
   const landedStarfield = await waitFor(firstKept, 30_000);
-  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical",
-    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there`);
+  const onTheWay = await evaluate(`statusSaid.find(text => /^Going to the moment asked for\u2026 \\d+ %$/.test(text))`);
+  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical" && onTheWay,
+    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there; ` +
+    `on the way the status said "${onTheWay}"`);
   const chapterNames = await evaluate("[...document.querySelectorAll('#chapters button')].map(b => b.textContent.split(' ')[0]).join(' ')");
   const marks = await evaluate("document.querySelectorAll('#marks span').length");
   check(chapterNames === "title picture swirl prism starfield credits farewell" && marks === 7,
