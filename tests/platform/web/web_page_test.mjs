@@ -4,7 +4,8 @@
 // page, the notices, keys reaching the page's controls and the player's keys
 // anywhere, the player as video players have it (clock, timeline dragged
 // live, its thumbnails, last screen, overlay, full screen, share,
-// screenshot, deep links, resume), failures said on the page, the screen's
+// screenshot, a clip decoded by FFmpeg's tools, deep links, resume),
+// failures said on the page, the screen's
 // fit at several sizes, the focus frame, phones upright and sideways. Checks
 // that the page fetches nothing from outside its folder and notes when the
 // first picture came and how busy the page is while playing.
