@@ -4,8 +4,9 @@
 // between random moments, back and forth, once the page has made its
 // checkpoints (it makes them while the show plays); then 100 seeks paused
 // (a drag of the timeline) and 100 thumbnails, from the request to the
-// picture in the page's hands, playing and paused. Prints the worst and the
-// median of each, and when the checkpoints were all made.
+// picture in the page's hands (made by the second machine, in its worker),
+// playing and paused. Prints the worst and the median of each, and when the
+// checkpoints and the second machine were ready.
 //
 //   node benchmarks/page_seek.mjs BUILD_DIR/web
 import path from "node:path";
@@ -23,6 +24,7 @@ try {
   // Asked every 50 ms: the time is that much late at most.
   const madeMs = await tab.waitFor("Module._WebCheckpointsDone() === 1 && performance.now() - demo.firstPictureMs",
                                    30_000);
+  const secondMs = await tab.waitFor("demo.machineReadyMs && demo.machineReadyMs - demo.firstPictureMs", 30_000);
   const result = await tab.evaluate(`(async () => { try {
     const frames = demo.map.frames;
     let seed = 20261225;
@@ -69,13 +71,14 @@ try {
       for (let i = 0; i < 100; ++i) {
         const start = performance.now();
         await new Promise(resolve => {
-          const page = Module.onPreview;
-          Module.onPreview = () => {
-            Module.onPreview = page;
+          const page = second.worker.onmessage;
+          second.worker.onmessage = event => {
+            if (!event.data.picture) return page(event);
+            second.worker.onmessage = page;
             ms.push(performance.now() - start);
             resolve();
           };
-          Module._WebPreview(random());
+          second.worker.postMessage({ picture: random() });
         });
         await new Promise(resolve => requestAnimationFrame(resolve));
       }
@@ -87,7 +90,8 @@ try {
     return { playing, paused: { seeks: await seeks(), previews: await previews() } };
   } catch (e) { return { error: e.message + " " + JSON.stringify(window.lastPair) + " frame " + demo.frame }; } })()`);
   if (result.error) throw new Error(result.error);
-  console.log(`checkpoints all made ${(madeMs / 1000).toFixed(2)} s after the first picture`);
+  console.log(`checkpoints all made ${(madeMs / 1000).toFixed(2)} s after the first picture, ` +
+              `the second machine ready ${(secondMs / 1000).toFixed(2)} s after it`);
   for (const state of ["playing", "paused"]) {
     for (const [what, { worst, median }] of Object.entries(result[state])) {
       console.log(`${state}, 100 ${what}: worst ${worst.toFixed(1)} ms, median ${median.toFixed(1)} ms`);

@@ -8,8 +8,9 @@
 // ended, with its exit code. NAME is intro or miniintro; CAPTURE is "" for a
 // live show or "STRIDE,LIMIT" for the test mode (web_host.h); FROM is "" or
 // the moment to start at, as --from takes it ("54", "1:05", "starfield").
-// Before the show starts, Module.onMap(json) gets its chapters and length;
-// the rest the page hears from the host (web_host.h).
+// Before the show starts, Module.onMap(json) gets its chapters and length,
+// and, when it starts later, Module.onReaching(fraction) how far the way
+// there has been made; the rest the page hears from the host (web_host.h).
 //
 // For measuring the module's speed, WebPlayUnseen(NAME) plays a whole show
 // from power-on unseen, as the player finds its chapters, while no show plays,
@@ -18,6 +19,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,6 +47,10 @@ EM_JS(void, ReportMap, (const char* json), {
 EM_JS(void, ReportUnseen, (double frames), {
   if (Module.onUnseen) Module.onUnseen(frames);
 });
+
+EM_JS(void, ReportReaching, (double fraction), {
+  if (Module.onReaching) Module.onReaching(fraction);
+});
 // clang-format on
 
 // {"frames": F, "seconds": S, "chapters": [{"name": N, "frame": F, "seconds": S}, ...]}
@@ -63,6 +69,19 @@ std::string MapJson(const platform::ShowMap& map) {
 
 // The checkpoints of the show that plays, while they are being made.
 platform::CheckpointMaker* making = nullptr;
+
+// A show that starts later (#t=starfield) has its checkpoints made up to
+// there first, a slice at a time between the page's events, the page told
+// how far it has got: the page stays responsive, and the seek there then
+// plays a few frames, not the whole way from power-on at once.
+void MakeCheckpointsUpTo(std::int64_t frame, platform::ShowRunner& runner, platform::CheckpointMaker& maker) {
+  constexpr auto kSlice = std::chrono::milliseconds(8);
+  while (!maker.done() && maker.reached() < frame) {
+    maker.Work(runner, kSlice);
+    ReportReaching(static_cast<double>(maker.reached()) / static_cast<double>(frame));
+    emscripten_sleep(0);
+  }
+}
 
 }  // namespace
 
@@ -108,12 +127,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
     options.from = std::min(*from, options.map.frames - 1);
   }
   const auto host = platform::OpenWebHost(capture);
-  platform::Player player(*host, host.get(), std::move(options));
   // The first picture comes at once; the checkpoints for seeking are made
   // between the frames while the show plays.
   platform::Checkpoints checkpoints;
   platform::CheckpointMaker maker(&checkpoints, platform::kCheckpointSpacing);
   making = &maker;
+  MakeCheckpointsUpTo(options.from, runner, maker);
+  platform::Player player(*host, host.get(), std::move(options));
   const int exit_code = platform::PlayOn(runner, player, &checkpoints, &maker);
   making = nullptr;
   return exit_code;

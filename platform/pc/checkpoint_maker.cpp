@@ -24,6 +24,7 @@ void CheckpointMaker::Work(ShowRunner& runner, std::chrono::steady_clock::durati
       }
     } while (std::chrono::steady_clock::now() < until);
   }
+  reached_ = runner.next_frame();
   if (done_) {
     made_to_.reset();
   } else {

@@ -24,11 +24,15 @@ class CheckpointMaker {
   // once it has reached the show's end. Between two frames of `runner`.
   void Work(ShowRunner& runner, std::chrono::steady_clock::duration budget);
   bool done() const { return done_; }
+  // The frame the maker's run has reached: every frame before it is at most
+  // `spacing` frames after a checkpoint.
+  std::int64_t reached() const { return reached_; }
 
  private:
   Checkpoints* checkpoints_;
   std::int64_t spacing_;
   std::optional<Snapshot> made_to_;  // where the maker's run stands
+  std::int64_t reached_ = 0;
   bool done_ = false;
 };
 

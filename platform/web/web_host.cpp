@@ -13,29 +13,29 @@
 #include "platform/host_support/wall_pacer.h"
 #include "platform/pc/pc_keys.h"
 #include "platform/web/dom_player_keys.h"
+#include "platform/web/rgba.h"
 
 namespace platform {
 namespace {
 
 // clang-format off
+// One picture of the canvas's size is kept, and the dots copied into it:
+// no new objects 70 times a second.
 EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, double frame, double seconds, int notify), {
   const canvas = Module.canvas;
-  if (canvas.width != width || canvas.height != height) {
+  if (canvas.width != width || canvas.height != height || !Module.shown) {
     canvas.width = width;
     canvas.height = height;
+    Module.shown = { context: canvas.getContext("2d"), picture: new ImageData(width, height) };
   }
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  const shown = Module.shown;
+  shown.picture.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+  shown.context.putImageData(shown.picture, 0, 0);
   if (notify && Module.onPicture) Module.onPicture(frame, seconds);
 });
 
-// The picture of another moment, for the timeline's thumbnail.
-EM_JS(void, DrawPreview, (double frame, const std::uint8_t* rgba, int width, int height), {
-  if (Module.onPreview) Module.onPreview(frame, new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-});
-
 // Paused, the page is handed control for `ms`, or until it asks for
-// something (WakeWait): a key, a seek or a preview is carried out at once.
+// something (WakeWait): a key or a seek is carried out at once.
 EM_ASYNC_JS(void, WaitForPage, (unsigned ms), {
   await new Promise(resolve => {
     const timer = setTimeout(resolve, ms);
@@ -118,11 +118,6 @@ class WebHost : public ViewerHost {
     seek_ = frame;
     WakeWait();
   }
-  // The latest asked for wins.
-  void QueuePreview(std::int64_t frame) {
-    preview_ = frame;
-    WakeWait();
-  }
   void Stop() {
     stop_ = true;
     WakeWait();
@@ -156,7 +151,7 @@ class WebHost : public ViewerHost {
     } else {
       last_screen_ = false;
       // Two frames ended in a row: the show plays on. One alone comes after
-      // a step, a seek or a preview while paused, and the page would see the
+      // a step or a seek while paused, and the page would see the
       // pause flicker.
       if (++frames_since_wait_ > 1) SetPaused(false);
       // Control returns to the page when the next frame is due a while
@@ -207,17 +202,12 @@ class WebHost : public ViewerHost {
     frames_since_wait_ = 0;
     if (fresh_picture_) Draw(shown_, frame_, at_);
     fresh_picture_ = false;
-    while (keys_.empty() && player_keys_.empty() && !seek_ && !preview_ && !stop_ &&
+    while (keys_.empty() && player_keys_.empty() && !seek_ && !stop_ &&
            (!until || WallClock::now() < *until)) {
       WaitForPage(kWaitStepMs);
     }
     returned_ = WallClock::now();
     HandOver(input);
-  }
-
-  void OnPreview(std::int64_t frame, const Screen& screen) override {
-    ToRgba(screen.picture);
-    DrawPreview(static_cast<double>(frame), rgba_.data(), screen.picture.width, screen.picture.height);
   }
 
   void Repace(double speed) override {
@@ -275,7 +265,6 @@ class WebHost : public ViewerHost {
   void HandOver(FrameInput& input) {
     for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
     keys_.clear();
-    if (preview_) input.RequestPreview(*std::exchange(preview_, std::nullopt));
     if (stop_) input.RequestEnd(0);
   }
 
@@ -285,21 +274,9 @@ class WebHost : public ViewerHost {
   void DrawLastScreen(const Picture& picture) { Paint(picture, frame_, at_, false); }
 
   void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
-    ToRgba(picture);
+    ToRgba(picture, rgba_);
     DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
                  static_cast<double>(at) / 1e9, notify ? 1 : 0);
-  }
-
-  // 0xRRGGBB words to the canvas's red, green, blue, alpha bytes (rgba_).
-  void ToRgba(const Picture& picture) {
-    rgba_.resize(picture.pixels.size() * 4);
-    std::uint8_t* out = rgba_.data();
-    for (const std::uint32_t rgb : picture.pixels) {
-      *out++ = static_cast<std::uint8_t>(rgb >> 16);
-      *out++ = static_cast<std::uint8_t>(rgb >> 8);
-      *out++ = static_cast<std::uint8_t>(rgb);
-      *out++ = 0xff;
-    }
   }
 
   std::optional<CaptureSchedule> capture_;
@@ -318,7 +295,6 @@ class WebHost : public ViewerHost {
   std::vector<KeyEvent> keys_;
   std::vector<PlayerKey> player_keys_;
   std::optional<std::int64_t> seek_;
-  std::optional<std::int64_t> preview_;
   bool stop_ = false;
   std::vector<std::uint8_t> rgba_;
 };
@@ -328,11 +304,6 @@ class WebHost : public ViewerHost {
 // The page's timeline.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebSeek(double frame) {
   if (playing != nullptr) playing->QueueSeek(static_cast<std::int64_t>(frame));
-}
-
-// The timeline's thumbnail: the picture of `frame` comes to Module.onPreview.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPreview(double frame) {
-  if (playing != nullptr) playing->QueuePreview(static_cast<std::int64_t>(frame));
 }
 
 // The page ends the show playing, to play another.

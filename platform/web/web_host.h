@@ -15,10 +15,7 @@
 // player may still go back into it) and onEnd(exit_code) once it has ended
 // for good. The page's own keys (its Esc and player buttons) are keyboard
 // events it sends to the screen. Module._WebSeek(frame) goes to a frame (the
-// timeline); Module._WebPreview(frame) asks for the picture of a frame (the
-// timeline's thumbnail), made from the checkpoints between two frames, paused
-// too, and handed to onPreview(frame, rgba, width, height), the bytes valid
-// during the call; Module._WebStop() ends the show at the end of its frame,
+// timeline); Module._WebStop() ends the show at the end of its frame,
 // as a closed window does (exit code 0), and the host reports that end as
 // any other.
 #pragma once

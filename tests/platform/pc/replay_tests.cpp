@@ -273,6 +273,34 @@ TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
   EXPECT_EQ(pictures[0], straight_pictures[frame]);
 }
 
+// A show that starts later (the page's link to a moment) has the checkpoints
+// up to there made first, a slice at a time, before its first frame; it then
+// goes there and plays on as the straight run, the maker carrying on between
+// its frames from where it stood to the end.
+TEST_F(ReplayTest, CheckpointsMadeUpToALaterStartBeforeTheFirstFrame) {
+  const auto [expected, straight_pictures] = PlayStraight(intro::RunIntro, 0);
+  const auto start = static_cast<std::int64_t>(straight_pictures.size() / 2);
+
+  ShowRunner runner(intro::RunIntro, TicksFromTimeOfDay(kReproducibleStartTime));
+  Checkpoints checkpoints;
+  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  while (maker.reached() < start) maker.Work(runner, std::chrono::microseconds(500));
+  EXPECT_FALSE(maker.done());
+  ASSERT_NE(checkpoints.Before(start), nullptr);
+  EXPECT_GT(checkpoints.Before(start)->frame, start - kCheckpointSpacing);
+
+  runner.GoTo(start, &checkpoints);
+  std::vector<std::uint32_t> pictures;
+  PictureSums sums(&pictures);
+  while (runner.RunFrame(sums)) maker.Work(runner, std::chrono::microseconds(500));
+  EXPECT_TRUE(maker.done());
+  EXPECT_EQ(pictures, std::vector<std::uint32_t>(straight_pictures.begin() + start, straight_pictures.end()));
+  ShowRunner first(intro::RunIntro, TicksFromTimeOfDay(kReproducibleStartTime));
+  Checkpoints made_first;
+  MapShow(first, &made_first);
+  EXPECT_EQ(checkpoints.count(), made_first.count());
+}
+
 // Asks for a preview of another moment at every 50th frame's end, as a
 // timeline under the pointer does, and keeps what it is shown.
 class PreviewingHost : public PictureSums {

@@ -4,7 +4,8 @@
 // page, the notices, keys reaching the page's controls and the player's keys
 // anywhere, the player as video players have it (clock, timeline dragged
 // live, its thumbnails, last screen, overlay, full screen, share,
-// screenshot, deep links, resume), failures said on the page, the screen's
+// screenshot, a clip decoded by FFmpeg's tools, deep links, resume),
+// failures said on the page, the screen's
 // fit at several sizes, the focus frame, phones upright and sideways. Checks
 // that the page fetches nothing from outside its folder and notes when the
 // first picture came and how busy the page is while playing.
@@ -461,11 +462,18 @@ try {
   check(landed54 === Math.floor(54 * kVgaFramesPerSecond) && time54.startsWith("0:54.0") &&
         await compareKept("intro", landed54) === "identical",
     `#t=54 opens intro at frame ${landed54} (${time54}), the native run's picture there`);
+  // On the way there the status says how far it has got.
+  const heard = await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: `window.statusSaid = [];
+    addEventListener("DOMContentLoaded", () => new MutationObserver(() => statusSaid.push(status.textContent))
+      .observe(document.getElementById("status"), { childList: true, characterData: true, subtree: true }));` });
   await tab.open("about:blank");
   await tab.open(`${origin}/?play=intro#t=starfield`);
+  await tab.command("Page.removeScriptToEvaluateOnNewDocument", heard);
   const landedStarfield = await waitFor(firstKept, 30_000);
-  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical",
-    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there`);
+  const onTheWay = await evaluate(`statusSaid.find(text => /^Going to the moment asked for\u2026 \\d+ %$/.test(text))`);
+  check(landedStarfield === map.starfield && await compareKept("intro", landedStarfield) === "identical" && onTheWay,
+    `#t=starfield opens intro at the starfield's first frame (${landedStarfield}), the native run's picture there; ` +
+    `on the way the status said "${onTheWay}"`);
   const chapterNames = await evaluate("[...document.querySelectorAll('#chapters button')].map(b => b.textContent.split(' ')[0]).join(' ')");
   const marks = await evaluate("document.querySelectorAll('#marks span').length");
   check(chapterNames === "title picture swirl prism starfield credits farewell" && marks === 7,
@@ -550,10 +558,49 @@ try {
       }
     }
   };
+  // The thumbnail hovering at `fraction` of the timeline shows (`shows`),
+  // and `fault`, what is wrong, unless it is the native run's picture of the
+  // frame under the pointer, with its time and chapter, small above the
+  // timeline, while the show holds its frame.
+  const thumbnailAt = async fraction => {
+    const track = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
+      return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
+    const [heldFrame, heldPictures] = await evaluate("[demo.frame, demo.pictures]");
+    await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: track.left + fraction * track.width, y: track.y });
+    const previewed = await waitFor(`(() => { const c = document.getElementById("preview-picture");
+      return !preview.hidden && c.style.visibility === "" && Math.abs(Number(c.dataset.frame) / 6472 - ${fraction}) < 0.03 &&
+             Number(c.dataset.frame); })()`, 10_000);
+    const thumbnail = await evaluate(`(async () => { const c = document.getElementById("preview-picture");
+      const pixels = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", pixels));
+      const box = c.getBoundingClientRect(), bar = timeline.getBoundingClientRect();
+      return { sha256: Array.from(digest, b => b.toString(16).padStart(2, "0")).join(""),
+               text: document.getElementById("preview-time").textContent, width: box.width,
+               above: box.bottom <= bar.top, held: demo.frame === ${heldFrame} && demo.pictures === ${heldPictures} }; })()`);
+    await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: 1, y: 1 });
+    const native = previewed && nativeFrame("intro", previewed);
+    const text = previewed && await evaluate(`clock(secondsOf(${previewed})) + " " + chapterAt(${previewed}).name`);
+    const shows = `frame ${previewed}'s picture, ${thumbnail.width} px wide, "${thumbnail.text}", the show at ${heldFrame}`;
+    const fault = !previewed ? "no thumbnail" : thumbnail.sha256 !== native.sha256 ? "not the native run's picture"
+                : thumbnail.text !== text ? `not "${text}"` : !thumbnail.above || thumbnail.width >= 200 ? "not small above it"
+                : !thumbnail.held ? "the show moved meanwhile" : null;
+    return { shows, fault };
+  };
+  const checkThumbnail = async (fraction, when) => {
+    const { shows, fault } = await thumbnailAt(fraction);
+    check(!fault, `${when}, the timeline hovered at ${100 * fraction} % shows ${shows}${fault ? ": " + fault : ""}`);
+  };
   const timeShown = async () => {
     const [, minutes, secs] = (await evaluate("document.getElementById('time').textContent")).match(/^(\d+):([\d.]+)/);
     return 60 * Number(minutes) + Number(secs);
   };
+
+  // Thumbnails come from a second machine, whatever the show does: paused
+  // within its first second too.
+  await tab.open(`${origin}/?play=intro`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  await pause(true);
+  await checkThumbnail(0.5, `paused at ${await evaluate("clock(secondsOf(Module._WebFrame()))")}`);
 
   // The clock, the timeline and the link follow virtual time between
   // pictures too: the title stands still for seconds, its clock does not.
@@ -582,28 +629,8 @@ try {
 
   // Hovered, the timeline shows a thumbnail of the moment under the pointer,
   // the native run's picture there, with its time and chapter; the pause
-  // holds its frame meanwhile. (The checkpoints the thumbnails are made from
-  // are made while the show plays, in its first second or two.)
-  const track = await evaluate(`(() => { const box = document.getElementById("timeline").getBoundingClientRect();
-    return { left: box.left, width: box.width, y: box.top + box.height / 2 }; })()`);
-  const [heldFrame, heldPictures] = await evaluate("[demo.frame, demo.pictures]");
-  await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: track.left + 0.75 * track.width, y: track.y });
-  const previewed = await waitFor(`(() => { const c = document.getElementById("preview-picture");
-    return !preview.hidden && c.style.visibility === "" && Number(c.dataset.frame) > 0.7 * 6472 && Number(c.dataset.frame); })()`, 10_000);
-  const thumbnail = await evaluate(`(async () => { const c = document.getElementById("preview-picture");
-    const pixels = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", pixels));
-    const box = c.getBoundingClientRect(), bar = timeline.getBoundingClientRect();
-    return { sha256: Array.from(digest, b => b.toString(16).padStart(2, "0")).join(""),
-             text: document.getElementById("preview-time").textContent, width: box.width,
-             above: box.bottom <= bar.top, held: demo.frame === ${heldFrame} && demo.pictures === ${heldPictures} && demo.paused }; })()`);
-  const nativePreview = previewed && nativeFrame("intro", previewed);
-  const previewText = previewed && await evaluate(`clock(secondsOf(${previewed})) + " " + chapterAt(${previewed}).name`);
-  check(nativePreview && thumbnail.sha256 === nativePreview.sha256 && thumbnail.text === previewText &&
-        thumbnail.above && thumbnail.width < 200 && thumbnail.held,
-    `hovered at 75 %, the timeline shows frame ${previewed}'s picture, the native run's, ${thumbnail.width} px wide ` +
-    `above it, "${thumbnail.text}"; the pause still holds frame ${heldFrame}`);
-  await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: 1, y: 1 });
+  // holds its frame meanwhile.
+  await checkThumbnail(0.75, "paused");
 
   // Keys anywhere: after a click on Pause, Right goes 5 s on; after a click
   // on a chapter, Space pauses and does not press it again; with nothing
@@ -646,6 +673,7 @@ try {
   }
   await pause(false);
   await waitFor("demo.ended", 5_000);
+  await checkThumbnail(0.3, "at the last screen");
   await press("Less");
   const slower = await waitFor("demo.speed === 0.5", 5_000);
   await press("Greater");
@@ -739,6 +767,71 @@ try {
       return name + " " + image.width + "x" + image.height; })); })()`);
   check(shots.length === 2 && /^intro-\d+-\d\d-\d\.png (320x200|720x400)$/.test(shots[0]) && / 1600x1200$/.test(shots[1]) &&
         shots[1].includes("-4x3.png"), `the screenshot button saves ${shots.join(" and ")}`);
+
+  // The clip: its span at first the chapter shown; 0:38.5 to 0:40.5 marked,
+  // Record saves a WebM file of every frame of the span once at the VGA's
+  // rate, whose first and last pictures are the native run's of those
+  // frames (within VP9's rounding of colours: each nearer its own frame
+  // than the frames beside it); Cancel stops a long one, and saves nothing.
+  const clipFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "web-page-clip-")), "clip.webm");
+  const recordClip = (from, to, cancel) => evaluate(`(async () => {
+    const made = [], click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { if (this.download) made.push([this.download, this.href]); else click.call(this); };
+    const said = document.getElementById("clip-said");
+    document.getElementById("clip-from").value = "${from}";
+    document.getElementById("clip-to").value = "${to}";
+    document.getElementById("clip-record").click();
+    if (${cancel}) document.getElementById("clip-cancel").click();
+    const started = performance.now();
+    while (!/^(Saved|The clip)/.test(said.textContent) && performance.now() - started < 120000) {
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    HTMLAnchorElement.prototype.click = click;
+    if (made.length !== 1) return { said: said.textContent, names: made.map(m => m[0]) };
+    const bytes = new Uint8Array(await (await fetch(made[0][1])).arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return { said: said.textContent, names: [made[0][0]], file: btoa(text) }; })()`);
+  await clickOn("#clip-open");
+  const clipDefault = await evaluate(`[document.getElementById("clip-from").value, document.getElementById("clip-to").value,
+    chapterAt(Module._WebFrame()).name, document.activeElement.id]`);
+  check(clipDefault[0] === clipDefault[2] && clipDefault[1] === clipDefault[2] && clipDefault[3] === "clip-from",
+    `the Clip button opens its span at the chapter shown (${clipDefault.slice(0, 2).join(" to ")}), its start focused`);
+  const clipSpan = { from: Math.floor(38.5 * kVgaFramesPerSecond), to: Math.floor(40.5 * kVgaFramesPerSecond) };
+  const clipped = await recordClip("0:38.5", "0:40.5", false);
+  if (clipped.file) fs.writeFileSync(clipFile, Buffer.from(clipped.file, "base64"));
+  const probed = clipped.file && JSON.parse(execFileSync("ffprobe", ["-v", "error", "-count_frames", "-show_entries",
+    "stream=codec_name,width,height,nb_read_frames,r_frame_rate", "-of", "json", clipFile], { encoding: "utf8" })).streams[0];
+  const [rateTop, rateBottom] = probed ? probed.r_frame_rate.split("/").map(Number) : [0, 1];
+  check(probed && clipped.names[0] === "intro-0-38-5-to-0-40-5.webm" && probed.codec_name === "vp9" &&
+        Number(probed.nb_read_frames) === clipSpan.to + 1 - clipSpan.from && Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001,
+    `Record saves ${clipped.names.join()}: ${probed ? `${probed.codec_name} ${probed.width}x${probed.height}, ` +
+      `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second` : "nothing"} for frames ` +
+      `${clipSpan.from} to ${clipSpan.to}; "${clipped.said}"`);
+  if (probed) {
+    const decoded = execFileSync("ffmpeg", ["-v", "error", "-i", clipFile, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                                 { maxBuffer: 1 << 28 });
+    const size = probed.width * probed.height * 3, count = decoded.length / size;
+    // The mean difference of a decoded frame's colours from a native picture's.
+    const apart = (index, frame) => {
+      const native = nativeFrame("intro", frame).rgba;
+      let sum = 0;
+      for (let i = 0, j = index * size; i < native.length; i += 4, j += 3) {
+        for (let c = 0; c < 3; ++c) sum += Math.abs(native[i + c] - decoded[j + c]);
+      }
+      return sum / size;
+    };
+    for (const [index, frame] of [[0, clipSpan.from], [count - 1, clipSpan.to]]) {
+      const [before, own, after] = [frame - 1, frame, frame + 1].map(f => apart(index, f));
+      check(own < 1 && own < before / 3 && own < after / 3,
+        `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +
+        `neighbours ${before.toFixed(2)} and ${after.toFixed(2)}`);
+    }
+  }
+  fs.rmSync(path.dirname(clipFile), { recursive: true, force: true });
+  const cancelled = await recordClip("title", "end", true);
+  check(cancelled.names.length === 0 && cancelled.said === "The clip was cancelled.",
+    `Cancel stops a clip of the whole show: "${cancelled.said}", nothing saved`);
 
   // A moment past the end opens at the last screen; Play again plays from
   // the start whatever the address named; a new #t in the address goes
