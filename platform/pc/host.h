@@ -68,17 +68,10 @@ class FrameInput {
   void RequestSeek(std::int64_t frame) { seek_request_ = frame; }
   std::optional<std::int64_t> seek_request() const { return seek_request_; }
 
-  // The host would see the picture of `frame` (a timeline's thumbnail): the
-  // runner makes it from its checkpoints, leaving the show as it stands, and
-  // hands it to OnPreview.
-  void RequestPreview(std::int64_t frame) { preview_request_ = frame; }
-  std::optional<std::int64_t> preview_request() const { return preview_request_; }
-
  private:
   std::vector<KeyEvent> keys_;
   std::optional<int> end_request_;
   std::optional<std::int64_t> seek_request_;
-  std::optional<std::int64_t> preview_request_;
 };
 
 class Host {
@@ -96,10 +89,6 @@ class Host {
   // Once per frame, pictures or not: keep pace with the wall clock, hand the
   // PC what the person did.
   virtual void OnFrameEnd(Nanoseconds at, FrameInput& input) = 0;
-
-  // The picture of `frame` the host asked for (RequestPreview), as a run
-  // nobody touched shows it; the show goes on where it was.
-  virtual void OnPreview(std::int64_t /*frame*/, const Screen& /*screen*/) {}
 
   // The show has begun its part `name` during frame `frame`, at virtual time
   // `at`. Not traced: chapters are for finding one's way in the show.

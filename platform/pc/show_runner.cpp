@@ -36,7 +36,6 @@ bool ShowRunner::RunFrame(Host& host) {
   Attach();
   if (!power_on_) power_on_ = Save();
   seek_request_.reset();
-  preview_request_.reset();
   if (exit_code_) return false;
   ScanoutCache& frame = pc_->side.scanout;
   frame.wants_pictures = host.WantsPictures();
@@ -64,7 +63,6 @@ bool ShowRunner::RunFrame(Host& host) {
     return false;
   }
   seek_request_ = input.seek_request();
-  preview_request_ = input.preview_request();
   return true;
 }
 
@@ -90,35 +88,6 @@ void ShowRunner::GoTo(std::int64_t frame, const Checkpoints* checkpoints) {
   }
 }
 
-namespace {
-
-// Keeps the one picture it is shown.
-class PictureTaker : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { picture = screen.picture; }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
-  Picture picture;
-};
-
-}  // namespace
-
-Picture ShowRunner::PictureAt(std::int64_t frame, const Checkpoints* checkpoints) {
-  const Snapshot playing = Save();
-  PictureTaker taker;
-  {
-    const SilentRun silent(*this);
-    GoTo(frame, checkpoints);
-    if (!RunFrame(taker)) {
-      Attach();
-      taker.picture = ComposeScreen();
-    }
-  }
-  Restore(playing);
-  return taker.picture;
-}
-
 SilentRun::SilentRun(ShowRunner& runner)
     : side_(runner.side()),
       trace_(std::exchange(side_.trace.stream, nullptr)),
@@ -137,14 +106,7 @@ int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, Check
   constexpr auto kMakerSlice = std::chrono::milliseconds(3);
   for (;;) {
     while (runner.RunFrame(host)) {
-      // Both asked at one frame's end (a paused player goes back to its
-      // frame for a preview): the seek's own frames forget the preview.
-      const auto preview = runner.preview_request();
       if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
-      if (const auto frame = preview) {
-        const Picture picture = runner.PictureAt(*frame, checkpoints);
-        host.OnPreview(*frame, Screen{picture});
-      }
       if (maker != nullptr) maker->Work(runner, kMakerSlice);
     }
     runner.Attach();

@@ -56,7 +56,6 @@ class ShowRunner {
   std::optional<int> exit_code() const { return exit_code_; }
   // Where the host asked to go at the end of the last frame run, if it did.
   std::optional<std::int64_t> seek_request() const { return seek_request_; }
-  std::optional<std::int64_t> preview_request() const { return preview_request_; }
 
   // The whole PC as it stands now: before the first frame or at a frame's
   // end.
@@ -66,10 +65,6 @@ class ShowRunner {
   // Goes to just before frame `frame`, as a run nobody touched reaches it:
   // from the latest of `checkpoints` (or power-on) before it, unseen.
   void GoTo(std::int64_t frame, const Checkpoints* checkpoints);
-  // Between two frames: the screen at `frame` (or at the show's end, if that
-  // comes first) as a run nobody touched shows it, the machine put back as
-  // it stood after.
-  Picture PictureAt(std::int64_t frame, const Checkpoints* checkpoints);
 
  private:
   std::unique_ptr<Pc> owned_pc_;
@@ -78,7 +73,6 @@ class ShowRunner {
   std::int64_t next_frame_ = 0;
   std::optional<int> exit_code_;
   std::optional<std::int64_t> seek_request_;
-  std::optional<std::int64_t> preview_request_;
   std::optional<Snapshot> power_on_;  // the machine as set up, taken at the first frame
 };
 

@@ -92,10 +92,6 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
   while (paused_ && !reversing_ && !step_ && frame_ > target_ && ended_pictured_ && !input.seek_request()) {
-    if (input.preview_request()) {
-      HoldAgain(input);
-      break;
-    }
     const std::size_t keys_before = input.keys().size();
     viewer_->WaitForInput(input, overlay_until_);
     if (ended()) return;
@@ -113,15 +109,6 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   }
   step_ = false;
   HideOverlayWhenDue();
-}
-
-// A preview is made by the runner once this frame's end is over, and the
-// runner then plays the next frame: paused, it goes back to the frame held
-// instead, quietly, and the pause holds it again.
-void Player::HoldAgain(FrameInput& input) {
-  const std::int64_t held = frame_ - 1;
-  input.RequestSeek(held);
-  frame_ = target_ = held;
 }
 
 std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {

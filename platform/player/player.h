@@ -42,7 +42,6 @@ class Player : public Host {
   bool WantsPictures() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
-  void OnPreview(std::int64_t frame, const Screen& screen) override { shown_.OnPreview(frame, screen); }
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
@@ -73,7 +72,6 @@ class Player : public Host {
   // From the last screen: back into the show at the frame `key` goes to;
   // none for a key that does not.
   std::optional<std::int64_t> BackIntoTheShow(PlayerKey key) const;
-  void HoldAgain(FrameInput& input);
   std::int64_t Restart(std::int64_t target);
   void Arrive();
   void SetPaused(bool paused);

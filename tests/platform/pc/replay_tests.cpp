@@ -301,48 +301,6 @@ TEST_F(ReplayTest, CheckpointsMadeUpToALaterStartBeforeTheFirstFrame) {
   EXPECT_EQ(checkpoints.count(), made_first.count());
 }
 
-// Asks for a preview of another moment at every 50th frame's end, as a
-// timeline under the pointer does, and keeps what it is shown.
-class PreviewingHost : public PictureSums {
- public:
-  PreviewingHost(std::vector<std::uint32_t>* sums, std::int64_t frames)
-      : PictureSums(sums), frames_(frames) {}
-  void OnFrameEnd(Nanoseconds at, FrameInput& input) override {
-    PictureSums::OnFrameEnd(at, input);
-    if (++ended_ % 50 == 0) input.RequestPreview((ended_ * 7919) % frames_);
-  }
-  void OnPreview(std::int64_t frame, const Screen& screen) override {
-    std::vector<std::uint32_t> sum;
-    PictureSums(&sum).OnFrame(screen, frame, 0);
-    previews.emplace_back(frame, sum[0]);
-  }
-  std::vector<std::pair<std::int64_t, std::uint32_t>> previews;
-
- private:
-  std::int64_t frames_;
-  std::int64_t ended_ = 0;
-};
-
-// Previews made between the frames of the run that plays show what a run
-// nobody touched shows there, and leave the run that plays as it was.
-TEST_F(ReplayTest, PreviewsShowTheStraightRunsPicturesAndLeaveThePlayingRunAlone) {
-  const auto [expected, straight_pictures] = PlayStraight(intro::RunIntro, 0);
-
-  TracedRun run(intro::RunIntro, 0);
-  Checkpoints checkpoints;
-  const long position = run.TracePosition();
-  MapShow(run.runner(), &checkpoints);
-  run.TraceFrom(position);
-  std::vector<std::uint32_t> pictures;
-  PreviewingHost host(&pictures, static_cast<std::int64_t>(straight_pictures.size()));
-  EXPECT_EQ(PlayOn(run.runner(), host, &checkpoints), 0);
-  EXPECT_EQ(pictures, straight_pictures);
-  ASSERT_GT(host.previews.size(), 100u);
-  for (const auto& [frame, sum] : host.previews)
-    EXPECT_EQ(sum, straight_pictures[frame]) << "frame " << frame;
-  EXPECT_EQ(run.Trace(), expected.trace);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Shows, SnapshotTest,
     ::testing::Values(SnapshotCase{"miniintro", miniintro::RunMiniIntro, true, 0, 100},

@@ -30,16 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A person's action: a player key, a key going down on the PC, or a look at
-// another moment (a timeline's thumbnail).
+// A person's action: a player key, or a key going down on the PC.
 struct Action {
   std::optional<PlayerKey> key;
   std::uint8_t pc_key = 0;
-  std::optional<std::int64_t> preview;
 };
-Action Key(PlayerKey key) { return {key, 0, std::nullopt}; }
-Action PcKey(std::uint8_t scan_code) { return {std::nullopt, scan_code, std::nullopt}; }
-Action Preview(std::int64_t frame) { return {std::nullopt, 0, frame}; }
+Action Key(PlayerKey key) { return {key, 0}; }
+Action PcKey(std::uint8_t scan_code) { return {std::nullopt, scan_code}; }
 
 struct Shown {
   std::int64_t frame;
@@ -70,7 +67,6 @@ class ScriptedViewer : public ViewerHost {
   bool timed_waits_pass = false;
 
   std::vector<Shown> shown;
-  std::vector<Shown> previews;
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   std::vector<std::vector<std::string>> wait_overlays;
@@ -96,9 +92,6 @@ class ScriptedViewer : public ViewerHost {
     if (due == at_frame.end()) return;
     Do(due->second, input);
     at_frame.erase(due);
-  }
-  void OnPreview(std::int64_t frame, const Screen& screen) override {
-    previews.push_back({frame, Crc(screen.picture)});
   }
   int Finish(const Screen&, Nanoseconds, int exit_code) override {
     finished_with = exit_code;
@@ -144,7 +137,6 @@ class ScriptedViewer : public ViewerHost {
     for (const Action& action : actions) {
       if (action.key) keys_.push_back(*action.key);
       if (action.pc_key != 0) input.Press(action.pc_key);
-      if (action.preview) input.RequestPreview(*action.preview);
     }
   }
   std::vector<PlayerKey> keys_;
@@ -254,36 +246,6 @@ TEST_F(PlayerTest, PauseStopsVirtualTimeAndStepAdvancesOneFrame) {
   // Paused or not, every frame comes once, with the picture it always has.
   EXPECT_EQ(viewer.Landings(), std::vector<std::int64_t>{0});
   EXPECT_EQ(viewer.shown.size(), reference.size());
-  ExpectPicturesOf(viewer, reference);
-}
-
-// Previews asked for while paused are the uninterrupted run's pictures, and
-// the pause holds its frame and its time throughout.
-TEST_F(PlayerTest, PreviewsWhilePausedLeaveThePauseAsItWas) {
-  const auto reference = Reference(miniintro::RunMiniIntro);
-  ScriptedViewer viewer;
-  viewer.at_frame[100] = {Key(PlayerKey::kPause), Preview(40)};
-  viewer.when_waited_on = {{Preview(300)}, {Preview(20)}, {Key(PlayerKey::kPause)}, {Key(PlayerKey::kOther)}};
-  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
-
-  ASSERT_EQ(viewer.previews.size(), 3u);
-  const std::vector<std::int64_t> asked = {40, 300, 20};
-  for (std::size_t i = 0; i < asked.size(); ++i) {
-    EXPECT_EQ(viewer.previews[i].frame, asked[i]);
-    EXPECT_EQ(viewer.previews[i].crc, reference[asked[i]]) << "preview of frame " << asked[i];
-  }
-  const auto last = static_cast<std::int64_t>(reference.size()) - 1;
-  ASSERT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{100, 100, 100, last}));
-  EXPECT_EQ(viewer.wait_times[0], viewer.wait_times[1]);
-  EXPECT_EQ(viewer.wait_times[1], viewer.wait_times[2]);
-  // No message for the frame held again; played on, the show goes on from it.
-  EXPECT_EQ(viewer.wait_overlays[0], viewer.wait_overlays[2]);
-  EXPECT_EQ(viewer.shown.back().frame, last);
-  for (std::size_t i = 1; i < viewer.shown.size(); ++i) {
-    const std::int64_t step = viewer.shown[i].frame - viewer.shown[i - 1].frame;
-    EXPECT_TRUE(step == 1 || (step == 0 && viewer.shown[i].frame == 100))
-        << "after " << viewer.shown[i - 1].frame;
-  }
   ExpectPicturesOf(viewer, reference);
 }
 
