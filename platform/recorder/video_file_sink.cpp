@@ -336,12 +336,18 @@ class VideoFileSink : public FrameSink {
     target->buf[0] = planes;
     av_image_fill_arrays(target->data, target->linesize, planes->data, AV_PIX_FMT_YUV420P, width, height,
                          kPlaneAlign);
-    to_yuv_->ConvertFitted(
-        frame, FitFourByThree(encoder_->width, encoder_->height), encoder_->width, encoder_->height,
-        {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
+    // The rows that did not change since the frame before are copied from
+    // its planes.
+    const YuvPlanes last = converted_frame_ != nullptr ? PlanesOf(converted_frame_) : YuvPlanes{};
+    to_yuv_->ConvertFitted(frame, FitFourByThree(width, height), width, height, PlanesOf(target),
+                           converted_frame_ != nullptr ? &last : nullptr);
     av_frame_free(&converted_frame_);
     converted_frame_ = target;
     return true;
+  }
+
+  static YuvPlanes PlanesOf(const AVFrame* frame) {
+    return {frame->data[0], frame->linesize[0], frame->data[1], frame->data[2], frame->linesize[1]};
   }
 
   // A failure beside the encoder's thread ends that thread first: Fail looks
