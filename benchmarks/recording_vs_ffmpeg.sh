@@ -16,8 +16,9 @@
 # seconds, and processor seconds (user and system, all threads) for each side.
 # Then, for mp4, the processor time of x264 alone (the tool given ready-made
 # yuv420p planes of the same frames, made by another tool on the other end of
-# a pipe), against ours; for gif, the bytes of miniintro at 320x240 against
-# the tool's GIF of the same fiftieths (palettegen/paletteuse, no dithering).
+# a pipe), against ours, the median and the least of the rounds; for gif, the
+# bytes of miniintro at 320x240 against the tool's GIF of the same fiftieths
+# (palettegen/paletteuse, no dithering).
 set -eu
 build=$(cd "$1" && pwd)
 rounds=${2:-1}
@@ -57,6 +58,7 @@ seconds() {
   times=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>"$work/err.txt"; } 2>&1) || { cat "$work/err.txt"; exit 1; }
   awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$times"
 }
+least() { printf "%s\n" "$@" | sort -g | head -n 1; }
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cd "$build"
@@ -102,8 +104,11 @@ for format in $formats; do
             -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")"
         ready+=("$cpu")
       done
-      echo "mp4 processor: ours $(median "${ours[@]}") s, x264 fed ready yuv420p $(median "${ready[@]}") s," \
-        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")"
+      # The least of each side's rounds as well: other work only ever adds.
+      echo "mp4 processor, median (least) of $rounds: ours $(median "${ours[@]}") s ($(least "${ours[@]}") s)," \
+        "x264 fed ready yuv420p $(median "${ready[@]}") s ($(least "${ready[@]}") s)," \
+        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")" \
+        "($(ratio "$(least "${ours[@]}")" "$(least "${ready[@]}")"))"
       ;;
     gif)
       ./miniintro --headless --record "$work/mini.gif" --size 320x240 --hold 0
