@@ -106,19 +106,23 @@ void YuvConverter::Lay(const Layout& layout) {
   }
 }
 
-// Which source rows show what a row above them shows, and which show what
-// they showed in the call before (their chroma sums stay).
-void YuvConverter::CompareRows(const Picture& source, bool against_last) {
+// Which source rows show what a row above them shows, which show what they
+// showed in the call before (their chroma sums stay), and which show what
+// `held` does.
+void YuvConverter::CompareRows(const Picture& source, bool against_last, const Picture* held) {
   row_key_.resize(source.height);
   row_kept_.assign(source.height, false);
+  row_held_.assign(source.height, false);
   for (int y = 0; y < source.height; ++y) {
     row_key_[y] = y > 0 && SameRow(source, source, y, y - 1) ? row_key_[y - 1] : y;
     if (against_last) row_kept_[y] = SameRow(source, last_source_, y, y);
+    if (held != nullptr) row_held_[y] = SameRow(source, *held, y, y);
     sums_current_[y] = sums_current_[y] && row_kept_[y];
   }
 }
 
-// The luma of a frame row showing source row `key` (-1: black).
+// The luma of a frame row showing source row `key` (-1: black); the row's
+// chroma sums are worked out on the way, when they are not current.
 void YuvConverter::LumaRow(const Picture& source, int key, std::uint8_t* luma) {
   const std::uint8_t black = Cached(0).y;
   const int width = layout_.width;
@@ -130,25 +134,27 @@ void YuvConverter::LumaRow(const Picture& source, int key, std::uint8_t* luma) {
   std::memset(luma, black, target.x);
   std::memset(luma + target.x + target.width, black, width - target.x - target.width);
   std::uint8_t* out = luma + target.x;
-  ForEachRun(Row(source, key), source.width, [&](int first, int end, std::uint32_t colour) {
-    const int from = run_starts_[first];
-    const int to = run_starts_[end];
-    if (to > from) std::memset(out + from, Cached(colour).y, to - from);
-  });
-}
-
-// Source row `key`'s chroma sums (black's for -1), worked out once while its
-// dots stay.
-const std::uint16_t* YuvConverter::ChromaSums(const Picture& source, int key) {
-  const int chroma_width = layout_.width / 2;
-  const int row = key < 0 ? source.height : key;
-  std::uint16_t* sums = &chroma_sums_[static_cast<std::size_t>(row) * 2 * chroma_width];
-  if (key < 0 || sums_current_[key]) return sums;
+  const bool sum = !sums_current_[key];
   ForEachRun(Row(source, key), source.width, [&](int first, int end, std::uint32_t colour) {
     const Yuv yuv = Cached(colour);
-    std::memset(&dot_u_[first], yuv.u, end - first);
-    std::memset(&dot_v_[first], yuv.v, end - first);
+    const int from = run_starts_[first];
+    const int to = run_starts_[end];
+    if (to > from) std::memset(out + from, yuv.y, to - from);
+    if (sum) DotChroma(first, end, yuv);
   });
+  if (sum) SumChroma(key);
+}
+
+// The U and V of dots `first` to `end` of the row being summed.
+void YuvConverter::DotChroma(int first, int end, const Yuv& yuv) {
+  std::memset(&dot_u_[first], yuv.u, end - first);
+  std::memset(&dot_v_[first], yuv.v, end - first);
+}
+
+// Source row `key`'s chroma sums from the U and V of its dots.
+void YuvConverter::SumChroma(int key) {
+  const int chroma_width = layout_.width / 2;
+  std::uint16_t* sums = &chroma_sums_[static_cast<std::size_t>(key) * 2 * chroma_width];
   const int* dots = chroma_dots_.data();
   for (int cx = 0; cx < chroma_width; ++cx) {
     const int left = dots[2 * cx];
@@ -157,7 +163,19 @@ const std::uint16_t* YuvConverter::ChromaSums(const Picture& source, int key) {
     sums[chroma_width + cx] = static_cast<std::uint16_t>(dot_v_[left] + dot_v_[right]);
   }
   sums_current_[key] = true;
-  return sums;
+}
+
+// Source row `key`'s chroma sums (black's for -1), worked out once while its
+// dots stay.
+const std::uint16_t* YuvConverter::ChromaSums(const Picture& source, int key) {
+  const int chroma_width = layout_.width / 2;
+  const int row = key < 0 ? source.height : key;
+  if (key >= 0 && !sums_current_[key]) {
+    ForEachRun(Row(source, key), source.width,
+               [&](int first, int end, std::uint32_t colour) { DotChroma(first, end, Cached(colour)); });
+    SumChroma(key);
+  }
+  return &chroma_sums_[static_cast<std::size_t>(row) * 2 * chroma_width];
 }
 
 // The chroma row under frame rows showing source rows `upper_key` and
@@ -180,28 +198,26 @@ void YuvConverter::Convert(const Picture& picture, const YuvPlanes& planes) {
   ConvertFitted(picture, {0, 0, picture.width, picture.height}, picture.width, picture.height, planes);
 }
 
-// Two rows at a time, with the chroma row they share; rows (and pairs) like
-// the ones above, or as they were in `last`, are copied.
+// Two rows at a time, with the chroma row they share; rows (and pairs) that
+// `held` shows alike are left, and those like the ones above are copied.
 void YuvConverter::ConvertFitted(const Picture& source, Rect target, int width, int height,
-                                 const YuvPlanes& planes, const YuvPlanes* last) {
+                                 const YuvPlanes& planes, const Picture* held) {
   const Layout layout{target, width, height, source.width, source.height};
-  const bool against_last = last != nullptr && layout == layout_;
-  if (!(layout == layout_)) Lay(layout);
-  CompareRows(source, against_last);
+  const bool against_last = layout == layout_;
+  if (!against_last) Lay(layout);
+  if (held != nullptr && (held->width != source.width || held->height != source.height)) held = nullptr;
+  CompareRows(source, against_last, held);
   const auto key = [&](int y) { return row_source_[y] < 0 ? -1 : row_key_[row_source_[y]]; };
-  const auto kept = [&](int y) { return row_source_[y] < 0 || row_kept_[row_source_[y]]; };
-  const auto luma_row = [](const YuvPlanes& in, int y) {
-    return in.y + static_cast<std::ptrdiff_t>(y) * in.y_stride;
-  };
-  const auto chroma_offset = [](const YuvPlanes& in, int cy) {
-    return static_cast<std::ptrdiff_t>(cy) * in.chroma_stride;
+  const auto left = [&](int y) {
+    return held != nullptr && (row_source_[y] < 0 || row_held_[row_source_[y]]);
   };
   for (int cy = 0; cy < height / 2; ++cy) {
     const int top = 2 * cy;
-    std::uint8_t* upper_luma = luma_row(planes, top);
+    if (left(top) && left(top + 1)) continue;
+    std::uint8_t* upper_luma = planes.y + static_cast<std::ptrdiff_t>(top) * planes.y_stride;
     std::uint8_t* lower_luma = upper_luma + planes.y_stride;
-    std::uint8_t* u = planes.u + chroma_offset(planes, cy);
-    std::uint8_t* v = planes.v + chroma_offset(planes, cy);
+    std::uint8_t* u = planes.u + static_cast<std::ptrdiff_t>(cy) * planes.chroma_stride;
+    std::uint8_t* v = planes.v + static_cast<std::ptrdiff_t>(cy) * planes.chroma_stride;
     const int upper_key = key(top);
     const int lower_key = key(top + 1);
     if (cy > 0 && upper_key == key(top - 2) && lower_key == key(top - 1)) {
@@ -209,13 +225,6 @@ void YuvConverter::ConvertFitted(const Picture& source, Rect target, int width, 
       std::memcpy(lower_luma, lower_luma - 2 * planes.y_stride, width);
       std::memcpy(u, u - planes.chroma_stride, width / 2);
       std::memcpy(v, v - planes.chroma_stride, width / 2);
-      continue;
-    }
-    if (against_last && kept(top) && kept(top + 1)) {
-      std::memcpy(upper_luma, luma_row(*last, top), width);
-      std::memcpy(lower_luma, luma_row(*last, top + 1), width);
-      std::memcpy(u, last->u + chroma_offset(*last, cy), width / 2);
-      std::memcpy(v, last->v + chroma_offset(*last, cy), width / 2);
       continue;
     }
     if (cy > 0 && upper_key == key(top - 1)) {

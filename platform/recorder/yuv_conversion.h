@@ -1,9 +1,9 @@
 // The recording's pictures as H.264 takes them: luma and chroma (4:2:0, the
 // video range). A picture shows few colours, in runs of dots and rows that
 // repeat (the VGA's 320x200 scaled up), and most of its rows are as they were
-// in the frame before: each colour's Y, U and V are worked out once, each
-// run of dots is one fill, a row like the one above is copied, and so is a
-// row whose dots did not change since the frame before.
+// a few frames before: each colour's Y, U and V are worked out once, each
+// run of dots is one fill, a row like the one above is copied, and planes
+// converted before are given only the rows whose dots changed since.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +39,11 @@ class YuvConverter {
   void Convert(const Picture& picture, const YuvPlanes& planes);
   // The same for the frame of `width` x `height` that DrawNearest would draw
   // `source` into over `target`, without drawing it: the same planes from
-  // far less memory. `last`, when given, holds what the call before wrote
-  // (for the same target and size): the rows of the frame whose dots did not
-  // change since then are copied from it.
+  // far less memory. `held`, when given, is the picture `planes` already
+  // hold, converted by this call with the same target and size: the rows of
+  // the frame whose dots are the same in both are left as they are.
   void ConvertFitted(const Picture& source, Rect target, int width, int height, const YuvPlanes& planes,
-                     const YuvPlanes* last = nullptr);
+                     const Picture* held = nullptr);
 
   struct Yuv {
     std::uint8_t y, u, v;
@@ -61,9 +61,11 @@ class YuvConverter {
     bool operator==(const Layout&) const = default;
   };
   void Lay(const Layout& layout);
-  void CompareRows(const Picture& source, bool against_last);
+  void CompareRows(const Picture& source, bool against_last, const Picture* held);
   const Yuv& Cached(std::uint32_t colour);
   void LumaRow(const Picture& source, int key, std::uint8_t* luma);
+  void DotChroma(int first, int end, const Yuv& yuv);
+  void SumChroma(int key);
   const std::uint16_t* ChromaSums(const Picture& source, int key);
   void ChromaRow(const Picture& source, int upper_key, int lower_key, std::uint8_t* u, std::uint8_t* v);
 
@@ -92,6 +94,7 @@ class YuvConverter {
   // Of each call:
   std::vector<int> row_key_;    // the first source row alike to each source row
   std::vector<bool> row_kept_;  // each source row as it was in the call before
+  std::vector<bool> row_held_;  // each source row as the planes hold it
   Picture last_source_;         // the source of the call before
 };
 

@@ -124,11 +124,11 @@ TEST(YuvConversionTest, AFittedPictureGivesThePlanesOfTheFrameDrawn) {
   }
 }
 
-// Each frame converted with the rows that did not change copied from the
-// planes of the frame before gives the planes converted afresh: rows changed,
-// changed back, made like the row above, the same picture again, and the
-// screen switching between graphics and text.
-TEST(YuvConversionTest, RowsKeptFromTheFrameBeforeGiveTheFreshPlanes) {
+// Planes converted again, each time over what they held a few frames
+// before, in only the rows whose dots changed, give the planes converted
+// afresh: rows changed, changed back, made like the row above, the same
+// picture again, and the screen switching between graphics and text.
+TEST(YuvConversionTest, PlanesConvertedAgainGiveTheFreshPlanes) {
   std::mt19937 random(13);
   auto noise = [&](int width, int height) {
     Picture picture;
@@ -164,15 +164,23 @@ TEST(YuvConversionTest, RowsKeptFromTheFrameBeforeGiveTheFreshPlanes) {
       return YuvPlanes{bytes.data(), width, bytes.data() + luma, bytes.data() + luma + luma / 4, width / 2};
     };
     YuvConverter converter(MatrixForSize(width, height));
-    std::vector<std::uint8_t> before(luma + luma / 2), now(before.size()), fresh(before.size());
+    // Planes taken in turn, as the recorder takes them while the encoder
+    // holds the others; each with the screen it holds.
+    constexpr int kPlanes = 3;
+    std::vector<std::uint8_t> bytes[kPlanes];
+    Picture held[kPlanes];
+    std::vector<std::uint8_t> fresh(luma + luma / 2);
     Picture screen;
     for (std::size_t step = 0; step < std::size(steps); ++step) {
       steps[step](screen);
-      const YuvPlanes last = planes(before);
-      converter.ConvertFitted(screen, target, width, height, planes(now), step > 0 ? &last : nullptr);
+      const std::size_t turn = step % kPlanes;
+      const bool holding = !bytes[turn].empty();
+      bytes[turn].resize(fresh.size());
+      converter.ConvertFitted(screen, target, width, height, planes(bytes[turn]),
+                              holding ? &held[turn] : nullptr);
+      held[turn] = screen;
       YuvConverter(MatrixForSize(width, height)).ConvertFitted(screen, target, width, height, planes(fresh));
-      ASSERT_TRUE(now == fresh) << width << "x" << height << ", step " << step;
-      std::swap(before, now);
+      ASSERT_TRUE(bytes[turn] == fresh) << width << "x" << height << ", step " << step;
     }
   }
 }
