@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <random>
-#include <utility>
 #include <vector>
 
+#include "platform/recorder/frame_sink.h"
 #include "platform/recorder/yuv_conversion.h"
 
 namespace platform {
@@ -156,8 +156,10 @@ TEST(YuvConversionTest, PlanesConvertedAgainGiveTheFreshPlanes) {
       [&](Picture& p) { p.pixels[399 * 720] = 0xffffff; },
       [&](Picture& p) { p = graphics; },
   };
-  const std::pair<int, int> sizes[] = {{960, 720}, {640, 360}, {100, 200}, {1280, 720}};
-  for (const auto& [width, height] : sizes) {
+  const FrameSize sizes[] = {{960, 720}, {640, 360}, {100, 200}, {1280, 720}};
+  for (const FrameSize& size : sizes) {
+    const int width = size.width;
+    const int height = size.height;
     const Rect target = FitFourByThree(width, height);
     const std::size_t luma = static_cast<std::size_t>(width) * height;
     auto planes = [&](std::vector<std::uint8_t>& bytes) {
