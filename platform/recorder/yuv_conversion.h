@@ -40,8 +40,9 @@ class YuvConverter {
   // The same for the frame of `width` x `height` that DrawNearest would draw
   // `source` into over `target`, without drawing it: the same planes from
   // far less memory. `held`, when given, is the picture `planes` already
-  // hold, converted by this call with the same target and size: the rows of
-  // the frame whose dots are the same in both are left as they are.
+  // hold, converted by this converter with the same target and size: the
+  // rows of the frame whose dots are the same in both are left as they are
+  // (a held picture of another size than `source` holds none).
   void ConvertFitted(const Picture& source, Rect target, int width, int height, const YuvPlanes& planes,
                      const Picture* held = nullptr);
 
