@@ -16,8 +16,10 @@
 # seconds, and processor seconds (user and system, all threads) for each side.
 # Then, for mp4, the processor time of x264 alone (the tool given ready-made
 # yuv420p planes of the same frames, made by another tool on the other end of
-# a pipe), against ours; for gif, the bytes of miniintro at 320x240 against
-# the tool's GIF of the same fiftieths (palettegen/paletteuse, no dithering).
+# a pipe), and of x264 given the very planes ours gives it, against ours, the
+# median and the least of the rounds; for gif, the bytes of miniintro at
+# 320x240 against the tool's GIF of the same fiftieths (palettegen/paletteuse,
+# no dithering).
 set -eu
 build=$(cd "$1" && pwd)
 rounds=${2:-1}
@@ -57,6 +59,7 @@ seconds() {
   times=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null 2>"$work/err.txt"; } 2>&1) || { cat "$work/err.txt"; exit 1; }
   awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$times"
 }
+least() { printf "%s\n" "$@" | sort -g | head -n 1; }
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cd "$build"
@@ -93,17 +96,29 @@ consumer_seconds() {
 for format in $formats; do
   case $format in
     mp4)
-      ready=() ours=()
+      ready=() own=() ours=()
+      x264_alone=(ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 960x720 -framerate "$rate" -i -
+        -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")
       for _ in $(seq "$rounds"); do
         read -r _ cpu <<<"$(seconds ./intro --headless --record "$work/ours.mp4" --size 960x720 --hold 0)"
         ours+=("$cpu")
         read -r _ cpu <<<"$(ffmpeg -v error "${input[@]}" -vf "$scale,format=yuv420p" -f rawvideo - |
-          consumer_seconds ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 960x720 -framerate "$rate" -i - \
-            -c:v libx264 -preset veryfast -crf 18 -threads 0 "$work/ready.mp4")"
+          consumer_seconds "${x264_alone[@]}")"
         ready+=("$cpu")
+        # The very planes ours gives x264 (the tool's differ in their matrix
+        # and chroma, which changes x264's work a little).
+        read -r _ cpu <<<"$("$build/rooms/benchmarks/dump_show_frames" intro /dev/fd/3 960x720 3>&1 >/dev/null |
+          consumer_seconds "${x264_alone[@]}")"
+        own+=("$cpu")
       done
-      echo "mp4 processor: ours $(median "${ours[@]}") s, x264 fed ready yuv420p $(median "${ready[@]}") s," \
-        "ratio $(ratio "$(median "${ours[@]}")" "$(median "${ready[@]}")")"
+      # The least of each side's rounds as well: other work only ever adds.
+      for reference in "ready yuv420p:ready" "our own planes:own"; do
+        declare -n planes=${reference#*:}
+        echo "mp4 processor, median (least) of $rounds: ours $(median "${ours[@]}") s ($(least "${ours[@]}") s)," \
+          "x264 fed ${reference%:*} $(median "${planes[@]}") s ($(least "${planes[@]}") s)," \
+          "ratio $(ratio "$(median "${ours[@]}")" "$(median "${planes[@]}")")" \
+          "($(ratio "$(least "${ours[@]}")" "$(least "${planes[@]}")"))"
+      done
       ;;
     gif)
       ./miniintro --headless --record "$work/mini.gif" --size 320x240 --hold 0

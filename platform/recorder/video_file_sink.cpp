@@ -18,6 +18,7 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
@@ -292,6 +293,16 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
+  // H.264's frames' planes, each frame's written anew only in the rows whose
+  // dots changed since the picture they hold. They stay until the end, as a
+  // memory allocator made them on this thread and freed on that one would
+  // keep ever more of them (at 3840x2880 a recording grew by 0.3 GB).
+  struct HeldPlanes {
+    AVBufferRef* buffer = nullptr;
+    Picture picture;  // what they hold, when `holding`
+    bool holding = false;
+  };
+
   // H.264: each frame's colours are converted here while the encoder, on a
   // thread of its own, takes the frames before, so the encoder is kept
   // waiting by neither.
@@ -311,37 +322,50 @@ class VideoFileSink : public FrameSink {
     return true;
   }
 
-  // The screen's picture `frame` as planes of the frame's size. Each frame
-  // gets planes of its own, as the encoder's thread may still be sending the
-  // ones before: from a pool, as a memory allocator made one on this thread
-  // and freed on that one would keep ever more of them (at 3840x2880 a
-  // recording grew by 0.3 GB).
+  // The screen's picture `frame` as planes of the frame's size, in planes
+  // no frame sent refers to any more.
   bool Convert(const Picture& frame, std::string* error) {
     const int width = encoder_->width;
     const int height = encoder_->height;
-    if (planes_ == nullptr) {
-      planes_ = av_buffer_pool_init(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, kPlaneAlign),
-                                    nullptr);
-    }
+    HeldPlanes* planes = FreePlanes(width, height);
     AVFrame* target = av_frame_alloc();
-    AVBufferRef* planes = planes_ != nullptr ? av_buffer_pool_get(planes_) : nullptr;
-    if (target == nullptr || planes == nullptr) {
+    AVBufferRef* reference = planes != nullptr ? av_buffer_ref(planes->buffer) : nullptr;
+    if (target == nullptr || reference == nullptr) {
       av_frame_free(&target);
-      av_buffer_unref(&planes);
+      av_buffer_unref(&reference);
       return FailBesideEncoder("out of memory", 0, error);
     }
     target->format = AV_PIX_FMT_YUV420P;
     target->width = width;
     target->height = height;
-    target->buf[0] = planes;
-    av_image_fill_arrays(target->data, target->linesize, planes->data, AV_PIX_FMT_YUV420P, width, height,
+    target->buf[0] = reference;
+    av_image_fill_arrays(target->data, target->linesize, reference->data, AV_PIX_FMT_YUV420P, width, height,
                          kPlaneAlign);
-    to_yuv_->ConvertFitted(
-        frame, FitFourByThree(encoder_->width, encoder_->height), encoder_->width, encoder_->height,
-        {target->data[0], target->linesize[0], target->data[1], target->data[2], target->linesize[1]});
+    to_yuv_->ConvertFitted(frame, FitFourByThree(width, height), width, height, PlanesOf(target),
+                           planes->holding ? &planes->picture : nullptr);
+    planes->picture = frame;
+    planes->holding = true;
     av_frame_free(&converted_frame_);
     converted_frame_ = target;
     return true;
+  }
+
+  // Planes that only held_planes_ refers to: the encoder copies a frame's
+  // planes as it takes the frame, and the encoder's thread lets go of them
+  // then. New planes when all are in use; null when there is no memory.
+  HeldPlanes* FreePlanes(int width, int height) {
+    for (HeldPlanes& planes : held_planes_) {
+      if (av_buffer_is_writable(planes.buffer)) return &planes;
+    }
+    AVBufferRef* buffer =
+        av_buffer_alloc(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, kPlaneAlign));
+    if (buffer == nullptr) return nullptr;
+    held_planes_.push_back({buffer, {}, false});
+    return &held_planes_.back();
+  }
+
+  static YuvPlanes PlanesOf(const AVFrame* frame) {
+    return {frame->data[0], frame->linesize[0], frame->data[1], frame->data[2], frame->linesize[1]};
   }
 
   // A failure beside the encoder's thread ends that thread first: Fail looks
@@ -415,7 +439,8 @@ class VideoFileSink : public FrameSink {
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     av_frame_free(&converted_frame_);
-    av_buffer_pool_uninit(&planes_);  // freed once the last frame lets go of its planes
+    for (HeldPlanes& planes : held_planes_) av_buffer_unref(&planes.buffer);
+    held_planes_.clear();
     avcodec_free_context(&encoder_);
     if (output_ != nullptr) {
       // A muxer may hold packets until its trailer and free them only there
@@ -443,7 +468,7 @@ class VideoFileSink : public FrameSink {
   std::unique_ptr<YuvConverter> to_yuv_;  // H.264's colours
   bool muxing_ = false;                   // the header is written and the trailer is not
   AVFrame* converted_frame_ = nullptr;    // the planes of the last picture converted
-  AVBufferPool* planes_ = nullptr;        // of H.264's frames
+  std::vector<HeldPlanes> held_planes_;   // H.264's
   std::unique_ptr<EncodingThread> h264_;
   std::string encoding_error_;  // why h264_'s thread stopped
 };

@@ -11,12 +11,26 @@ const std::uint32_t* Row(const Picture& picture, int y) {
   return &picture.pixels[static_cast<std::size_t>(y) * picture.width];
 }
 
-bool SameRows(const Picture& picture, int a, int b) {
-  return std::memcmp(Row(picture, a), Row(picture, b), picture.width * sizeof(std::uint32_t)) == 0;
+// Row `y` of pictures `a` and `b` (of one width) shows the same dots.
+bool SameRow(const Picture& a, const Picture& b, int y_a, int y_b) {
+  return std::memcmp(Row(a, y_a), Row(b, y_b), a.width * sizeof(std::uint32_t)) == 0;
 }
 
 std::uint8_t Rounded(double value) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+// Calls `run(first, end, colour)` for each run of dots of one colour in a
+// row of `width` dots.
+template <typename Run>
+void ForEachRun(const std::uint32_t* row, int width, Run run) {
+  for (int x = 0; x < width;) {
+    const std::uint32_t colour = row[x];
+    int end = x + 1;
+    while (end < width && row[end] == colour) ++end;
+    run(x, end, colour);
+    x = end;
+  }
 }
 
 }  // namespace
@@ -38,14 +52,16 @@ YuvConverter::Yuv YuvConverter::Of(std::uint32_t colour) const {
 }
 
 const YuvConverter::Yuv& YuvConverter::Cached(std::uint32_t colour) {
-  std::size_t at = (colour * 2654435761u) >> (32 - kSlotBits);
+  const std::size_t home = (colour * 2654435761u) >> (32 - kSlotBits);
+  std::size_t at = home;
   while (slots_[at].colour != colour) {
     if (slots_[at].colour == ~0u) {
-      // A table half full holds more colours than a show uses; past that,
-      // colours are worked out each time.
+      // Half full, the table starts again: the colours on the screen now
+      // soon fill it anew, and lookups stay short.
       if (used_ >= kSlots / 2) {
-        uncached_ = Of(colour);
-        return uncached_;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+        at = home;
       }
       slots_[at] = {colour, Of(colour)};
       ++used_;
@@ -56,155 +72,184 @@ const YuvConverter::Yuv& YuvConverter::Cached(std::uint32_t colour) {
   return slots_[at].yuv;
 }
 
-void YuvConverter::LumaRow(const std::uint32_t* in, int width, std::uint8_t* luma) {
-  for (int x = 0; x < width;) {
-    const std::uint32_t colour = in[x];
-    int end = x + 1;
-    while (end < width && in[end] == colour) ++end;
-    std::memset(luma + x, Cached(colour).y, end - x);
-    x = end;
+// Where each frame row and column takes its dot from, as DrawNearest maps
+// them.
+void YuvConverter::Lay(const Layout& layout) {
+  layout_ = layout;
+  const Rect& target = layout.target;
+  const int source_width = layout.source_width;
+  const int chroma_width = layout.width / 2;
+  const bool empty =
+      source_width == 0 || layout.source_height == 0 || target.width <= 0 || target.height <= 0;
+  row_source_.assign(layout.height, -1);
+  run_starts_.assign(source_width + 1, std::max(target.width, 0));
+  chroma_dots_.assign(2 * chroma_width, source_width);
+  dot_u_.resize(source_width + 1);
+  dot_v_.resize(source_width + 1);
+  const Yuv black = Cached(0);
+  dot_u_[source_width] = black.u;
+  dot_v_[source_width] = black.v;
+  chroma_sums_.resize(static_cast<std::size_t>(layout.source_height + 1) * 2 * chroma_width);
+  std::fill_n(chroma_sums_.end() - 2 * chroma_width, chroma_width, 2 * black.u);
+  std::fill_n(chroma_sums_.end() - chroma_width, chroma_width, 2 * black.v);
+  sums_current_.assign(layout.source_height, false);
+  if (empty) return;
+  for (int y = std::max(target.y, 0); y < std::min(target.y + target.height, layout.height); ++y) {
+    row_source_[y] = static_cast<int>(std::int64_t{y - target.y} * layout.source_height / target.height);
+  }
+  const auto column = [&](int x) { return static_cast<int>(std::int64_t{x} * source_width / target.width); };
+  // A source column no target column falls on starts where the next does.
+  for (int x = target.width - 1; x >= 0; --x) run_starts_[column(x)] = x;
+  for (int s = source_width - 1; s >= 0; --s) run_starts_[s] = std::min(run_starts_[s], run_starts_[s + 1]);
+  for (int x = std::max(target.x, 0); x < std::min(target.x + target.width, 2 * chroma_width); ++x) {
+    chroma_dots_[x] = column(x - target.x);
   }
 }
 
-void YuvConverter::ChromaRow(const std::uint32_t* upper, const std::uint32_t* lower, int width,
-                             std::uint8_t* u, std::uint8_t* v) {
-  for (int cx = 0; cx < width / 2; ++cx) {
-    const std::uint32_t* a = upper + 2 * cx;
-    const std::uint32_t* b = lower + 2 * cx;
-    if (a[0] == a[1] && a[0] == b[0] && a[0] == b[1]) {
-      const Yuv& one = Cached(a[0]);
-      u[cx] = one.u;
-      v[cx] = one.v;
-      continue;
-    }
-    int u_sum = 2;  // rounds the mean to the nearest
-    int v_sum = 2;
-    for (const std::uint32_t colour : {a[0], a[1], b[0], b[1]}) {
-      const Yuv& each = Cached(colour);
-      u_sum += each.u;
-      v_sum += each.v;
-    }
-    u[cx] = static_cast<std::uint8_t>(u_sum / 4);
-    v[cx] = static_cast<std::uint8_t>(v_sum / 4);
+// Which source rows show what a row above them shows, which show what they
+// showed in the call before (their chroma sums stay), and which show what
+// `held` does.
+void YuvConverter::CompareRows(const Picture& source, bool against_last, const Picture* held) {
+  row_key_.resize(source.height);
+  row_kept_.assign(source.height, false);
+  row_held_.assign(source.height, false);
+  for (int y = 0; y < source.height; ++y) {
+    row_key_[y] = y > 0 && SameRow(source, source, y, y - 1) ? row_key_[y - 1] : y;
+    if (against_last) row_kept_[y] = SameRow(source, last_source_, y, y);
+    if (held != nullptr) row_held_[y] = SameRow(source, *held, y, y);
+    sums_current_[y] = sums_current_[y] && row_kept_[y];
   }
 }
 
-// Two rows at a time, the chroma row they share with them; rows (and pairs)
-// like the ones before are copied. `rows` gives each row's pixels (valid
-// until two other rows are asked for) and says which rows are alike.
-template <typename Rows>
-void YuvConverter::ConvertRows(Rows& rows, int width, int height, const YuvPlanes& planes) {
+// The luma of a frame row showing source row `key` (-1: black); the row's
+// chroma sums are worked out on the way, when they are not current.
+void YuvConverter::LumaRow(const Picture& source, int key, std::uint8_t* luma) {
+  const std::uint8_t black = Cached(0).y;
+  const int width = layout_.width;
+  if (key < 0) {
+    std::memset(luma, black, width);
+    return;
+  }
+  const Rect& target = layout_.target;
+  std::memset(luma, black, target.x);
+  std::memset(luma + target.x + target.width, black, width - target.x - target.width);
+  std::uint8_t* out = luma + target.x;
+  const bool sum = !sums_current_[key];
+  ForEachRun(Row(source, key), source.width, [&](int first, int end, std::uint32_t colour) {
+    const Yuv yuv = Cached(colour);
+    const int from = run_starts_[first];
+    const int to = run_starts_[end];
+    if (to > from) std::memset(out + from, yuv.y, to - from);
+    if (sum) DotChroma(first, end, yuv);
+  });
+  if (sum) SumChroma(key);
+}
+
+// The U and V of dots `first` to `end` of the row being summed.
+void YuvConverter::DotChroma(int first, int end, const Yuv& yuv) {
+  std::memset(&dot_u_[first], yuv.u, end - first);
+  std::memset(&dot_v_[first], yuv.v, end - first);
+}
+
+// Source row `key`'s chroma sums from the U and V of its dots.
+void YuvConverter::SumChroma(int key) {
+  const int chroma_width = layout_.width / 2;
+  std::uint16_t* sums = &chroma_sums_[static_cast<std::size_t>(key) * 2 * chroma_width];
+  const int* dots = chroma_dots_.data();
+  for (int cx = 0; cx < chroma_width; ++cx) {
+    const int left = dots[2 * cx];
+    const int right = dots[2 * cx + 1];
+    sums[cx] = static_cast<std::uint16_t>(dot_u_[left] + dot_u_[right]);
+    sums[chroma_width + cx] = static_cast<std::uint16_t>(dot_v_[left] + dot_v_[right]);
+  }
+  sums_current_[key] = true;
+}
+
+// Source row `key`'s chroma sums (black's for -1), worked out once while its
+// dots stay.
+const std::uint16_t* YuvConverter::ChromaSums(const Picture& source, int key) {
+  const int chroma_width = layout_.width / 2;
+  const int row = key < 0 ? source.height : key;
+  if (key >= 0 && !sums_current_[key]) {
+    ForEachRun(Row(source, key), source.width,
+               [&](int first, int end, std::uint32_t colour) { DotChroma(first, end, Cached(colour)); });
+    SumChroma(key);
+  }
+  return &chroma_sums_[static_cast<std::size_t>(row) * 2 * chroma_width];
+}
+
+// The chroma row under frame rows showing source rows `upper_key` and
+// `lower_key`: each sample the mean of its four dots, rounded to the
+// nearest.
+void YuvConverter::ChromaRow(const Picture& source, int upper_key, int lower_key, std::uint8_t* u,
+                             std::uint8_t* v) {
+  const int chroma_width = layout_.width / 2;
+  const std::uint16_t* upper = ChromaSums(source, upper_key);
+  const std::uint16_t* lower = ChromaSums(source, lower_key);
+  for (int cx = 0; cx < chroma_width; ++cx)
+    u[cx] = static_cast<std::uint8_t>((upper[cx] + lower[cx] + 2) >> 2);
+  upper += chroma_width;
+  lower += chroma_width;
+  for (int cx = 0; cx < chroma_width; ++cx)
+    v[cx] = static_cast<std::uint8_t>((upper[cx] + lower[cx] + 2) >> 2);
+}
+
+void YuvConverter::Convert(const Picture& picture, const YuvPlanes& planes) {
+  ConvertFitted(picture, {0, 0, picture.width, picture.height}, picture.width, picture.height, planes);
+}
+
+// Two rows at a time, with the chroma row they share; rows (and pairs) that
+// `held` shows alike are left, and those like the ones above are copied.
+void YuvConverter::ConvertFitted(const Picture& source, Rect target, int width, int height,
+                                 const YuvPlanes& planes, const Picture* held) {
+  const Layout layout{target, width, height, source.width, source.height};
+  const bool against_last = layout == layout_;
+  if (!against_last) Lay(layout);
+  if (held != nullptr && (held->width != source.width || held->height != source.height)) held = nullptr;
+  CompareRows(source, against_last, held);
+  const auto key = [&](int y) { return row_source_[y] < 0 ? -1 : row_key_[row_source_[y]]; };
+  const auto left = [&](int y) {
+    return held != nullptr && (row_source_[y] < 0 || row_held_[row_source_[y]]);
+  };
   for (int cy = 0; cy < height / 2; ++cy) {
     const int top = 2 * cy;
+    if (left(top) && left(top + 1)) continue;
     std::uint8_t* upper_luma = planes.y + static_cast<std::ptrdiff_t>(top) * planes.y_stride;
     std::uint8_t* lower_luma = upper_luma + planes.y_stride;
     std::uint8_t* u = planes.u + static_cast<std::ptrdiff_t>(cy) * planes.chroma_stride;
     std::uint8_t* v = planes.v + static_cast<std::ptrdiff_t>(cy) * planes.chroma_stride;
-    if (cy > 0 && rows.Same(top, top - 2) && rows.Same(top + 1, top - 1)) {
+    const int upper_key = key(top);
+    const int lower_key = key(top + 1);
+    if (cy > 0 && upper_key == key(top - 2) && lower_key == key(top - 1)) {
       std::memcpy(upper_luma, upper_luma - 2 * planes.y_stride, width);
       std::memcpy(lower_luma, lower_luma - 2 * planes.y_stride, width);
       std::memcpy(u, u - planes.chroma_stride, width / 2);
       std::memcpy(v, v - planes.chroma_stride, width / 2);
       continue;
     }
-    const std::uint32_t* upper = rows.Row(top);
-    if (cy > 0 && rows.Same(top, top - 1)) {
+    if (cy > 0 && upper_key == key(top - 1)) {
       std::memcpy(upper_luma, upper_luma - planes.y_stride, width);
     } else {
-      LumaRow(upper, width, upper_luma);
+      LumaRow(source, upper_key, upper_luma);
     }
-    const std::uint32_t* lower = rows.Row(top + 1);
-    if (rows.Same(top + 1, top)) {
+    if (lower_key == upper_key) {
       std::memcpy(lower_luma, upper_luma, width);
     } else {
-      LumaRow(lower, width, lower_luma);
+      LumaRow(source, lower_key, lower_luma);
     }
-    ChromaRow(upper, lower, width, u, v);
+    ChromaRow(source, upper_key, lower_key, u, v);
   }
-}
-
-namespace {
-
-// The rows of a whole picture.
-class PictureRows {
- public:
-  explicit PictureRows(const Picture& picture) : picture_(picture) {}
-  const std::uint32_t* Row(int y) const { return platform::Row(picture_, y); }
-  bool Same(int a, int b) const { return SameRows(picture_, a, b); }
-
- private:
-  const Picture& picture_;
-};
-
-// The rows of the frame DrawNearest draws, each drawn when asked for (its
-// dots mapped as DrawNearest maps them). Rows that show the same row of the
-// source (or black) are alike.
-class FittedRows {
- public:
-  FittedRows(const Picture& source, Rect target, int width, std::vector<int>* columns)
-      : source_(source), target_(target), width_(width), columns_(*columns) {
-    for (Drawn& drawn : drawn_) drawn.pixels.resize(width);
-    columns_.resize(target.width);
-    for (int x = 0; x < target.width; ++x) {
-      columns_[x] = static_cast<int>(std::int64_t{x} * source.width / target.width);
-    }
+  // The source as the next call compares with it: of the same layout, only
+  // the rows that changed are copied.
+  if (!against_last) {
+    last_source_ = source;
+    return;
   }
-
-  const std::uint32_t* Row(int y) {
-    const int key = Key(y);
-    for (Drawn& drawn : drawn_) {
-      if (drawn.key == key) {
-        drawn.used = ++uses_;
-        return drawn.pixels.data();
-      }
-    }
-    Drawn& oldest = drawn_[0].used < drawn_[1].used ? drawn_[0] : drawn_[1];
-    std::uint32_t* out = oldest.pixels.data();
-    std::fill_n(out, width_, 0u);
-    if (key >= 0) {
-      const std::uint32_t* in = &source_.pixels[static_cast<std::size_t>(key) * source_.width];
-      for (int x = 0; x < target_.width; ++x) out[target_.x + x] = in[columns_[x]];
-    }
-    oldest.key = key;
-    oldest.used = ++uses_;
-    return out;
+  for (int y = 0; y < source.height; ++y) {
+    if (row_kept_[y]) continue;
+    std::memcpy(&last_source_.pixels[static_cast<std::size_t>(y) * source.width], Row(source, y),
+                source.width * sizeof(std::uint32_t));
   }
-
-  bool Same(int a, int b) const { return Key(a) == Key(b); }
-
- private:
-  // The source row frame row y shows, -1 for black.
-  int Key(int y) const {
-    if (y < target_.y || y >= target_.y + target_.height || source_.width == 0 || source_.height == 0)
-      return -1;
-    return static_cast<int>(std::int64_t{y - target_.y} * source_.height / target_.height);
-  }
-
-  struct Drawn {
-    int key = -2;  // none yet
-    std::uint64_t used = 0;
-    std::vector<std::uint32_t> pixels;
-  };
-
-  const Picture& source_;
-  Rect target_;
-  int width_;
-  std::vector<int>& columns_;  // the source column of each of the target's
-  Drawn drawn_[2];
-  std::uint64_t uses_ = 0;
-};
-
-}  // namespace
-
-void YuvConverter::Convert(const Picture& picture, const YuvPlanes& planes) {
-  PictureRows rows(picture);
-  ConvertRows(rows, picture.width, picture.height, planes);
-}
-
-void YuvConverter::ConvertFitted(const Picture& source, Rect target, int width, int height,
-                                 const YuvPlanes& planes) {
-  FittedRows rows(source, target, width, &columns_);
-  ConvertRows(rows, width, height, planes);
 }
 
 }  // namespace platform

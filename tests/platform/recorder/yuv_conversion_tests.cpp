@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "platform/recorder/frame_sink.h"
 #include "platform/recorder/yuv_conversion.h"
 
 namespace platform {
@@ -118,6 +121,69 @@ TEST(YuvConversionTest, AFittedPictureGivesThePlanesOfTheFrameDrawn) {
     YuvConverter(YuvMatrix::kBt709).Convert(frame, planes(whole));
     YuvConverter(YuvMatrix::kBt709).ConvertFitted(c.source, target, c.width, c.height, planes(fitted));
     EXPECT_TRUE(fitted == whole) << c.width << "x" << c.height;
+  }
+}
+
+// Planes converted again, each time over what they held a few frames
+// before, in only the rows whose dots changed, give the planes converted
+// afresh: rows changed, changed back, made like the row above, the same
+// picture again, and the screen switching between graphics and text.
+TEST(YuvConversionTest, PlanesConvertedAgainGiveTheFreshPlanes) {
+  std::mt19937 random(13);
+  auto noise = [&](int width, int height) {
+    Picture picture;
+    picture.Resize(width, height);
+    for (std::uint32_t& dot : picture.pixels) dot = static_cast<std::uint32_t>(random() % 6) * 0x2a1533u;
+    return picture;
+  };
+  auto row = [](Picture& picture, int y) {
+    return picture.pixels.begin() + std::ptrdiff_t{y} * picture.width;
+  };
+  // Each step makes the next screen from the one before.
+  using Step = std::function<void(Picture&)>;
+  const Picture graphics = noise(320, 200);
+  const Picture text = noise(720, 400);
+  const Step steps[] = {
+      [&](Picture& p) { p = graphics; },
+      [&](Picture& p) { p.pixels[5 * 320 + 7] ^= 0x102030; },
+      [&](Picture& p) { p.pixels[5 * 320 + 7] ^= 0x102030; },
+      [&](Picture& p) { std::copy_n(row(p, 40), 320 * 3, row(p, 41)); },
+      [&](Picture& p) { std::fill_n(row(p, 100), 320 * 50, 0x00ff00u); },
+      [&](Picture&) {},
+      [&](Picture& p) { std::copy_n(row(p, 198), 320, row(p, 199)); },
+      [&](Picture& p) { p = noise(320, 200); },
+      [&](Picture& p) { p = text; },
+      [&](Picture& p) { p.pixels[399 * 720] = 0xffffff; },
+      [&](Picture& p) { p = graphics; },
+  };
+  const FrameSize sizes[] = {{960, 720}, {640, 360}, {100, 200}, {1280, 720}};
+  for (const FrameSize& size : sizes) {
+    const int width = size.width;
+    const int height = size.height;
+    const Rect target = FitFourByThree(width, height);
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    auto planes = [&](std::vector<std::uint8_t>& bytes) {
+      return YuvPlanes{bytes.data(), width, bytes.data() + luma, bytes.data() + luma + luma / 4, width / 2};
+    };
+    YuvConverter converter(MatrixForSize(width, height));
+    // Planes taken in turn, as the recorder takes them while the encoder
+    // holds the others; each with the screen it holds.
+    constexpr int kPlanes = 3;
+    std::vector<std::uint8_t> bytes[kPlanes];
+    Picture held[kPlanes];
+    std::vector<std::uint8_t> fresh(luma + luma / 2);
+    Picture screen;
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+      steps[step](screen);
+      const std::size_t turn = step % kPlanes;
+      const bool holding = !bytes[turn].empty();
+      bytes[turn].resize(fresh.size());
+      converter.ConvertFitted(screen, target, width, height, planes(bytes[turn]),
+                              holding ? &held[turn] : nullptr);
+      held[turn] = screen;
+      YuvConverter(MatrixForSize(width, height)).ConvertFitted(screen, target, width, height, planes(fresh));
+      ASSERT_TRUE(bytes[turn] == fresh) << width << "x" << height << ", step " << step;
+    }
   }
 }
 
