@@ -11,6 +11,14 @@
 namespace platform {
 namespace {
 
+// A picture of `colours` colours, steps of `step` apart, at random.
+Picture Noise(std::mt19937& random, int width, int height, unsigned colours, std::uint32_t step) {
+  Picture picture;
+  picture.Resize(width, height);
+  for (std::uint32_t& dot : picture.pixels) dot = static_cast<std::uint32_t>(random() % colours) * step;
+  return picture;
+}
+
 struct ColourCase {
   YuvMatrix matrix;
   std::uint32_t colour;
@@ -94,12 +102,7 @@ TEST(YuvConversionTest, MatchesEveryDotWorkedOutAlone) {
 // scaled up and down.
 TEST(YuvConversionTest, AFittedPictureGivesThePlanesOfTheFrameDrawn) {
   std::mt19937 random(9);
-  auto noise = [&](int width, int height) {
-    Picture picture;
-    picture.Resize(width, height);
-    for (std::uint32_t& dot : picture.pixels) dot = static_cast<std::uint32_t>(random() % 16) * 0x110905u;
-    return picture;
-  };
+  auto noise = [&](int width, int height) { return Noise(random, width, height, 16, 0x110905u); };
   struct FitCase {
     Picture source;
     int width, height;
@@ -130,12 +133,7 @@ TEST(YuvConversionTest, AFittedPictureGivesThePlanesOfTheFrameDrawn) {
 // picture again, and the screen switching between graphics and text.
 TEST(YuvConversionTest, PlanesConvertedAgainGiveTheFreshPlanes) {
   std::mt19937 random(13);
-  auto noise = [&](int width, int height) {
-    Picture picture;
-    picture.Resize(width, height);
-    for (std::uint32_t& dot : picture.pixels) dot = static_cast<std::uint32_t>(random() % 6) * 0x2a1533u;
-    return picture;
-  };
+  auto noise = [&](int width, int height) { return Noise(random, width, height, 6, 0x2a1533u); };
   auto row = [](Picture& picture, int y) {
     return picture.pixels.begin() + std::ptrdiff_t{y} * picture.width;
   };
