@@ -9,10 +9,15 @@ set_up_window_test() {
 }
 
 # fail MESSAGE: ends the test with MESSAGE (after the scenario's name, where
-# the script has scenarios) and what the program printed, stopping it.
+# the script has scenarios) and what the program printed, stopping it; and
+# what the virtual display said, if it ended under the program.
 fail() {
   echo "${scenario:+$scenario: }$1"
   cat "$work/out.txt" "$work/err.txt" 2>/dev/null
+  if [ -n "${xvfb_pid:-}" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "the virtual display had ended:"
+    cat "$work/xvfb.log"
+  fi
   [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
   exit 1
 }
