@@ -888,6 +888,13 @@ try {
   await waitFor("demo.firstPictureMs", 30_000);
   const offer = await evaluate("document.getElementById('resume').hidden ? null : document.getElementById('resume').textContent");
   const notForced = await frameNow() < 200;
+  // Paused, and no picture left to come, so that the next picture is the
+  // resume's and not one of the opening's still under way.
+  await pause(true);
+  for (let before = -1; before !== await evaluate("demo.pictures");) {
+    before = await evaluate("demo.pictures");
+    await new Promise(resolve => setTimeout(resolve, 150));
+  }
   const resumed3000 = await nextPicture(() => clickOn("#resume"), 60_000);
   check(offer === "Resume at 0:42.8" && notForced && resumed3000 === 3000,
     `a visit that left intro at frame 3000 is offered "${offer}", starts at the start, and resumes there (${resumed3000})`);
