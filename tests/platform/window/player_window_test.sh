@@ -28,7 +28,7 @@ swirl_at=$(frame_of swirl)
 # The headless start time, so that the window's frames are the headless run's.
 "$program" --window --clock 12:00:00 >out.txt 2>err.txt &
 program_pid=$!
-for _ in $(seq 100); do xdotool search --name '^intro$' >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for_window '^intro$'
 sleep 1
 
 press() { xdotool mousemove 640 512 key "$1"; sleep 1; }

@@ -23,7 +23,7 @@ frame_sums whole.mkv >whole.sums
 
 "$program" --window --clock 12:00:00 >out.txt 2>err.txt &
 program_pid=$!
-for _ in $(seq 100); do xdotool search --name "^$name\$" >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for_window "^$name\$"
 sleep 1
 xdotool mousemove 640 512 key ctrl+r
 for _ in $(seq 50); do grep -q "recording to $name-0001.mkv" out.txt && break; sleep 0.1; done

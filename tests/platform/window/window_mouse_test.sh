@@ -37,25 +37,6 @@ bar_y=$((top + 715))
 # frame_at X: the frame under column X of the window.
 frame_at() { echo $(($1 * frames / 960)); }
 
-start() {
-  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
-  program_pid=$!
-  for _ in $(seq 100); do xdotool search --name "^$name" >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 1
-}
-geometry() {
-  xdotool search --name "^$name" getwindowgeometry --shell 2>/dev/null |
-    sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
-}
-shots=0
-# shoot: an F12 screenshot, its name in $shot.
-shoot() {
-  shots=$((shots + 1))
-  shot=$(printf '%s-%04d.png' "$name" $shots)
-  xdotool key F12
-  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
-  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
-}
 # expect_frame FRAME WHAT: the window shows frame FRAME of a headless run. A
 # seek lands once the player has played to it unseen, which a loaded machine
 # may take a moment for: a landing is screenshotted again, up to ten seconds.

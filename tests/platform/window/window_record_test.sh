@@ -17,7 +17,7 @@ cd "$work" || exit 1
 "$program" --window --record "$work/show.mkv" >"$work/out.txt" 2>"$work/err.txt" &
 program_pid=$!
 
-for _ in $(seq 100); do xdotool search --name "^$name\$" >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for_window "^$name\$"
 sleep 1
 for n in 0001 0002; do
   xdotool mousemove 640 512 key F12

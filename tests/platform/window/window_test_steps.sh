@@ -43,6 +43,39 @@ start_virtual_display() {
   export DISPLAY
 }
 
+# wait_for_window PATTERN: returns once a window whose title matches
+# PATTERN is open, or after ten seconds.
+wait_for_window() {
+  for _ in $(seq 100); do xdotool search --name "$1" >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# start ARGS...: plays $program in a window with ARGS, the clock set, its
+# output in out.txt and err.txt, its process in $program_pid; returns a
+# second after its window, named $name, is open.
+start() {
+  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
+  program_pid=$!
+  wait_for_window "^$name"
+  sleep 1
+}
+
+# geometry: the window's "X Y WIDTH HEIGHT".
+geometry() {
+  xdotool search --name "^$name" getwindowgeometry --shell 2>/dev/null |
+    sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
+}
+
+# shoot: an F12 screenshot, its name in $shot, once the window says it is
+# saved.
+shots=0
+shoot() {
+  shots=$((shots + 1))
+  shot=$(printf '%s-%04d.png' "$name" $shots)
+  xdotool key F12
+  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
+  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
+}
+
 # pause_show NAME: pauses the show in the window titled NAME with Space and
 # returns once its title says so; a key sent before the window has the
 # pointer is lost, so it presses again until the pause takes.

@@ -24,31 +24,16 @@ set_up_window_test
 cd "$work" || exit 1
 
 press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
-# geometry: the window's "X Y WIDTH HEIGHT".
-geometry() {
-  xdotool search --name "^$name" getwindowgeometry --shell 2>/dev/null |
-    sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
-}
-shots=0
 # expect_shown X Y W H [sharp] [above RIGHT BOTTOM]: the window shows an F12
 # screenshot of the picture over that box of the screen, nothing over it but
 # the overlay in the corner given once the names the window says for a while
 # have gone, each pixel the dot it falls on or scaled sharp.
 expect_shown() {
-  shots=$((shots + 1))
-  shot=$(printf '%s-%04d.png' "$name" $shots)
-  xdotool mousemove 640 512 key F12
-  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
-  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
+  xdotool mousemove 640 512
+  shoot
   sleep 2.5
   $pictures grab shown.grab
   $pictures shows "$shot" shown.grab "$@" || fail "the screen at $* does not show $shot alone"
-}
-start() {
-  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
-  program_pid=$!
-  for _ in $(seq 100); do xdotool search --name "^$name" >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 1
 }
 
 case $scenario in
