@@ -14,4 +14,19 @@ namespace platform {
 // why in `error` when it cannot be loaded.
 void* LoadModuleEntry(const char* what, const char* file_name, const char* entry, std::string* error);
 
+// An entry point of type `Entry` (a function pointer) as LoadModuleEntry
+// found it, or null and why not.
+template <typename Entry>
+struct LoadedEntry {
+  Entry open = nullptr;
+  std::string error;
+};
+
+template <typename Entry>
+LoadedEntry<Entry> LoadEntry(const char* what, const char* file_name, const char* entry) {
+  LoadedEntry<Entry> loaded;
+  loaded.open = reinterpret_cast<Entry>(LoadModuleEntry(what, file_name, entry, &loaded.error));
+  return loaded;
+}
+
 }  // namespace platform

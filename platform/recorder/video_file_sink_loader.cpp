@@ -5,25 +5,10 @@
 #include "platform/recorder/video_file_sink_module.h"
 
 namespace platform {
-namespace {
-
-struct LoadedModule {
-  OpenVideoFileSinkEntry open = nullptr;
-  std::string error;  // why it could not be loaded
-};
-
-LoadedModule LoadModule() {
-  LoadedModule loaded;
-  loaded.open = reinterpret_cast<OpenVideoFileSinkEntry>(LoadModuleEntry(
-      "the video encoder", VIDEO_ENCODER_MODULE_NAME, kOpenVideoFileSinkEntryName, &loaded.error));
-  return loaded;
-}
-
-}  // namespace
-
 std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
                                              std::string* error) {
-  static const LoadedModule module = LoadModule();
+  static const auto module = LoadEntry<OpenVideoFileSinkEntry>("the video encoder", VIDEO_ENCODER_MODULE_NAME,
+                                                               kOpenVideoFileSinkEntryName);
   if (module.open == nullptr) {
     *error = path + ": " + module.error;
     return nullptr;

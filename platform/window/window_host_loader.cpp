@@ -4,25 +4,10 @@
 #include "platform/window/window_host_module.h"
 
 namespace platform {
-namespace {
-
-struct LoadedModule {
-  OpenWindowHostEntry open = nullptr;
-  std::string error;  // why it could not be loaded
-};
-
-LoadedModule LoadModule() {
-  LoadedModule loaded;
-  loaded.open = reinterpret_cast<OpenWindowHostEntry>(
-      LoadModuleEntry("the window", WINDOW_HOST_MODULE_NAME, kOpenWindowHostEntryName, &loaded.error));
-  return loaded;
-}
-
-}  // namespace
-
 std::unique_ptr<ViewerHost> LoadWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
-  static const LoadedModule module = LoadModule();
+  static const auto module =
+      LoadEntry<OpenWindowHostEntry>("the window", WINDOW_HOST_MODULE_NAME, kOpenWindowHostEntryName);
   if (module.open == nullptr) {
     *error = module.error;
     return nullptr;
