@@ -78,17 +78,18 @@ shoot() {
 
 # pause_show NAME: pauses the show in the window titled NAME with Space and
 # returns once its title says so; a key sent before the window has the
-# pointer is lost, so it presses again until the pause takes.
+# pointer is lost, so it presses again until the pause takes, each time
+# giving a slow machine ten seconds to say so before a second Space would
+# undo it.
 pause_show() {
-  for _ in $(seq 10); do
+  for _ in $(seq 5); do
     xdotool mousemove 640 512 key space
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
       xdotool search --name "^$1 - paused\$" >/dev/null 2>&1 && return 0
       sleep 0.1
     done
   done
-  echo "the show did not pause on Space"
-  exit 1
+  fail "the show did not pause on Space"
 }
 
 # close_last_screen PID EXPECTED_EXIT_CODE: the window keeps the program's last

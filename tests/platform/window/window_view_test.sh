@@ -40,7 +40,7 @@ case $scenario in
   help-at-scale-1)
     # Paused on the first card; the keys shown, then hidden.
     start --scale 1
-    press space
+    pause_show "$name"
     press F1
     $pictures grab help.grab
     press F1
@@ -60,7 +60,7 @@ case $scenario in
     # Paused: the screen shows the picture alone but for the paused line.
     # 'f' goes to full screen as F11 does, and F11 comes back.
     start --no-flash-notice
-    press space
+    pause_show "$name"
     press f
     set -- $(geometry)
     [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
@@ -77,7 +77,7 @@ case $scenario in
     # Whole dots near 4:3 on this 1280x1024 screen: a window of 4x5 pixels
     # a dot, 1280x1000, in the middle.
     start --integer-scale --from pattern
-    press space
+    pause_show "$name"
     set -- $(geometry)
     [ "$*" = "0 12 1280 1000" ] || fail "the window for whole dots is at $*, not 1280x1000 in the middle"
     corner=$(overlay_corner)
