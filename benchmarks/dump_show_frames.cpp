@@ -13,7 +13,7 @@
 
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 #include "platform/recorder/yuv_conversion.h"
 #include "programs.h"
 

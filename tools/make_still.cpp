@@ -14,7 +14,7 @@
 
 #include "platform/host_support/output_file.h"
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 #include "platform/png/png_writer.h"
 #include "programs.h"
 

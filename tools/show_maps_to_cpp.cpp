@@ -13,8 +13,8 @@
 #include "miniintro/miniintro.h"
 #include "platform/host_support/output_file.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_runner.h"
+#include "platform/runner/show_map.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 // intro's map for "intro", miniintro's for anything else.
 platform::ShowMap BuiltInShowMap(std::string_view program);

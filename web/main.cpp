@@ -26,11 +26,11 @@
 #include <string_view>
 
 #include "platform/host_support/capture_schedule.h"
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_runner.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "platform/web/web_host.h"
 #include "programs.h"
 #include "web/built_in_maps.h"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "platform/pc/scanout.h"
-#include "platform/pc/show_runner.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_runner.h"
+#include "platform/runner/show_map.h"
 #include "platform/web/rgba.h"
 #include "programs.h"
 

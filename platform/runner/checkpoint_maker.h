@@ -9,8 +9,8 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/pc/show_runner.h"
-#include "platform/pc/snapshot.h"
+#include "platform/runner/show_runner.h"
+#include "platform/runner/snapshot.h"
 
 namespace platform {
 

@@ -19,7 +19,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/show_program.h"
-#include "platform/pc/snapshot.h"
+#include "platform/runner/snapshot.h"
 #include "platform/pc/time_of_day.h"
 
 namespace platform {

@@ -16,13 +16,13 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/headless_host.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 #include "platform/pc/trace.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "tests/platform/show_folder_test.h"
 
 namespace platform {

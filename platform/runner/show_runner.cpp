@@ -1,12 +1,12 @@
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/headless_host.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scanout.h"

@@ -1,6 +1,6 @@
-#include "platform/pc/checkpoint_maker.h"
+#include "platform/runner/checkpoint_maker.h"
 
-#include "platform/pc/headless_host.h"
+#include "platform/runner/headless_host.h"
 
 namespace platform {
 

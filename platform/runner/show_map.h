@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {

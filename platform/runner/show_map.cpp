@@ -1,4 +1,4 @@
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 #include "platform/pc/host.h"
 
