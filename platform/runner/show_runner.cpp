@@ -5,12 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/runner/checkpoint_maker.h"
-#include "platform/runner/headless_host.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
+#include "platform/pc/runtime.h"
 #include "platform/pc/scanout.h"
 #include "platform/pc/trace.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
 
 namespace platform {
 
@@ -31,6 +32,33 @@ ShowRunner::~ShowRunner() {
 }
 
 void ShowRunner::Attach() { running_pc = pc_; }
+
+void ShowRunner::SetHeapCapacity(std::uint32_t bytes) {
+  Attach();
+  platform::SetHeapCapacity(bytes);
+}
+
+void ShowRunner::PressEscFromRead(std::uint64_t read) { pc_->machine.keyboard.esc_from_read = read; }
+
+void ShowRunner::StartTrace(std::FILE* stream, std::string_view program) {
+  Attach();
+  platform::StartTrace(stream, program);
+}
+
+void ShowRunner::TraceExit() {
+  Attach();
+  TraceEvent(TraceKind::kExit, std::to_string(*exit_code_));
+}
+
+void ShowRunner::CloseTrace() {
+  Attach();
+  platform::CloseTrace();
+}
+
+Picture ShowRunner::LastScreen() {
+  Attach();
+  return ComposeScreen();
+}
 
 bool ShowRunner::RunFrame(Host& host) {
   Attach();
@@ -109,18 +137,18 @@ int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, Check
       if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
       if (maker != nullptr) maker->Work(runner, kMakerSlice);
     }
-    runner.Attach();
     const int exit_code = *runner.exit_code();
     // The trace ends with the run it covers, before the last screen is held.
-    TraceEvent(TraceKind::kExit, std::to_string(exit_code));
-    CloseTrace();
-    const Picture last_screen = ComposeScreen();
+    runner.TraceExit();
+    runner.CloseTrace();
+    const Picture last_screen = runner.LastScreen();
     const Screen screen = ScreenShowing(last_screen);
-    if (const auto frame = host.PlayAgain(screen, virtual_clock().now, exit_code)) {
+    const Nanoseconds at = runner.machine().clock.now;
+    if (const auto frame = host.PlayAgain(screen, at, exit_code)) {
       runner.GoTo(*frame, checkpoints);
       continue;
     }
-    return host.Finish(screen, virtual_clock().now, exit_code);
+    return host.Finish(screen, at, exit_code);
   }
 }
 

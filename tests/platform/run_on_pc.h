@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/pc/running_pc.h"
 #include "platform/runner/headless_host.h"
-#include "platform/pc/machine.h"
 #include "platform/runner/show_runner.h"
 
 namespace platform {
