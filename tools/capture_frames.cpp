@@ -14,6 +14,7 @@
 
 #include "platform/host_support/capture_schedule.h"
 #include "platform/pc/host.h"
+#include "platform/runner/play_show.h"
 #include "platform/runner/show_runner.h"
 #include "programs.h"
 

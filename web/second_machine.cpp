@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/pc/scanout.h"
+#include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "platform/web/rgba.h"

@@ -10,7 +10,6 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/scanout.h"
 #include "platform/pc/trace.h"
-#include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/headless_host.h"
 
 namespace platform {
@@ -32,6 +31,10 @@ ShowRunner::~ShowRunner() {
 }
 
 void ShowRunner::Attach() { running_pc = pc_; }
+
+Machine& ShowRunner::machine() { return pc_->machine; }
+
+MachineSide& ShowRunner::side() { return pc_->side; }
 
 void ShowRunner::SetHeapCapacity(std::uint32_t bytes) {
   Attach();
@@ -58,6 +61,11 @@ void ShowRunner::CloseTrace() {
 Picture ShowRunner::LastScreen() {
   Attach();
   return ComposeScreen();
+}
+
+Screen ShowRunner::ScreenShowing(const Picture& picture) {
+  Attach();
+  return platform::ScreenShowing(picture);
 }
 
 bool ShowRunner::RunFrame(Host& host) {
@@ -126,35 +134,6 @@ SilentRun::SilentRun(ShowRunner& runner)
 SilentRun::~SilentRun() {
   side_.trace.stream = trace_;
   side_.reports_errors = reports_errors_;
-}
-
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, CheckpointMaker* maker) {
-  // A slice of each frame's time at 70 frames a second: the show keeps its
-  // pace, and the whole run is made within a second or two.
-  constexpr auto kMakerSlice = std::chrono::milliseconds(3);
-  for (;;) {
-    while (runner.RunFrame(host)) {
-      if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
-      if (maker != nullptr) maker->Work(runner, kMakerSlice);
-    }
-    const int exit_code = *runner.exit_code();
-    // The trace ends with the run it covers, before the last screen is held.
-    runner.TraceExit();
-    runner.CloseTrace();
-    const Picture last_screen = runner.LastScreen();
-    const Screen screen = ScreenShowing(last_screen);
-    const Nanoseconds at = runner.machine().clock.now;
-    if (const auto frame = host.PlayAgain(screen, at, exit_code)) {
-      runner.GoTo(*frame, checkpoints);
-      continue;
-    }
-    return host.Finish(screen, at, exit_code);
-  }
-}
-
-int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start) {
-  ShowRunner runner(std::move(show), ticks_at_start);
-  return PlayOn(runner, host);
 }
 
 }  // namespace platform

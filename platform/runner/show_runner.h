@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "platform/pc/host.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/picture.h"
-#include "platform/pc/running_pc.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/show_program.h"
 #include "platform/pc/time_of_day.h"
@@ -27,7 +27,8 @@
 
 namespace platform {
 
-class CheckpointMaker;
+struct MachineSide;
+struct Pc;
 
 // Runs that must show the same pictures every time start at this time of day,
 // as headless runs of the programs do: the show's clock waits end on changes
@@ -47,8 +48,8 @@ class ShowRunner {
   ShowRunner& operator=(const ShowRunner&) = delete;
 
   // The machine as a value, and what the runner keeps beside it.
-  Machine& machine() { return pc_->machine; }
-  MachineSide& side() { return pc_->side; }
+  Machine& machine();
+  MachineSide& side();
 
   // Before the show starts: the heap has `bytes` to give; from the keyboard
   // read `read` on (counted from 1; 0: never) the keyboard holds Esc down.
@@ -62,8 +63,10 @@ class ShowRunner {
   void TraceExit();
   void CloseTrace();
   // The whole screen as the machine shows it now: once the program has
-  // ended, its last screen.
+  // ended, its last screen. ScreenShowing gives a host `picture` with what
+  // is behind it in the machine's mode.
   Picture LastScreen();
+  Screen ScreenShowing(const Picture& picture);
 
   // Plays the show to the end of its next frame on `host`, and hands the
   // host's input to the machine. False once the program has ended.
@@ -111,16 +114,5 @@ class SilentRun {
   std::FILE* trace_;
   bool reports_errors_;
 };
-
-// Plays the show on `host` to its end, going where the host asks (through
-// `checkpoints`, when there are some; a `maker` still making them works
-// between the frames). However the show ends, its exit code goes to the
-// trace's exit line and to the host's Finish, whose answer is returned.
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints = nullptr,
-           CheckpointMaker* maker = nullptr);
-
-// Powers a new machine on with the clock at `ticks_at_start` and plays `show`
-// on `host` from there.
-int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start);
 
 }  // namespace platform

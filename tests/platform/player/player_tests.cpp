@@ -21,6 +21,8 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/play_show.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"

@@ -12,6 +12,7 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
+#include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/recorder/decoded_video.h"

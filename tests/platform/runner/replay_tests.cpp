@@ -21,6 +21,7 @@
 #include "platform/pc/trace.h"
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/headless_host.h"
+#include "platform/runner/play_show.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
@@ -250,7 +251,7 @@ TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
 
   TracedRun run(intro::RunIntro, 0);
   Checkpoints checkpoints;
-  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  CheckpointMaker maker(&checkpoints);
   std::vector<std::uint32_t> pictures;
   PictureSums sums(&pictures);
   while (run.runner().RunFrame(sums)) maker.Work(run.runner(), std::chrono::microseconds(500));
@@ -281,7 +282,7 @@ TEST_F(ReplayTest, CheckpointsMadeUpToALaterStartBeforeTheFirstFrame) {
 
   ShowRunner runner(intro::RunIntro, TicksFromTimeOfDay(kReproducibleStartTime));
   Checkpoints checkpoints;
-  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  CheckpointMaker maker(&checkpoints);
   while (maker.reached() < start) maker.Work(runner, std::chrono::microseconds(500));
   EXPECT_FALSE(maker.done());
   ASSERT_NE(checkpoints.Before(start), nullptr);
