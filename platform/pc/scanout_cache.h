@@ -30,7 +30,13 @@ struct TextSource {
 // Restoring a machine forgets it (Forget), so that every row is composed
 // afresh from the restored memory.
 struct ScanoutCache {
-  ScanoutCache() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+  // Both pictures at their sizes from the start: the beam draws them on the
+  // show's stack, which hands out no block of the host's heap that outlives
+  // a frame (host_heap_watch.h).
+  ScanoutCache() {
+    graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight);
+    text_picture.Resize(kTextWidth, kTextHeight);
+  }
   void Forget();
 
   // Whether the host wants this frame's picture: the runner asks it as each

@@ -15,6 +15,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
@@ -53,7 +54,10 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
     std::mt19937 noise(7);
     for (std::uint8_t& byte : display_memory()) byte = static_cast<std::uint8_t>(noise());
     stores();
-    observed.memory.assign(display_memory().begin(), display_memory().end());
+    {
+      const HostSideBlocks the_tests_record;
+      observed.memory.assign(display_memory().begin(), display_memory().end());
+    }
     observed.end = virtual_clock().now;
     SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
   });

@@ -7,6 +7,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/scanout.h"
@@ -139,6 +140,9 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
 // kind of change must still reach the next frame, and none may leave a stale
 // row behind. Each change is made while the beam is in the vertical blank.
 TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
+  // The test's own, kept beside the machine: the show's stack holds no
+  // block of the host's heap across a frame's end.
+  Picture expected;
   Play([&] {
     const Change changes[] = {
         {"nothing", [] {}},
@@ -170,7 +174,10 @@ TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
     for (const Change& change : changes) {
       SpendUntil(blank_before(frame));
       change.apply();
-      const Picture expected = ComposeScreen();
+      {
+        const HostSideBlocks the_tests_record;
+        expected = ComposeScreen();
+      }
       // The first frame begun after the change (a mode set takes frames).
       frame = virtual_clock().now / FrameStart(1) + 1;
       SpendUntil(blank_before(++frame));
