@@ -18,16 +18,13 @@
 #include "platform/pc/ports.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -169,8 +166,7 @@ void ShowOfOneChapter() {
 // A mistyped chapter is met as a mistyped option is; the line about a
 // missing picture comes after it.
 TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLine) {
-  char folder[] = "/tmp/chapter_typo_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const testing_support::ScratchFolder folder("chapter_typo");
   const struct {
     const char* from;
     std::string line;
@@ -181,7 +177,7 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
       {"stars", "probe: --from 'stars' is neither a time nor a chapter (chapters: starfield)"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"probe", "--headless", "--dir", folder, "--from", c.from};
+    std::vector<std::string> args = {"probe", "--headless", "--dir", folder.path(), "--from", c.from};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStderr();
@@ -193,7 +189,6 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
     EXPECT_EQ(lines[0], c.line);
     EXPECT_TRUE(lines[1].starts_with("probe: kuva1.pcx was not found in the current folder")) << lines[1];
   }
-  rmdir(folder);
 }
 
 TEST_F(ProgramTest, ADeviceIsRecordedInTheFormatAsked) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -19,24 +18,15 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
 
 namespace platform {
-
-class EveryPictureHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
-    frames.emplace(frame, screen.picture.pixels);
-  }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
-  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
-};
 
 struct ObservedStores {
   std::vector<std::uint8_t> memory;
   Nanoseconds end = 0;
-  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
+  std::vector<std::int64_t> frames;  // each picture's
+  std::vector<Picture> pictures;
 };
 
 // Powers on in mode 13h and runs on the PC with a host that takes every
@@ -47,7 +37,7 @@ template <typename Stores>
 ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
   PowerOn(0);
   BiosSetVideoMode(VideoMode::kGraphics);
-  EveryPictureHost host;
+  testing_support::PictureKeepingHost host;
   ObservedStores observed;
   RunOnPc(host, [&] {
     SpendUntil(start);
@@ -62,6 +52,7 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
     SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
   });
   observed.frames = std::move(host.frames);
+  observed.pictures = std::move(host.pictures);
   return observed;
 }
 
@@ -69,9 +60,9 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
 inline void ExpectSameStores(const ObservedStores& actual, const ObservedStores& expected) {
   EXPECT_TRUE(actual.memory == expected.memory) << "display memory differs";
   EXPECT_EQ(actual.end, expected.end);
-  ASSERT_EQ(actual.frames.size(), expected.frames.size());
-  for (const auto& [frame, pixels] : expected.frames) {
-    EXPECT_TRUE(actual.frames.at(frame) == pixels) << "frame " << frame;
+  ASSERT_EQ(actual.frames, expected.frames);
+  for (std::size_t i = 0; i < expected.pictures.size(); ++i) {
+    EXPECT_TRUE(actual.pictures[i] == expected.pictures[i]) << "frame " << expected.frames[i];
   }
 }
 

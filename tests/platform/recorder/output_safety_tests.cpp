@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,18 +29,17 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using testing_support::ReadFile;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kPrecious = "precious: not to be lost\n";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path) << bytes; }
 
@@ -85,7 +83,7 @@ const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},
 // Whether `path` holds a whole output of its kind.
 void ExpectComplete(const Output& output, const std::string& path) {
   if (std::string(output.option) == "--trace") {
-    const std::string trace = ReadBytes(path);
+    const std::string trace = ReadFile(path);
     EXPECT_EQ(trace.rfind("# probe trace 1\n", 0), 0u) << path;
     EXPECT_NE(trace.find("\nexit 0 "), std::string::npos) << path;
     return;
@@ -98,17 +96,12 @@ void ExpectComplete(const Output& output, const std::string& path) {
 // case needs one (only root may mount; others skip those cases).
 class OutputSafetyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "output_safety_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
   void TearDown() override {
     if (reader_.joinable()) reader_.join();
     for (const auto& mounted : mounted_) umount(mounted.c_str());
     chmod(dir_.c_str(), 0700);
     for (const auto& entry : fs::directory_iterator(dir_)) chmod(entry.path().c_str(), 0700);
-    fs::remove_all(dir_);
   }
 
   // A file system of its own on `folder`, small or read-only.
@@ -143,6 +136,7 @@ class OutputSafetyTest : public ::testing::Test {
   }
 
  protected:
+  testing_support::ScratchFolder scratch_{"output_safety"};
   std::string dir_;
   std::vector<std::string> mounted_;
   std::thread reader_;
@@ -166,7 +160,7 @@ struct SafetyCase {
 // Another output that cannot be written: the run must not start.
 const std::vector<std::string> kUnstartable = {"--record", "DIR/show.avi"};
 
-void ExpectPrecious(const std::string& path) { EXPECT_EQ(ReadBytes(path), kPrecious) << path; }
+void ExpectPrecious(const std::string& path) { EXPECT_EQ(ReadFile(path), kPrecious) << path; }
 
 void ExpectOnly(const std::string& folder, std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -449,7 +443,7 @@ TEST_F(OutputSafetyTest, AFullDiskSaysWhy) {
 // Every file in `folder` by name, with its bytes.
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> contents;
-  for (const std::string& name : Names(folder)) contents[name] = ReadBytes(folder + "/" + name);
+  for (const std::string& name : Names(folder)) contents[name] = ReadFile(folder + "/" + name);
   return contents;
 }
 
@@ -470,7 +464,7 @@ TEST_F(OutputSafetyTest, AFolderOfFramesTakesOnlyFrames) {
   WriteBytes(frames + "frame-999999.png", kPrecious);
   chmod(frames.c_str(), 0750);
   EXPECT_EQ(RunNoisy({"--record", frames, "--size", "64x48"}), 0);
-  EXPECT_NE(ReadBytes(frames + "frame-000000.png"), kPrecious);
+  EXPECT_NE(ReadFile(frames + "frame-000000.png"), kPrecious);
   for (const std::string& name : Names(frames)) {
     EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
     EXPECT_NE(name, "frame-999999.png");

@@ -28,9 +28,14 @@ extern "C" {
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::ReadFile;
 
 namespace fs = std::filesystem;
 using testing::DecodedVideo;
@@ -63,27 +68,15 @@ void PaletteProbe() {
   WaitFrames(3);
 }
 
-// What any host wanting pictures is handed: the frames, then the last screen.
-class CapturingHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { frames.push_back(screen.picture); }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
-    frames.push_back(last_screen.picture);
-    return exit_code;
-  }
-  std::vector<Picture> frames;
-};
-
 std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
-  CapturingHost capture;
+  // What any host wanting pictures is handed: the frames, then the last
+  // screen.
+  testing_support::PictureKeepingHost capture;
   PowerOn(0);
   RunOnPc(capture, show);
-  const Picture last_screen = ComposeScreen();
-  capture.Finish(ScreenShowing(last_screen), virtual_clock().now, 0);
+  capture.pictures.push_back(ComposeScreen());
   std::vector<Picture> frames;
-  for (const Picture& picture : capture.frames) {
+  for (const Picture& picture : capture.pictures) {
     Picture frame;
     frame.Resize(width, height);
     DrawNearest(picture, FitFourByThree(width, height), frame);
@@ -98,19 +91,14 @@ int RunProbe(std::vector<std::string> args, Show show) {
   return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A recording's bytes: the file, or its folder's files in name order.
 std::string RecordingBytes(const std::string& path) {
-  if (!fs::is_directory(path)) return ReadBytes(path);
+  if (!fs::is_directory(path)) return ReadFile(path);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(path)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::string bytes;
-  for (const auto& file : files) bytes += file.filename().string() + ReadBytes(file);
+  for (const auto& file : files) bytes += file.filename().string() + ReadFile(file);
   return bytes;
 }
 
@@ -141,14 +129,10 @@ double MeanDifference(const Picture& a, const Picture& b) {
 
 class RecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "recorder_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
   bool DirEmpty() const { return fs::is_empty(dir_); }
 
+  testing_support::ScratchFolder scratch_{"recorder_test"};
   std::string dir_;
 };
 

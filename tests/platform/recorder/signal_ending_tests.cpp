@@ -14,35 +14,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::ReadFile;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kOld = "the recording before this run\n";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class SignalEndingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "signal_ending_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
 
   // miniintro recording `name` in the test's folder, with nothing on its
   // standard streams and no core file.
@@ -92,6 +85,7 @@ class SignalEndingTest : public ::testing::Test {
     return names;
   }
 
+  testing_support::ScratchFolder scratch_{"signal_ending"};
   std::string dir_;
 };
 
@@ -99,7 +93,7 @@ class SignalEndingTest : public ::testing::Test {
 void ExpectComplete(const std::string& path) {
   std::string error;
   EXPECT_GE(testing::DecodeVideo(path, &error).frames.size(), 1u) << path << ": " << error;
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = ReadFile(path);
   if (path.ends_with(".mkv")) {
     EXPECT_NE(bytes.find("\x1c\x53\xbb\x6b"), std::string::npos) << "no index at the end of " << path;
   } else {
@@ -129,7 +123,7 @@ TEST_P(KillTest, AtAnyMomentLeavesTheOldFileAndAPartialFileNamedSo) {
     }
     // Killed: the name holds the old file, or the whole new one when the kill
     // came after the recording was moved into place, as the run was ending.
-    if (ReadBytes(dir_ + name) != kOld) ExpectComplete(dir_ + name);
+    if (ReadFile(dir_ + name) != kOld) ExpectComplete(dir_ + name);
     for (const std::string& left : Names()) {
       if (left == name) continue;
       EXPECT_EQ(dir_ + left, PartialOf(pid, name));
@@ -160,7 +154,7 @@ std::string FolderBytes(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::string bytes;
-  for (const auto& file : files) bytes += file.filename().string() + "\n" + ReadBytes(file);
+  for (const auto& file : files) bytes += file.filename().string() + "\n" + ReadFile(file);
   return bytes;
 }
 
@@ -255,7 +249,7 @@ TEST_P(EndSignalTest, EndsTheShowWithACompleteFile) {
       // Only before the handlers are in place, which is before any file is made.
       EXPECT_TRUE(c.early) << name;
       EXPECT_EQ(WTERMSIG(status), c.signal) << name;
-      EXPECT_EQ(ReadBytes(dir_ + name), kOld) << name;
+      EXPECT_EQ(ReadFile(dir_ + name), kOld) << name;
     } else {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << name;

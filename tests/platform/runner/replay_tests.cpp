@@ -25,16 +25,14 @@
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 class ReplayTest : public ShowFolderTest {
  protected:
@@ -128,7 +126,6 @@ class PictureSums : public Host {
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (last_frame_ == press_esc_at_) input.Press(kScanEsc);
   }
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::vector<std::uint32_t>* sums_;

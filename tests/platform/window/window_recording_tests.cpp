@@ -1,13 +1,13 @@
 // Ctrl+R's recordings: named after the first free number, whole or not at
 // all, ended by a frame that does not follow the last.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/window/window_recording.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -17,12 +17,9 @@ namespace fs = std::filesystem;
 class WindowRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "window_recording_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     prefix_ = dir_ + "/show";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static Picture Filled(std::uint32_t colour) {
     Picture picture;
@@ -38,6 +35,7 @@ class WindowRecordingTest : public ::testing::Test {
     return names;
   }
 
+  testing_support::ScratchFolder scratch_{"window_recording"};
   std::string dir_;
   std::string prefix_;
 };
