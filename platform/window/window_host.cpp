@@ -30,6 +30,7 @@
 #include "platform/player/play_time.h"
 #include "platform/window/overlay_layout.h"
 #include "platform/window/refresh_schedule.h"
+#include "platform/window/desktop_id.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_player_keys.h"
 #include "platform/window/sdl_scancodes.h"
@@ -980,6 +981,7 @@ bool InitVisibleVideo(std::string* error) {
 
 std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
+  NameWindowsForDesktop(title);
   if (!InitVisibleVideo(error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
