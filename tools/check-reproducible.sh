@@ -62,7 +62,9 @@ sha256sum "$one" "$two" | sed "s|$work/||"
 if cmp -s "$one" "$two"; then
   echo "the two packages are the same bytes"
 else
-  echo "the two packages differ"
+  echo "the two packages differ, in:"
+  dpkg-deb -R "$one" "$work/first-deb" && dpkg-deb -R "$two" "$work/second-deb" &&
+    diff -rq "$work/first-deb" "$work/second-deb" | sed "s|$work/||g"
   status=1
 fi
 if [ -n "$with_page" ]; then

@@ -35,6 +35,12 @@ set(CPACK_PACKAGE_DESCRIPTION
     "seek, chapters and speed, and record themselves as video files that are\n"
     "the same on every run.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# What the package holds names no build folder, not even in the build IDs
+# the linker makes from all a file holds: the programs find the build's
+# modules from their own folder (installing drops even that), and the
+# modules need no search path of the build's.
+set_property(TARGET intro miniintro PROPERTY BUILD_RPATH "\$ORIGIN")
+set_property(TARGET video_encoder window_module PROPERTY SKIP_BUILD_RPATH ON)
 # The web page's install component stays out: it is excluded from a plain
 # install (web/page_target.cmake).
 
