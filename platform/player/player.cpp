@@ -16,6 +16,8 @@ constexpr double kLongSeekSeconds = 30;
 constexpr int kSlowestExponent = -3;  // 1/8
 constexpr int kFastestExponent = 3;   // 8x
 constexpr auto kMessageTime = std::chrono::seconds(2);
+// Backwards play this far behind its pace no longer catches up.
+constexpr auto kMostReverseLag = std::chrono::milliseconds(250);
 // The program stopped at --to: ended as a closed window ends it.
 constexpr int kCutExitCode = 0;
 // 'q': as closing the window.
@@ -314,22 +316,31 @@ void Player::PlayBackwards(FrameInput& input) {
   // A frame back for each frame's worth of wall time at the speed.
   const auto frame_time = std::chrono::duration_cast<Viewer::WallClock::duration>(
       std::chrono::duration<double>(1 / (vga_timing::kFramesPerSecond * Speed())));
-  const auto now = Viewer::WallClock::now();
-  const auto due = reverse_due_.value_or(now);
-  while (reversing_ && !input.seek_request() && !input.end_request() && Viewer::WallClock::now() < due) {
+  auto due = reverse_due_.value_or(viewer_->Now());
+  while (reversing_ && !input.seek_request() && !input.end_request() && viewer_->Now() < due) {
     viewer_->WaitForInput(input, due);
     if (!input.end_request()) HandleKeys(input);
   }
   if (!reversing_ || input.seek_request() || input.end_request()) return;
-  // Behind by more than a frame (a slow display): counted on from now.
-  reverse_due_ = std::max(due, Viewer::WallClock::now() - frame_time) + frame_time;
+  // Every frame whose time has come is passed: a display slower than the
+  // show's 70 Hz (each picture waiting for its refresh) shows some of them
+  // not at all, as it does playing forward, and the pace stays the show's.
+  // Far behind (the machine stalled), it is counted afresh from now.
+  const auto now = viewer_->Now();
+  std::int64_t back = 1;
+  if (now - due > kMostReverseLag) {
+    due = now;
+  } else if (now > due) {
+    back += (now - due) / frame_time;
+  }
+  reverse_due_ = due + back * frame_time;
   const std::int64_t at = Position();
   if (at <= 0) {
     SetReversing(false);
     Say({(paused_ ? "paused  " : "") + Where(0)}, paused_);
     return;
   }
-  Jump(at - 1, input);
+  Jump(std::max<std::int64_t>(0, at - back), input);
 }
 
 void Player::SetReversing(bool reversing) {
@@ -411,7 +422,7 @@ void Player::Say(std::vector<std::string> lines, bool sticky) {
   if (sticky) {
     overlay_until_.reset();
   } else {
-    overlay_until_ = Viewer::WallClock::now() + kMessageTime;
+    overlay_until_ = viewer_->Now() + kMessageTime;
   }
 }
 
@@ -427,7 +438,7 @@ std::string Player::Where(std::int64_t frame) const {
 
 // A message's time is up: what stays (paused, where) comes back.
 void Player::HideOverlayWhenDue() {
-  if (overlay_until_ && Viewer::WallClock::now() >= *overlay_until_) {
+  if (overlay_until_ && viewer_->Now() >= *overlay_until_) {
     viewer_->ShowOverlay(Status());
     overlay_until_.reset();
   }
