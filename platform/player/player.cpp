@@ -218,12 +218,12 @@ void Player::HandleKeys(FrameInput& input) {
       case PlayerKey::kPause:
         SetPaused(!paused_);
         if (!paused_) viewer_->Repace(Speed());
-        Say({paused_ ? "paused  " + Where(HeldFrame()) : "playing  " + Where(at)}, paused_);
+        Say({paused_ ? PausedLine(HeldFrame()) : "playing  " + Where(at)}, paused_);
         break;
       case PlayerKey::kStep:
         if (paused_) step_ = true;
         SetPaused(true);
-        Say({"paused  " + Where(step_ ? at + 1 : HeldFrame())}, true);
+        Say({PausedLine(step_ ? at + 1 : HeldFrame())}, true);
         break;
       case PlayerKey::kStepBack: {
         const std::int64_t shown = paused_ ? HeldFrame() : at;
@@ -337,7 +337,7 @@ void Player::PlayBackwards(FrameInput& input) {
   const std::int64_t at = Position();
   if (at <= 0) {
     SetReversing(false);
-    Say({(paused_ ? "paused  " : "") + Where(0)}, paused_);
+    Say({paused_ ? PausedLine(0) : Where(0)}, paused_);
     return;
   }
   Jump(std::max<std::int64_t>(0, at - back), input);
@@ -352,7 +352,7 @@ void Player::SetReversing(bool reversing) {
   if (reversing) {
     Say({"backwards  " + Where(Position())}, true);
   } else {
-    Say({(paused_ ? "paused  " : "playing  ") + Where(Position())}, paused_);
+    Say({paused_ ? PausedLine(Position()) : "playing  " + Where(Position())}, paused_);
   }
 }
 
@@ -380,7 +380,7 @@ void Player::Arrive() {
   if (reversing_) {
     Say({"backwards  " + Where(target_)}, true);
   } else {
-    Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
+    Say({paused_ ? PausedLine(target_) : Where(target_)}, paused_);
   }
 }
 
@@ -411,7 +411,7 @@ void Player::ToggleHelp() {
 
 std::vector<std::string> Player::Status() const {
   if (reversing_) return {"backwards  " + Where(Position())};
-  if (paused_) return {"paused  " + Where(HeldFrame())};
+  if (paused_) return {PausedLine(HeldFrame())};
   return {};
 }
 
@@ -434,6 +434,12 @@ std::string Player::Where(std::int64_t frame) const {
     if (loop_end_) text += ClockText(FrameTime(*loop_end_));
   }
   return text;
+}
+
+// Paused, the frame held is named too, to find it again (--from takes a
+// time; a screenshot's name, a trace and a recording count frames).
+std::string Player::PausedLine(std::int64_t frame) const {
+  return "paused  " + Where(frame) + "  frame " + std::to_string(frame);
 }
 
 // A message's time is up: what stays (paused, where) comes back.

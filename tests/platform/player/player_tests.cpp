@@ -586,6 +586,9 @@ TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
   ASSERT_EQ(viewer.wait_overlays.size(), 1u);
   EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  0:20.0 / 1:32.4  swirl"))
       << viewer.wait_overlays[0][0];
+  // And it names the frame.
+  EXPECT_TRUE(viewer.wait_overlays[0][0].ends_with("  frame " + std::to_string(from)))
+      << viewer.wait_overlays[0][0];
 }
 
 TEST_F(PlayerTest, OneSecondThirtySecondsAndTheSpeedBackToOne) {
