@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/play_show.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/terminal/terminal_layout.h"
 #include "programs.h"
