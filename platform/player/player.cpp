@@ -87,9 +87,6 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   HandleKeys(input);
   if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
   if (ended()) return;
-  // The loop's last frame has been shown: its first comes next.
-  if (loop_end_ && !reversing_ && !input.seek_request() && Position() >= *loop_end_)
-    Jump(*loop_start_, input);
   // Paused after a frame shown: virtual time stands still until a key. A
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
@@ -109,6 +106,11 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
     if (ended()) return;
     HideOverlayWhenDue();
   }
+  // The loop's last frame has been shown, and held while paused: its first
+  // comes next. A seek past it plays on, until the show comes into the loop
+  // again.
+  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_)
+    Jump(*loop_start_, input);
   step_ = false;
   HideOverlayWhenDue();
 }
@@ -368,7 +370,9 @@ void Player::SetLoopMark() {
   } else {
     loop_end_ = at;
     if (*loop_end_ < *loop_start_) std::swap(*loop_start_, *loop_end_);
-    Say({"loop " + Where(Position())}, false);
+    Say({"loop to B " + ClockText(FrameTime(at)) + ": " + ClockText(FrameTime(*loop_start_)) + "-" +
+         ClockText(FrameTime(*loop_end_)) + " again and again"},
+        false);
   }
 }
 

@@ -484,6 +484,27 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
   EXPECT_EQ(viewer.said.back(), "loop cleared");
 }
 
+// Paused in a loop, '.' holds the loop's last frame before its first comes;
+// a seek past the loop's end plays on from there, the loop waiting for the
+// show to come back into it; B's message names the loop once.
+TEST_F(PlayerTest, ALoopsLastFrameIsHeldAndASeekPastItPlaysOn) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStepBack)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  const std::int64_t forward = 100 + FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames,
+            (std::vector<std::int64_t>{100, 100, 101, 102, 103, 103, 102, 103, 100, forward, forward + 1}));
+  ExpectPicturesOf(viewer, reference);
+  const std::string marks = ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(103));
+  const std::string b = "loop to B " + ClockText(FrameTime(103)) + ": " + marks + " again and again";
+  EXPECT_TRUE(std::ranges::find(viewer.said, b) != viewer.said.end()) << b;
+}
+
 // --loop: the span, or the whole show, again each time it ends, until 'q'.
 TEST_F(PlayerTest, LoopPlaysTheSpanAgainWithoutEndUntilClosed) {
   const auto reference = Reference(miniintro::RunMiniIntro);

@@ -71,6 +71,19 @@ press shift+Right
 expect_picture $((picture_at - 280)) "Shift, Ctrl and Alt alone, then Shift+Right"
 press shift+Left
 expect_picture $((picture_at - 350)) "Shift+Left"
+# A loop over three frames: paused, '.' from the frame before its end holds
+# the end, and the next '.' goes to its start; a third 'l' clears it.
+press l
+press period
+press period
+press l
+press comma
+expect_picture $((picture_at - 349)) "in the loop, a frame back from its end"
+press period
+expect_picture $((picture_at - 348)) "the loop's end, held"
+press period
+expect_picture $((picture_at - 350)) "the loop's start after its end"
+press l
 # Paused, the title says so.
 xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does not say paused"
 
