@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace platform {
 
@@ -21,13 +22,44 @@ struct Dac {
   // Red and green wait here for blue: the three bytes load one colour
   // register, so the beam never shows an entry half written.
   std::uint8_t held_red = 0, held_green = 0;
+  bool operator==(const Dac&) const = default;
+
+  // A byte to the write-index port 3C8h. Setting the index drops a colour
+  // that was half written.
+  void SetWriteIndex(std::uint8_t index) {
+    write_index = index;
+    component = 0;
+  }
+  // Bytes to the data port 3C9h, one after another. The DAC keeps the low 6
+  // bits of each; an entry takes its new colour when blue arrives, and the
+  // index moves on (255 wraps to 0). Inline, and worked on in locals: a run
+  // of bytes is then stored as straight as a loop can, with no reload of the
+  // DAC's state at each byte (the compiler cannot tell the bytes from it).
+  void WriteData(std::span<const std::uint8_t> bytes) {
+    int next = component;
+    std::uint8_t red = held_red, green = held_green, index = write_index;
+    // A whole colour to a pass: a run of one colour is then three stores.
+#pragma GCC unroll 3
+    for (const std::uint8_t byte : bytes) {
+      const std::uint8_t six_bits = byte & 0x3f;
+      if (next == 0) {
+        red = six_bits;
+        next = 1;
+      } else if (next == 1) {
+        green = six_bits;
+        next = 2;
+      } else {
+        entries[index++] = {red, green, six_bits};
+        next = 0;
+      }
+    }
+    component = next;
+    held_red = red;
+    held_green = green;
+    write_index = index;
+  }
 };
 
-void DacSetWriteIndex(std::uint8_t index);
-// The DAC keeps the low 6 bits; the entry takes its new colour when blue
-// arrives, and the index moves on (255 wraps to 0). Setting the index drops
-// a colour that was half written.
-void DacWriteData(std::uint8_t value);
 void DacLoad(const Palette& palette);
 
 // The palette of 6-bit components as 0xRRGGBB, each component widened to 8

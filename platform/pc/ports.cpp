@@ -54,8 +54,8 @@ std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
 void OutPort(std::uint16_t port, std::uint8_t value) {
   Spend(kPortAccessNs);
   switch (port) {
-    case kDacWriteIndexPort: DacSetWriteIndex(value); break;
-    case kDacDataPort: DacWriteData(value); break;
+    case kDacWriteIndexPort: dac().SetWriteIndex(value); break;
+    case kDacDataPort: dac().WriteData(std::span(&value, 1)); break;
     default: break;
   }
 }

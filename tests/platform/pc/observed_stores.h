@@ -1,7 +1,7 @@
-// Runs of display stores against the loops they stand for: from the same
-// moment and the same memory, both must leave the same bytes, the same clock
-// and the same pictures from the beam, which composes each row at the access
-// that reaches its start.
+// Runs of display stores and DAC writes against the loops they stand for:
+// from the same moment and the same memory, both must leave the same bytes,
+// the same DAC, the same clock and the same pictures from the beam, which
+// composes each row at the access that reaches its start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
 #include "platform/pc/machine.h"
@@ -34,6 +35,7 @@ class EveryPictureHost : public Host {
 
 struct ObservedStores {
   std::vector<std::uint8_t> memory;
+  Dac dac;
   Nanoseconds end = 0;
   std::map<std::int64_t, std::vector<std::uint32_t>> frames;
 };
@@ -54,6 +56,7 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
     for (std::uint8_t& byte : display_memory()) byte = static_cast<std::uint8_t>(noise());
     stores();
     observed.memory.assign(display_memory().begin(), display_memory().end());
+    observed.dac = dac();
     observed.end = virtual_clock().now;
     SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
   });
@@ -64,6 +67,7 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
 // Vectors of 64 KiB are compared, not printed.
 inline void ExpectSameStores(const ObservedStores& actual, const ObservedStores& expected) {
   EXPECT_TRUE(actual.memory == expected.memory) << "display memory differs";
+  EXPECT_TRUE(actual.dac == expected.dac) << "the DAC differs";
   EXPECT_EQ(actual.end, expected.end);
   ASSERT_EQ(actual.frames.size(), expected.frames.size());
   for (const auto& [frame, pixels] : expected.frames) {
