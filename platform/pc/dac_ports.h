@@ -8,8 +8,8 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/ports.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
 
@@ -23,9 +23,8 @@ inline void OutDacRun(std::uint8_t index, std::span<const std::uint8_t> componen
   VirtualClock& clock = virtual_clock();
   const Nanoseconds cost = static_cast<Nanoseconds>(1 + components.size()) * kPortAccessNs;
   if (clock.deadline - clock.now > cost) {  // most runs: wholly before it
-    Dac& dac = platform::dac();
-    dac.SetWriteIndex(index);
-    dac.WriteData(components);
+    DacSetWriteIndex(index);
+    DacWriteData(components);
     clock.now += cost;
     return;
   }

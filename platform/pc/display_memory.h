@@ -10,8 +10,8 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/trace.h"
+#include "platform/pc/running_pc.h"
+#include "platform/pc/trace_output.h"
 #include "platform/pc/video_memory.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
 #include "platform/pc/vga_timing.h"
 
@@ -54,8 +54,8 @@ std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
 void OutPort(std::uint16_t port, std::uint8_t value) {
   Spend(kPortAccessNs);
   switch (port) {
-    case kDacWriteIndexPort: dac().SetWriteIndex(value); break;
-    case kDacDataPort: dac().WriteData(std::span(&value, 1)); break;
+    case kDacWriteIndexPort: DacSetWriteIndex(value); break;
+    case kDacDataPort: DacWriteData(value); break;
     default: break;
   }
 }

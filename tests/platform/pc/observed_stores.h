@@ -18,8 +18,8 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/trace.h"
+#include "platform/pc/running_pc.h"
+#include "platform/pc/trace_output.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
 
