@@ -13,6 +13,7 @@
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
+#include "intro/scenes/starfield_scene.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/machine.h"
 
@@ -84,6 +85,23 @@ void BM_ChainFloorInRegister(benchmark::State& state) {
   PerByte(state, kFloorBytes - 1);
 }
 BENCHMARK(BM_ChainFloorInRegister);
+
+// One frame of the starfield's projection: the 500 stars projected and
+// stepped nearer, from depths spread over the whole cycle.
+void BM_ProjectStars(benchmark::State& state) {
+  Star stars[kStarCount];
+  for (int i = 0; i < kStarCount; ++i) {
+    stars[i] = {static_cast<std::int16_t>(i < kStarCount / 2 ? -220 : 220),
+                static_cast<std::int16_t>(i % 200 - 100), static_cast<std::int16_t>(i * 7 % 200), 0, 0};
+  }
+  for (auto _ : state) {
+    for (Star& star : stars) ProjectStar(star);
+    for (Star& star : stars) star.depth = static_cast<std::int16_t>(star.depth - 5);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_ProjectStars);
 
 void BM_FillTriangle(benchmark::State& state) {
   PrepareMachine();

@@ -7,6 +7,7 @@
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
+#include "intro/scenes/projection_division.h"
 #include "intro/scenes/scenes.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/display_memory.h"
@@ -102,8 +103,10 @@ void RunTimedEvents(std::int16_t frame) {
 
 void ProjectStar(Star& star) {
   const auto divisor = static_cast<std::int16_t>(star.depth + 256);
-  star.screenX = static_cast<std::int16_t>(static_cast<std::int16_t>(star.worldX * 100) / divisor + 160);
-  star.screenY = static_cast<std::int16_t>(static_cast<std::int16_t>(star.worldY * 100) / divisor + 100);
+  star.screenX = static_cast<std::int16_t>(
+      DivideForProjection(static_cast<std::int16_t>(star.worldX * 100), divisor) + 160);
+  star.screenY = static_cast<std::int16_t>(
+      DivideForProjection(static_cast<std::int16_t>(star.worldY * 100), divisor) + 100);
   if (star.depth < -115) star.depth = 100;
 }
 
