@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -102,6 +103,38 @@ void BM_ProjectStars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStarCount);
 }
 BENCHMARK(BM_ProjectStars);
+
+// One frame of the starfield's squares: 500 sprites straight into display
+// memory, between the clock's deadlines as most of them are.
+void BM_DrawStarSprites(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    for (int i = 0; i < kStarCount; ++i) {
+      DrawSprite(static_cast<std::int16_t>(i * 7 % 320), static_cast<std::int16_t>(27 + i % 146), StarSprite);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_DrawStarSprites);
+
+// The same squares as ten plain copies each, the floor for the above.
+void BM_DrawStarSpritesFloor(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    std::uint8_t* memory = platform::display_memory().data();
+    for (int i = 0; i < kStarCount; ++i) {
+      const int x = i * 7 % 320, y = 27 + i % 146;
+      for (int r = 0; r < kSpriteSide; ++r) {
+        std::memcpy(memory + static_cast<std::uint16_t>(320 * (y + r) + x), &StarSprite[kSpriteSide * r],
+                    kSpriteSide);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_DrawStarSpritesFloor);
 
 void BM_FillTriangle(benchmark::State& state) {
   PrepareMachine();

@@ -1,6 +1,6 @@
 #include "intro/scenes/starfield_scene.h"
 
-#include <span>
+#include <array>
 #include <string_view>
 
 #include "intro/kernel/display.h"
@@ -115,12 +115,26 @@ void DrawSprite(std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
   // the start and the loop does not run.
   const auto last_row = static_cast<std::int16_t>(y + kSpriteSide - 1);
   const auto last_column = static_cast<std::int16_t>(x + kSpriteSide - 1);
-  if (last_column < x) return;
-  const auto rows = std::span(sprite);
-  for (int r = y; r <= last_row; ++r) {
-    platform::WriteDisplayRun(static_cast<std::uint16_t>(320 * r + x),
-                              rows.subspan((r - y) * kSpriteSide, kSpriteSide), 1);
-  }
+  if (last_row < y || last_column < x) return;
+  // Byte k of the table lands in row k div 10 and column k mod 10 of the
+  // square, whose top-left pixel is at `corner`.
+  const auto corner = static_cast<std::uint16_t>(320 * y + x);
+  const std::uint8_t* const bytes = sprite.data();
+  const auto offset = [corner](std::int64_t k) {
+    return static_cast<std::uint16_t>(corner + 320 * (k / kSpriteSide) + k % kSpriteSide);
+  };
+  // The 100 stores as one run between the clock's deadlines: a square that
+  // lies wholly between two goes in rows, one a deadline cuts byte by byte.
+  platform::RunDisplaySteps(
+      std::tuple_size_v<SpriteTable>, platform::kDisplayAccessNs,
+      [corner, bytes, offset](std::int64_t first, std::int64_t n) {
+        if (n == std::tuple_size_v<SpriteTable>) {
+          platform::CopyRowsIntoDisplay(corner, bytes, kSpriteSide, kSpriteSide, 320);
+        } else {
+          for (std::int64_t k = first; k < first + n; ++k) platform::CopyIntoDisplay(offset(k), bytes + k, 1);
+        }
+      },
+      [bytes, offset](std::int64_t k) { platform::WriteDisplay(offset(k), bytes[k]); });
 }
 
 void RunStarfieldScene() {
