@@ -16,7 +16,7 @@
 #include "intro/kernel/smoothing.h"
 #include "intro/scenes/starfield_scene.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace {
 

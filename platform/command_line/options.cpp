@@ -115,7 +115,7 @@ constexpr OptionRow kOptions[] = {
      },
      "a number of pictures a second from 1 to 70"},
     {"--terminal-colours", "COLOURS", OptionValue::kNumber,
-     "the terminal's colours, `24bit`, `256` or `16`, whatever `COLORTERM` says (see \"In a terminal\")",
+     "the terminal's colours, `24bit`, `256` or `16`, whatever `COLORTERM` says",
      [](std::string_view name, Options* o) {
        constexpr std::pair<std::string_view, ColourDepth> kDepths[] = {
            {"24bit", ColourDepth::kTrueColour}, {"256", ColourDepth::k256}, {"16", ColourDepth::k16}};
