@@ -123,7 +123,10 @@ inline void CopyRowsIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes,
   const std::uint64_t end = offset + std::uint64_t{rows - 1} * pitch + width;
   if (end <= kDisplayMemorySize) {  // most: no row wraps
     std::uint8_t* to = &display_memory()[offset];
-    for (std::uint32_t r = 0; r < rows; ++r) std::memcpy(to + r * pitch, bytes + r * width, width);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);
+      std::memcpy(to + r * pitch, bytes + r * width, width);
+    }
     return;
   }
   for (std::uint32_t r = 0; r < rows; ++r) {
