@@ -129,6 +129,7 @@ void ShowRunner::Restore(const Snapshot& snapshot) {
   }
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
+  pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
   fiber_.Restore(snapshot.fiber);
   next_frame_ = snapshot.frame;
