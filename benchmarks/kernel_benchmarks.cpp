@@ -14,7 +14,7 @@
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace {
 

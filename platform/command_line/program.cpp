@@ -22,18 +22,17 @@
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
 #include "platform/host_support/output_place.h"
-#include "platform/pc/headless_host.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/runtime.h"
-#include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/player/flash_notice.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
-#include "platform/player/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/recorder.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/window/window_host_loader.h"
 
@@ -217,10 +216,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
                                   : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
                                                 : LocalTicksNow());
-  if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
+  if (options.heap_bytes) runner.SetHeapCapacity(*options.heap_bytes);
   // What the folder lacks is said once the options have all been found sound.
-  const std::string folder_note = SetUpShowFolder(name, options.dir, program.data_file);
-  keyboard().esc_from_read = options.press_esc_from_read;
+  const std::string folder_note =
+      SetUpShowFolder(name, options.dir, program.data_file, runner.machine().dos_files);
+  runner.PressEscFromRead(options.press_esc_from_read);
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
@@ -265,7 +265,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   // Whatever of these was made is removed again if the next cannot be.
   std::unique_ptr<TraceFile> trace;
   std::unique_ptr<PipelinedSink> recording;
-  if (!options.trace_path.empty()) trace = TraceFile::Start(options.trace_path, name, &error);
+  if (!options.trace_path.empty()) trace = TraceFile::Create(options.trace_path, &error);
   if (error.empty() && !options.record_path.empty()) {
     recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
   }
@@ -291,9 +291,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     }
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
-  if (trace != nullptr) host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+  if (trace != nullptr) {
+    runner.StartTrace(trace->stream(), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+  }
   EndsOnSignal shown(std::move(host));
-  runner.Attach();
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
   return PlayOn(runner, player, &checkpoints);

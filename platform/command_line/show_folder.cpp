@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/pc/dos_files.h"
-
 namespace platform {
 namespace {
 
@@ -40,8 +38,9 @@ std::string WhyUnreadable(const fs::path& path) {
 
 }  // namespace
 
-std::string SetUpShowFolder(const char* program, const std::string& folder, const char* data_file) {
-  SetCurrentFolder(folder);
+std::string SetUpShowFolder(const char* program, const std::string& folder, const char* data_file,
+                            DosFiles& files) {
+  files.current_folder = folder;
   if (data_file == nullptr) return "";
   std::error_code error;
   const fs::path shown = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
@@ -59,7 +58,8 @@ std::string SetUpShowFolder(const char* program, const std::string& folder, cons
     // Installed: the data lies at its place beside the programs' folder.
     const fs::path installed = (program_folder / VGA_DEMOS_DATA_FROM_BIN / data_file).lexically_normal();
     if (fs::is_regular_file(installed, error)) {
-      SetStandInFile(data_file, installed.string());
+      files.stand_in_name = data_file;
+      files.stand_in_path = installed.string();
       return std::string(program) + ": no " + data_file + " in the current folder (" + shown.string() +
              "); using the installed one, " + installed.string();
     }

@@ -1,27 +1,13 @@
 // The VGA DAC: 256 entries of 6-bit red, green and blue, written through the
-// index port 3C8h and the data port 3C9h.
+// index port 3C8h and the data port 3C9h. Its state is the machine's Dac.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
+
 namespace platform {
-
-struct DacColour {
-  std::uint8_t red = 0, green = 0, blue = 0;  // 0..63
-  bool operator==(const DacColour&) const = default;
-};
-
-using Palette = std::array<DacColour, 256>;
-
-struct Dac {
-  Palette entries{};
-  std::uint8_t write_index = 0;
-  int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
-  // Red and green wait here for blue: the three bytes load one colour
-  // register, so the beam never shows an entry half written.
-  std::uint8_t held_red = 0, held_green = 0;
-};
 
 void DacSetWriteIndex(std::uint8_t index);
 // The DAC keeps the low 6 bits; the entry takes its new colour when blue
@@ -29,13 +15,5 @@ void DacSetWriteIndex(std::uint8_t index);
 // a colour that was half written.
 void DacWriteData(std::uint8_t value);
 void DacLoad(const Palette& palette);
-
-// The palette of 6-bit components as 0xRRGGBB, each component widened to 8
-// bits by repeating its top bits: 0 stays 0 and 63 becomes 255. Inline: the
-// beam converts every dot it draws.
-inline std::uint32_t ToRgb(DacColour colour) {
-  auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
-  return widen(colour.red) << 16 | widen(colour.green) << 8 | widen(colour.blue);
-}
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/video_memory.h"
 
 namespace platform {

@@ -15,9 +15,9 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/dos_files.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/pcx_decoder.h"
 #include "platform/pc/ports.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 
 namespace platform {

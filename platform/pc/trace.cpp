@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 
 namespace platform {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 
 #include "platform/pc/host.h"
 #include "platform/player/player_keys.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

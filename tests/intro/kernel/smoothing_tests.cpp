@@ -12,7 +12,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 #include "tests/platform/run_on_pc.h"

@@ -9,7 +9,7 @@
 #include "platform/pc/bios_video.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
 

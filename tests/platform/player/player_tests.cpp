@@ -17,12 +17,14 @@
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 
 #include "platform/pc/cp437_unicode.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/text_screen.h"
 #include "platform/terminal/cell_differ.h"

@@ -1,0 +1,41 @@
+// Where the trace (trace.h) goes and what it last hashed: the runner keeps
+// it beside the machine, never in it (running_pc.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/video_memory.h"
+
+namespace platform {
+
+// What the last screen hash covered and its value: most events come while
+// nothing on the screen has changed since the one before, and comparing costs
+// a fraction of hashing again. Between frames most scenes change only part of
+// display memory, so each block of it keeps its part of the screen's CRC,
+// hashed again only when the block has changed.
+struct HashedScreen {
+  static constexpr std::uint32_t kBlockBytes = 1024;
+  static constexpr std::uint32_t kBlocks = kDisplayMemorySize / kBlockBytes;
+
+  bool valid = false;
+  VideoMode mode = VideoMode::kText;
+  DisplayMemory display_memory{};
+  Palette palette{};
+  TextScreen::Cells characters{};
+  std::uint32_t crc = 0;
+  bool blocks_hashed = false;  // block_parts are those of display_memory's blocks
+  std::array<std::uint32_t, kBlocks> block_parts{};
+};
+
+// The stream the trace goes to, if any (it stays its opener's, who closes it
+// and looks at its errors), and the last screen hashed.
+struct TraceOutput {
+  std::FILE* stream = nullptr;
+  HashedScreen hashed;
+};
+
+}  // namespace platform
