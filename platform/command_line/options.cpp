@@ -284,7 +284,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     return "--trace covers one whole run from power-on: it takes no --from or --to";
   }
   if (options->headless) {
-    for (const std::string_view name : {"--window", "--fullscreen", "--scale", "--terminal"}) {
+    for (const std::string_view name :
+         {"--window", "--fullscreen", "--scale", "--scaling", "--integer-scale", "--terminal", "--loop"}) {
       if (Given(given, name)) return "--headless shows nothing: it takes no " + std::string(name);
     }
   }

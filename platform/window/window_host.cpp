@@ -42,8 +42,9 @@ constexpr int kBaseHeight = 240;
 // foreseen when it began (here nine in ten finished within a quarter of it).
 constexpr auto kFinishingLeeway = std::chrono::milliseconds(1);
 
-// Each presentation's wall time goes to this file, one line in microseconds,
-// for measuring how evenly frames reach the display.
+// Each presentation goes to this file, a line with its wall time in
+// microseconds and what it showed (LogPresentation): for measuring how
+// evenly frames reach the display, and for tests that wait for a picture.
 constexpr const char* kPresentLogVariable = "VGA_PRESENT_LOG";
 
 int SoftwareDriverIndex() {
