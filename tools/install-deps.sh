@@ -12,7 +12,7 @@ set -eu
 # finds the programs to hand dpkg-shlibdeps).
 packages="
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
+  zlib1g-dev libisal-dev libpng-dev libsdl2-dev libboost-context-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   console-setup-linux
   dpkg-dev file
