@@ -10,6 +10,7 @@ class HeadlessHost : public Host {
   bool WantsPictures() const override { return false; }
   void OnFrame(const Screen&, std::int64_t, Nanoseconds) override {}
   void OnFrameEnd(Nanoseconds, FrameInput&) override {}
+  bool WantsLastScreen() const override { return false; }
   int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 };
 
