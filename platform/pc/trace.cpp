@@ -7,10 +7,13 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
@@ -36,11 +39,9 @@ const char* KindName(TraceKind kind) {
 }
 
 // The DAC's entries as the hash covers them: red, green, blue of each.
-std::array<std::uint8_t, 768> PaletteComponents() {
+std::span<const std::uint8_t> PaletteComponents() {
   static_assert(sizeof(Palette) == 768, "entries are their three components");
-  std::array<std::uint8_t, 768> components;
-  std::memcpy(components.data(), dac().entries.data(), components.size());
-  return components;
+  return {reinterpret_cast<const std::uint8_t*>(dac().entries.data()), sizeof(Palette)};
 }
 
 #if defined(__x86_64__)
@@ -131,8 +132,8 @@ std::uint32_t TracedScreenCrc(HashedScreen& last) {
     if (!blocks_changed && last.valid && last.mode == video_mode && same_palette) {
       return last.crc;
     }
-    const auto components = PaletteComponents();
     last.palette = dac.entries;
+    const std::span<const std::uint8_t> components = PaletteComponents();
     last.crc = Crc32(CombinedBlocks(last), components.data(), components.size());
   } else {
     const TextScreen& text_screen = platform::text_screen();
@@ -162,8 +163,8 @@ std::uint32_t ScreenStateCrc() {
   uLong crc = crc32(0L, Z_NULL, 0);
   if (video_mode() == VideoMode::kGraphics) {
     crc = crc32(crc, display_memory().data(), kDisplayMemorySize);
-    const auto components = PaletteComponents();
-    crc = crc32(crc, components.data(), components.size());
+    const std::span<const std::uint8_t> components = PaletteComponents();
+    crc = crc32(crc, components.data(), static_cast<uInt>(components.size()));
   } else {
     const TextScreen::Cells& characters = text_screen().characters;
     crc = crc32(crc, characters.data(), characters.size());
@@ -174,22 +175,28 @@ std::uint32_t ScreenStateCrc() {
 void TraceEvent(TraceKind kind, std::string_view arg) {
   TraceOutput& trace = Output();
   if (trace.stream == nullptr) return;
-  std::FILE* trace_file = trace.stream;
-  std::fputs(KindName(kind), trace_file);
-  if (!arg.empty()) {
-    std::fputc(' ', trace_file);
-    std::fwrite(arg.data(), 1, arg.size(), trace_file);
+  // "KIND[ ARG] %08x t=%lld\n", put together here and written at once:
+  // printf and a write for each piece would cost as much as the rest of the
+  // event. An argument too long for the line goes on its own.
+  char line[64];
+  char* end = line;
+  const std::string_view name = KindName(kind);
+  end = std::copy(name.begin(), name.end(), end);
+  if (!arg.empty()) *end++ = ' ';
+  if (arg.size() <= 16) {
+    end = std::copy(arg.begin(), arg.end(), end);
+  } else {
+    std::fwrite(line, 1, static_cast<std::size_t>(end - line), trace.stream);
+    std::fwrite(arg.data(), 1, arg.size(), trace.stream);
+    end = line;
   }
-  // " %08x t=%lld\n", put together here: printf would cost as much as the
-  // rest of the event.
-  char tail[40] = " ";
   const std::uint32_t crc = TracedScreenCrc(trace.hashed);
-  for (int digit = 0; digit < 8; ++digit)
-    tail[1 + digit] = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
-  std::memcpy(tail + 9, " t=", 3);
-  char* end = std::to_chars(tail + 12, tail + sizeof tail - 1, virtual_clock().now / 1000).ptr;
+  *end++ = ' ';
+  for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
+  end = std::copy_n(" t=", 3, end);
+  end = std::to_chars(end, line + sizeof line - 1, virtual_clock().now / 1000).ptr;
   *end++ = '\n';
-  std::fwrite(tail, 1, static_cast<std::size_t>(end - tail), trace_file);
+  std::fwrite(line, 1, static_cast<std::size_t>(end - line), trace.stream);
 }
 
 void TraceClockReading(const TimeOfDay& time) {
