@@ -114,6 +114,26 @@ inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std
   }
 }
 
+// `rows` rows of `width` bytes from `bytes`, one after another, the first
+// from `offset` on and each `pitch` bytes after the one before: as
+// CopyIntoDisplay for each row.
+inline void CopyRowsIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t width,
+                                std::uint32_t rows, std::uint32_t pitch) {
+  if (rows == 0) return;
+  const std::uint64_t end = offset + std::uint64_t{rows - 1} * pitch + width;
+  if (end <= kDisplayMemorySize) {  // most: no row wraps
+    std::uint8_t* to = &display_memory()[offset];
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);
+      std::memcpy(to + r * pitch, bytes + r * width, width);
+    }
+    return;
+  }
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    CopyIntoDisplay(static_cast<std::uint16_t>(offset + r * pitch), bytes + r * width, width);
+  }
+}
+
 inline void FillInDisplay(std::uint16_t offset, std::uint8_t value, std::uint32_t count) {
   MarkDisplayWritten(offset, count);
   DisplayMemory& memory = display_memory();
