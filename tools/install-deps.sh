@@ -13,7 +13,7 @@ set -eu
 # hand dpkg-shlibdeps).
 packages="
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
+  zlib1g-dev libisal-dev libpng-dev libsdl2-dev libboost-context-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   console-setup-linux librsvg2-bin
   dpkg-dev file
