@@ -149,7 +149,7 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
     text += line + Wrapped(Plain(option.effect), line.size(), kHelpEffectColumn, kHelpWidth) + "\n";
   }
   text += "Keys in the window and the terminal:\n";
-  for (const std::string& key : PlayerKeyHelp()) text += "  " + key + "\n";
+  for (const std::string& key : PlayerKeyHelp(KeyList::kBoth)) text += "  " + key + "\n";
   text += "Chapters: " + std::string(chapters) + "\n";
   return text;
 }
@@ -183,9 +183,8 @@ std::string ManualPage(const ManualPageFacts& facts) {
     page += "\n" + Roff(option.effect) + ".\n";
   }
   page += ".SH KEYS\nIn the window and the terminal; none of them but Esc reaches the PC.\n";
-  for (const std::string& key : PlayerKeyHelp()) {
-    const std::string keys = key.substr(0, key.find_last_not_of(' ', kPlayerKeyColumns - 1) + 1);
-    page += ".TP\n.B " + keys + "\n" + Roff(key.substr(kPlayerKeyColumns + 1)) + ".\n";
+  for (const KeyHelp& key : PlayerKeyTable(KeyList::kBoth)) {
+    page += ".TP\n.B " + key.keys + "\n" + Roff(key.effect) + ".\n";
   }
   page += ".SH CHAPTERS\nThe show marks these chapters, which " + RoffOption("--from") + ", " +
           RoffOption("--to") + " and the Page Up and Page Down keys go to:\n" + Roff(facts.chapters) + ".\n";

@@ -407,7 +407,7 @@ void Player::ToggleHelp() {
     overlay_until_.reset();
     return;
   }
-  std::vector<std::string> lines = PlayerKeyHelp();
+  std::vector<std::string> lines = PlayerKeyHelp(viewer_->Keys());
   lines.push_back("chapters: " + options_.map.Names());
   Say(std::move(lines), true);
   help_ = true;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -37,9 +38,21 @@ enum class PlayerKey {
   kOther,  // any other key: at the last screen, it closes
 };
 
-// One line per key, for the help overlay, --help and the README: the keys
-// in the first kPlayerKeyColumns columns, then a space and what they do.
+// Whose keys a list holds: the window's (and the page's player), the
+// terminal's, or both, each line saying where it holds only in one (--help,
+// the manual pages).
+enum class KeyList { kWindow, kTerminal, kBoth };
+
+// The keys and what they do, one row a few keys.
+struct KeyHelp {
+  std::string keys;
+  std::string effect;
+};
+std::vector<KeyHelp> PlayerKeyTable(KeyList list);
+
+// The same as lines, for the help overlay and --help: the keys in the first
+// kPlayerKeyColumns columns (or more and two spaces), then what they do.
 inline constexpr std::size_t kPlayerKeyColumns = 11;
-const std::vector<std::string>& PlayerKeyHelp();
+std::vector<std::string> PlayerKeyHelp(KeyList list);
 
 }  // namespace platform

@@ -38,6 +38,9 @@ class Viewer {
   // not one): the player then only plays.
   virtual bool TakesKeys() const = 0;
 
+  // Which of the player's keys the host has, for the keys' list.
+  virtual KeyList Keys() const { return KeyList::kWindow; }
+
   // The player's keys pressed since the last call. The host gathers them
   // where it takes the person's input: in OnFrameEnd and in WaitForInput.
   virtual std::vector<PlayerKey> TakePlayerKeys() = 0;

@@ -133,6 +133,8 @@ class TerminalHost : public ViewerHost {
 
   bool TakesKeys() const override { return keys_from_terminal_; }
 
+  KeyList Keys() const override { return KeyList::kTerminal; }
+
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
 
   void WaitForInput(FrameInput& input, std::optional<Clock::time_point> until) override {

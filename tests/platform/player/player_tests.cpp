@@ -546,7 +546,7 @@ TEST_F(PlayerTest, ThePausedLineComesBackAfterAMessage) {
     EXPECT_TRUE(viewer.wait_overlays[wait][0].starts_with(paused)) << wait << viewer.wait_overlays[wait][0];
   }
   EXPECT_EQ(viewer.wait_overlays[2], [] {
-    std::vector<std::string> help = PlayerKeyHelp();
+    std::vector<std::string> help = PlayerKeyHelp(KeyList::kWindow);
     help.push_back(std::string("chapters: ") + miniintro::kChapterNames);
     return help;
   }());
