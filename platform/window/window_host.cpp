@@ -102,6 +102,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
     : window_(window),
       renderer_(renderer),
       title_(std::move(title)),
+      clock_(options.clock),
       scaling_(options.scaling),
       fullscreen_(options.fullscreen),
       windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {

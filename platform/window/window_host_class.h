@@ -121,6 +121,7 @@ class WindowHost : public ViewerHost {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string title_;
+  std::string clock_;  // the PC's at power-on, for --clock
   Scaling scaling_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;

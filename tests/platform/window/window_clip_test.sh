@@ -48,6 +48,9 @@ check_clip() {
   clip=$(printf '%s-%04d.mkv' "$name" "$1")
   set -- $(sed -n "s/.*recorded $clip: frames \([0-9]*\) to \([0-9]*\).*/\1 \2/p" out.txt)
   [ $# -eq 2 ] || fail "no frames said for $clip"
+  # They are a headless run's with the window's clock, which it names.
+  grep -q "recorded $clip: .*; the frames of --headless --clock 12:00:00\$" out.txt ||
+    fail "$clip's message does not name the clock: $(grep "recorded $clip" out.txt)"
   [ "$2" -gt "$1" ] || fail "$clip holds frames $1 to $2"
   frame_sums "$clip" >clip.sums
   sed -n "$(($1 + 1)),$(($2 + 1))p" whole.sums >span.sums
