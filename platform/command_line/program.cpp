@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -293,6 +294,15 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kOutputFailedExitCode;
   }
 
+  // A trace or a recording that fails while a person watches is said at
+  // once, on the screen, through the player made last.
+  Player* player_told = nullptr;
+  std::function<void(const std::string&)> on_failure;
+  if (viewer != nullptr) {
+    on_failure = [&player_told](const std::string& line) {
+      if (player_told != nullptr) player_told->OutputFailed(line);
+    };
+  }
   if (recording != nullptr) {
     RecordingRequest request{options.record_path,
                              options.record_size,
@@ -306,15 +316,17 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
       // Cut before the show's end: the clip's frames and nothing after.
       if (player_options.to) request.frames = *player_options.to - player_options.from;
     }
+    request.on_failure = on_failure;
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) {
     runner.StartTrace(trace->stream(), name);
-    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure);
   }
   EndsOnSignal shown(std::move(host));
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
+  player_told = &player;
   return PlayOn(runner, player, &checkpoints);
 }
 

@@ -191,6 +191,13 @@ std::optional<std::int64_t> Player::BackIntoTheShow(PlayerKey key) const {
   }
 }
 
+void Player::OutputFailed(const std::string& line) {
+  // What the run wrote from power-on is gone; a seek now would make the
+  // trace, which still runs, show another run.
+  if (!options_.no_seeking.empty()) options_.no_seeking = "no seeking: " + line;
+  if (viewer_ != nullptr) viewer_->ShowFailure(line);
+}
+
 int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   return shown_.Finish(last_screen, at, exit_code);
 }

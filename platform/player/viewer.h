@@ -69,6 +69,11 @@ class Viewer {
   // `lines` over the picture (none: nothing).
   virtual void ShowOverlay(const std::vector<std::string>& lines) = 0;
 
+  // A trace or a recording could not be written (`line` says why): said
+  // over the picture from now to the end, as a host whose person would
+  // otherwise learn it only when the show has ended.
+  virtual void ShowFailure(const std::string& /*line*/) {}
+
   // Whether the show is paused, for a host that says so beside the overlay
   // (the window's title).
   virtual void ShowPaused(bool /*paused*/) {}

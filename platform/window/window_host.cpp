@@ -157,6 +157,8 @@ void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) 
     hold_.reset();
   }
   if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
+  // A clip that could not be written is said at once, not at the next Ctrl+R.
+  if (recording_ != nullptr && recording_->failed()) StopRecording("");
   const bool notice_on = notice_ && frame >= notice_->first && frame < notice_->end;
   if (notice_on != notice_on_ || (timeline_until_ && frame != shown_frame_)) needs_redraw_ = true;
   notice_on_ = notice_on;

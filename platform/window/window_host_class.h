@@ -57,6 +57,7 @@ class WindowHost : public ViewerHost {
   void ShowNoticeAhead(TimedNotice notice) override { notice_ = std::move(notice); }
 
   void ShowNow(const Screen& screen) override;
+  void ShowFailure(const std::string& line) override;
 
  private:
   // The last screen held in text mode: when it began, the PC's frame it
@@ -183,6 +184,8 @@ class WindowHost : public ViewerHost {
   // The warning before flashing, and whether the frame shown is one it covers.
   std::optional<TimedNotice> notice_;
   bool notice_on_ = false;
+  // What could not be written, said until the end.
+  std::vector<std::string> failure_lines_;
   // The window's own messages and until when they show.
   std::vector<std::string> host_lines_;
   std::optional<WallClock::time_point> host_lines_until_;

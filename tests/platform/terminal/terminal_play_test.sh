@@ -198,9 +198,12 @@ case $scenario in
     if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
     ;;
   broken-pipe)
-    # The show plays on to its last screen; the failed recording is said
-    # once the terminal is the shell's again, on its screen.
+    # The failed recording is said at once on the bottom lines; the show
+    # plays on to its last screen, and it is said again once the terminal
+    # is the shell's again, on its screen.
     wait_for half_blocks 20 || fail "no picture of half blocks"
+    wait_for 'tmux_ capture-pane -p | grep -q "cannot write .*Broken pipe"' 20 ||
+      fail "the failed recording was not said while the show played"
     wait_for '[ "$(pane_row $(($rows - 1)) | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 30 ||
       fail "no last screen"
     tmux_ send-keys Space
