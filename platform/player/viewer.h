@@ -74,6 +74,10 @@ class Viewer {
   // otherwise learn it only when the show has ended.
   virtual void ShowFailure(const std::string& /*line*/) {}
 
+  // The show's loop (--loop, or the person's A-B loop) begins again: the
+  // frames from now on do not follow the ones before.
+  virtual void StartsAgain() {}
+
   // Whether the show is paused, for a host that says so beside the overlay
   // (the window's title).
   virtual void ShowPaused(bool /*paused*/) {}

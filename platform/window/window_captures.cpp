@@ -31,6 +31,11 @@ void WindowHost::ToggleRecording() {
   Tell("recording to " + recording_->name() + " (Ctrl+R stops)", stdout);
 }
 
+// The loop begins again: what comes is no continuation of the clip.
+void WindowHost::StartsAgain() {
+  if (recording_ != nullptr) StopRecording("cut where the loop begins again");
+}
+
 // Completes the recording, which holds the frames from the first one shown
 // after Ctrl+R to the last before what `why` names ("": Ctrl+R again): those
 // a headless run started at the same time of day shows.

@@ -124,6 +124,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
 
 WindowHost::~WindowHost() {
   if (present_log_ != nullptr) std::fclose(present_log_);
+  if (sign_texture_ != nullptr) SDL_DestroyTexture(sign_texture_);
   if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
   if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);

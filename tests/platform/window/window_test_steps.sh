@@ -79,6 +79,10 @@ screen_says() { last_presented | cut -d'|' -f2- | grep -qF -- "$1"; }
 # timeline (which the mouse brings up) nor the window's own message.
 screen_settled() { [ "$(last_presented | cut -d' ' -f3)" = - ]; }
 
+# screen_marked WHAT: something is over the picture: "timeline", "message"
+# or "recording" (the recording's sign).
+screen_marked() { last_presented | cut -d' ' -f3 | tr , '\n' | grep -qx "$1"; }
+
 # settle: returns once the timeline and the window's messages have gone, so
 # that what the screen shows stays.
 settle() { wait_until "the timeline or the window's message did not go" screen_settled; }
