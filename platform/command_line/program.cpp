@@ -198,7 +198,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    // Under the command it was started as: installed, the programs carry the project's prefix.
+    const std::string command =
+        argc > 0 && argv[0][0] != '\0' ? std::filesystem::path(argv[0]).filename().string() : name;
+    const std::string text =
+        options.help ? UsageText(command, program.chapter_names) : VersionText(command) + "\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,20 +40,21 @@ enum class PlayerKey {
 };
 
 // Whose keys a list holds: the window's (and the page's player), the
-// terminal's, or both, each line saying where it holds only in one (--help,
-// the manual pages).
+// terminal's, or both, each line saying where it holds only in one (--help).
 enum class KeyList { kWindow, kTerminal, kBoth };
 
-// The keys and what they do, one row a few keys.
-struct KeyHelp {
-  std::string keys;
-  std::string effect;
-};
-std::vector<KeyHelp> PlayerKeyTable(KeyList list);
-
-// The same as lines, for the help overlay and --help: the keys in the first
-// kPlayerKeyColumns columns (or more and two spaces), then what they do.
+// One line a few keys, for the help overlay and --help: the keys in the
+// first kPlayerKeyColumns columns (or more and two spaces), then what they
+// do.
 inline constexpr std::size_t kPlayerKeyColumns = 11;
 std::vector<std::string> PlayerKeyHelp(KeyList list);
+
+// The keys in full, for the manual page: the keys, and what they do in one
+// sentence, `code` in backquotes.
+struct PlayerKeyRow {
+  std::string_view keys;
+  std::string_view effect;
+};
+std::span<const PlayerKeyRow> PlayerKeyTable();
 
 }  // namespace platform

@@ -108,6 +108,7 @@ void ShowRunner::Restore(const Snapshot& snapshot) {
   if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
+  pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
   fiber_.Restore(snapshot.fiber);
   next_frame_ = snapshot.frame;

@@ -24,6 +24,7 @@
 #include "platform/host_support/output_file.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
+#include "platform/window/desktop_id.h"
 #include "platform/window/window_host_class.h"
 #include "platform/window/window_manager.h"
 
@@ -311,6 +312,7 @@ bool InitVisibleVideo(std::string* error) {
 
 std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
+  NameWindowsForDesktop(title);
   if (!InitVisibleVideo(error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
