@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,8 +150,16 @@ bool DumbTerminal() {
 }
 
 // The host a person watches (the window, the terminal) is a viewer too.
-std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, Viewer** viewer,
-                               std::string* error) {
+// The PC's time of day at power-on as --clock takes it.
+std::string ClockOption(std::uint32_t ticks) {
+  const TimeOfDay time = TimeOfDayFromTicks(ticks);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours, time.minutes, time.seconds);
+  return text;
+}
+
+std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name,
+                               std::uint32_t ticks_at_start, Viewer** viewer, std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
     auto host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
@@ -158,8 +167,8 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     *viewer = host.get();
     return host;
   }
-  std::unique_ptr<ViewerHost> host =
-      LoadWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
+  std::unique_ptr<ViewerHost> host = LoadWindowHost(
+      name, {options.fullscreen, options.scale, options.scaling, ClockOption(ticks_at_start)}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
@@ -225,9 +234,10 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   const EndSignals end_signals;
   const BrokenPipesFailWrites broken_pipes_fail_writes;
 
-  ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
-                                  : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
-                                                : LocalTicksNow());
+  const std::uint32_t ticks_at_start = options.clock ? TicksFromTimeOfDay(*options.clock)
+                                       : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
+                                                     : LocalTicksNow();
+  ShowRunner runner(program.show, ticks_at_start);
   if (options.heap_bytes) runner.SetHeapCapacity(*options.heap_bytes);
   // What the folder lacks is said once the options have all been found sound.
   const std::string folder_note =
@@ -259,7 +269,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   std::string error;
   Viewer* viewer = nullptr;
-  std::unique_ptr<Host> host = OpenHost(options, headless, name, &viewer, &error);
+  std::unique_ptr<Host> host = OpenHost(options, headless, name, ticks_at_start, &viewer, &error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kUsageExitCode;
@@ -288,6 +298,15 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kOutputFailedExitCode;
   }
 
+  // A trace or a recording that fails while a person watches is said at
+  // once, on the screen, through the player made last.
+  Player* player_told = nullptr;
+  std::function<void(const std::string&)> on_failure;
+  if (viewer != nullptr) {
+    on_failure = [&player_told](const std::string& line) {
+      if (player_told != nullptr) player_told->OutputFailed(line);
+    };
+  }
   if (recording != nullptr) {
     RecordingRequest request{options.record_path,
                              options.record_size,
@@ -301,15 +320,17 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
       // Cut before the show's end: the clip's frames and nothing after.
       if (player_options.to) request.frames = *player_options.to - player_options.from;
     }
+    request.on_failure = on_failure;
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) {
     runner.StartTrace(trace->stream(), name);
-    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure);
   }
   EndsOnSignal shown(std::move(host));
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
+  player_told = &player;
   return PlayOn(runner, player, &checkpoints);
 }
 

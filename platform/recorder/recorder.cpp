@@ -116,6 +116,7 @@ struct Recorder::State {
         target(FitFourByThree(request.size.width, request.size.height)),
         hold(request.hold),
         frame_limit(request.frames),
+        on_failure(request.on_failure),
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
@@ -151,7 +152,16 @@ struct Recorder::State {
   Nanoseconds first_at = 0;
   std::int64_t next_index = 0;
   std::string error;  // the first write that failed
+  std::function<void(const std::string&)> on_failure;
+  bool discarded = false;
   ProgressBar progress;
+
+  // What this recording wrote is removed, once.
+  void Discard() {
+    if (discarded) return;
+    discarded = true;
+    sink->Discard();
+  }
 };
 
 Recorder::Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> shown_on,
@@ -160,6 +170,8 @@ Recorder::Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> sh
 
 Recorder::~Recorder() = default;
 
+bool Recorder::WantsPictures() const { return state_->error.empty() || state_->shown_on->WantsPictures(); }
+
 void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   State& s = *state_;
   if (!s.first_frame) {
@@ -167,7 +179,13 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
     s.first_at = at;
   }
   const std::int64_t index = frame - *s.first_frame;
-  if (s.error.empty()) s.Record(screen.picture, index);
+  if (s.error.empty()) {
+    s.Record(screen.picture, index);
+    if (!s.error.empty() && s.on_failure) {
+      s.Discard();
+      s.on_failure(s.error);
+    }
+  }
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
@@ -195,7 +213,7 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
   }
   s.progress.Update(at - s.first_at + s.hold);
   s.progress.Finish();
-  if (!s.error.empty()) s.sink->Discard();
+  if (!s.error.empty()) s.Discard();
   const int code = s.shown_on->Finish(last_screen, at, exit_code);
   if (s.error.empty()) return code;
   // Said once the host is done: a terminal is given back first, so that the

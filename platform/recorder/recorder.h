@@ -4,6 +4,7 @@
 // recording's first (a clip starts where the player starts showing).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct RecordingRequest {
   // A clip cut before the show's end holds just this many frames, without
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
+  // Told why at the first write that fails, when a person watches: the
+  // recording's work stops and its file is removed there and then.
+  std::function<void(const std::string&)> on_failure = nullptr;
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
@@ -57,7 +61,8 @@ class Recorder : public Host {
            const RecordingRequest& request);
   ~Recorder() override;
 
-  bool WantsPictures() const override { return true; }
+  // Every picture while it records; once it has failed, those of the host.
+  bool WantsPictures() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;

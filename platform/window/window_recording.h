@@ -30,6 +30,8 @@ class WindowRecording {
   const std::string& name() const { return name_; }
   std::int64_t frames() const { return frames_; }
   std::optional<std::int64_t> first_frame() const { return first_frame_; }
+  // A write has failed: Stop says why.
+  bool failed() const { return !error_.empty(); }
 
   // Adds the show's frame `frame`; false, adding nothing, when it does not
   // follow the frame added last (the show was seeked).
