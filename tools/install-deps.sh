@@ -11,7 +11,7 @@ set -eu
 packages="
   cmake ninja-build g++ pkg-config
   zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libwebp-dev
   console-setup-linux
 "
 # GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and

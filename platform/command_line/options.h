@@ -83,7 +83,7 @@ struct OptionRow {
 std::span<const OptionRow> OptionTable();
 
 // The names --format takes, in VideoFormat's order.
-inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
+inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif", "webm", "webp"};
 
 // Fills `options` from the arguments; returns a one-line message for a
 // malformed value, an argument the platform does not know (naming the nearest

@@ -54,7 +54,7 @@ std::string ShowMap::Names() const {
   return names;
 }
 
-ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
+ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints, bool (*ended)()) {
   ShowMap map;
   MappingHost host(&map);
   const SilentRun silent(runner);
@@ -62,7 +62,7 @@ ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints) {
   do {
     if (checkpoints != nullptr && runner.next_frame() % kCheckpointSpacing == 0)
       checkpoints->Add(runner.Save());
-  } while (runner.RunFrame(host));
+  } while (runner.RunFrame(host) && (ended == nullptr || !ended()));
   map.length = runner.machine().clock.now;
   // A chapter begun during the show's last frame (the farewell line written
   // as the show ends) is first seen on the last screen: it begins there.

@@ -40,6 +40,8 @@ inline constexpr std::int64_t kCheckpointSpacing = 32;
 // Plays the runner's show headless from power-on to its end, keeping a
 // checkpoint every kCheckpointSpacing frames in `checkpoints` (if not null),
 // then puts the machine back at power-on. Nothing is shown, traced or said.
-ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints);
+// When `ended` (if not null) says the program is to end (a signal came), it
+// stops there: the map holds what it found so far.
+ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints, bool (*ended)() = nullptr);
 
 }  // namespace platform

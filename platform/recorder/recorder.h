@@ -7,11 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/host.h"
 #include "platform/pc/virtual_clock.h"
+#include "platform/player/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
+#include "platform/recorder/recording_labels.h"
 #include "platform/recorder/video_file_sink.h"
 
 namespace platform {
@@ -29,6 +32,8 @@ struct RecordingRequest {
   // A clip cut before the show's end holds just this many frames, without
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
+  // The show's chapters, for those the recording's frames hold.
+  std::vector<Chapter> chapters;
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
@@ -45,11 +50,16 @@ std::optional<std::string> CheckRecordingPath(const std::string& path, std::opti
 std::optional<std::string> CheckRecordingSize(const std::string& path, std::optional<VideoFormat> format,
                                               FrameSize size);
 
+// The frames the last screen fills when it stands for `hold` at the end: those
+// that begin within it, one at least.
+std::int64_t FramesHeld(Nanoseconds hold);
+
 // Opens the recording in `format` (none: the one its name's extension asks
-// for); null and a one-line reason when there is no format or the name cannot
-// be written, with nothing left behind.
+// for), labelled with `labels`; null and a one-line reason when there is no
+// format or the name cannot be written, with nothing left behind.
 std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
-                                             FrameSize size, std::string* error);
+                                             FrameSize size, const RecordingLabels& labels,
+                                             std::string* error);
 
 class Recorder : public Host {
  public:

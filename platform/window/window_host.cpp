@@ -526,7 +526,7 @@ class WindowHost : public ViewerHost {
       return;
     }
     std::string error;
-    recording_ = WindowRecording::Start(title_, &error);
+    recording_ = WindowRecording::Start(title_, map_.chapters, &error);
     if (recording_ == nullptr) {
       output_failed_ = true;
       Tell("not recording: " + error, stderr);

@@ -77,10 +77,9 @@ struct Output {
   const char* name;
 };
 
-const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},
-                           {"Mkv", "--record", "show.mkv"},
-                           {"Mp4", "--record", "show.mp4"},
-                           {"Gif", "--record", "show.gif"}};
+const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},  {"Mkv", "--record", "show.mkv"},
+                           {"Mp4", "--record", "show.mp4"},   {"Gif", "--record", "show.gif"},
+                           {"Webm", "--record", "show.webm"}, {"Webp", "--record", "show.webp"}};
 
 // Whether `path` holds a whole output of its kind.
 void ExpectComplete(const Output& output, const std::string& path) {

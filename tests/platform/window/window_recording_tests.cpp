@@ -45,7 +45,7 @@ class WindowRecordingTest : public ::testing::Test {
 TEST_F(WindowRecordingTest, TakesTheFirstFreeNumberAndLeavesWhatWasThere) {
   { std::ofstream(prefix_ + "-0001.mkv") << "someone's"; }
   std::string error;
-  auto recording = WindowRecording::Start(prefix_, &error);
+  auto recording = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(recording, nullptr) << error;
   EXPECT_EQ(recording->name(), prefix_ + "-0002.mkv");
   for (std::int64_t frame = 40; frame < 45; ++frame)
@@ -62,7 +62,7 @@ TEST_F(WindowRecordingTest, TakesTheFirstFreeNumberAndLeavesWhatWasThere) {
 
 TEST_F(WindowRecordingTest, AFrameThatDoesNotFollowIsRefused) {
   std::string error;
-  auto recording = WindowRecording::Start(prefix_, &error);
+  auto recording = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(recording, nullptr) << error;
   EXPECT_TRUE(recording->Add(Filled(0), 10));
   EXPECT_TRUE(recording->Add(Filled(0), 11));
@@ -75,13 +75,13 @@ TEST_F(WindowRecordingTest, AFrameThatDoesNotFollowIsRefused) {
 
 TEST_F(WindowRecordingTest, NothingIsLeftOfARecordingWithoutFramesOrNeverStopped) {
   std::string error;
-  auto empty = WindowRecording::Start(prefix_, &error);
+  auto empty = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(empty, nullptr) << error;
   EXPECT_FALSE(empty->Stop(&error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(Files().empty());
   {
-    auto unfinished = WindowRecording::Start(prefix_, &error);
+    auto unfinished = WindowRecording::Start(prefix_, {}, &error);
     ASSERT_NE(unfinished, nullptr) << error;
     EXPECT_TRUE(unfinished->Add(Filled(0), 0));
   }
