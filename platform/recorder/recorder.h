@@ -11,7 +11,7 @@
 
 #include "platform/pc/host.h"
 #include "platform/pc/virtual_clock.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
 #include "platform/recorder/recording_labels.h"

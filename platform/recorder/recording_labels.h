@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

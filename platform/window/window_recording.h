@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/pc/picture.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "platform/recorder/pipelined_sink.h"
 
 namespace platform {

@@ -15,13 +15,14 @@ extern "C" {
 #include "miniintro/miniintro.h"
 #include "platform/command_line/option_docs.h"
 #include "platform/command_line/program.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
-#include "platform/player/show_map.h"
 #include "platform/recorder/recorder.h"
 #include "platform/recorder/recording_labels.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 
 namespace platform {
 namespace {

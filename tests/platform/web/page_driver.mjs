@@ -115,10 +115,25 @@ export async function startChromium() {
         await new Promise(resolve => setTimeout(resolve, 50));
       }
     };
-    // Navigates and waits until the document has loaded.
+    // Loads the address as a new document, as a visit does, and waits until
+    // it has loaded. The old document is marked, so that no answer comes
+    // from it while the new one is on its way. An address that differs from
+    // the tab's only in its fragment would just move within the document:
+    // the tab goes by a blank page first.
+    const load = async url => {
+      await tab.evaluate("window.leftByDriver = true");
+      const { errorText } = await tab.command("Page.navigate", { url });
+      if (errorText) throw new Error(`${url} did not open: ${errorText}`);
+      if (!await tab.waitFor("!window.leftByDriver && document.readyState === 'complete'", 30_000)) {
+        throw new Error(`${url} did not load in 30 s`);
+      }
+    };
     tab.open = async url => {
-      await tab.command("Page.navigate", { url });
-      await tab.waitFor("document.readyState === 'complete'", 30_000);
+      const withoutFragment = address => address.replace(/#.*$/, "");
+      if (url.includes("#") && withoutFragment(await tab.evaluate("location.href")) === withoutFragment(url)) {
+        await load("about:blank");
+      }
+      await load(url);
     };
     tab.screenshot = async () => Buffer.from((await tab.command("Page.captureScreenshot", { format: "png" })).data, "base64");
     return tab;

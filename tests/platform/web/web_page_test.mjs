@@ -455,7 +455,6 @@ try {
   // native run's picture of that frame.
   const map = { starfield: 2587, credits: 5122, fiveSeconds: Math.round(5 * kVgaFramesPerSecond) };
   const firstKept = firstKeptFrame;
-  await tab.open("about:blank");
   await tab.open(`${origin}/?play=intro#t=54`);
   const landed54 = await waitFor(firstKept, 30_000);
   const time54 = await evaluate("document.getElementById('time').textContent");
@@ -466,7 +465,6 @@ try {
   const heard = await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: `window.statusSaid = [];
     addEventListener("DOMContentLoaded", () => new MutationObserver(() => statusSaid.push(status.textContent))
       .observe(document.getElementById("status"), { childList: true, characterData: true, subtree: true }));` });
-  await tab.open("about:blank");
   await tab.open(`${origin}/?play=intro#t=starfield`);
   await tab.command("Page.removeScriptToEvaluateOnNewDocument", heard);
   const landedStarfield = await waitFor(firstKept, 30_000);
@@ -1008,9 +1006,11 @@ try {
     await setViewport(width, height, scale, mobile);
     await tab.open(`${origin}/?play=intro#t=swirl`);
     await waitFor("demo.firstPictureMs", 30_000);
-    const at = await evaluate(`(() => { const c = document.getElementById("screen"); c.focus(); c.scrollIntoView();
+    // Measured once two of the page's frames have drawn the focus and the
+    // screen fitted at this size.
+    const at = await evaluate(`(async () => { const c = document.getElementById("screen"); c.focus(); c.scrollIntoView();
+      await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       const b = c.getBoundingClientRect(); return { x: scrollX + b.left - 2, y: scrollY + b.top + b.height / 2 }; })()`);
-    await new Promise(resolve => setTimeout(resolve, 100));
     const { data } = await tab.command("Page.captureScreenshot", {
       format: "png", clip: { x: at.x, y: at.y, width: 1, height: 1, scale: 1 / scale } });
     const rgb = pixelOfPng(Buffer.from(data, "base64"));
