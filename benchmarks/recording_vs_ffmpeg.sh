@@ -47,7 +47,7 @@ ffmpeg_args() {
     mkv) echo "-vf $scale -c:v ffv1 -level 3 -slices 16 -pix_fmt bgr0 -threads 0 $work/cli.mkv" ;;
     gif) echo "-vf fps=50,$scale,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1:dither=none -c:v gif $work/cli.gif" ;;
     png) echo "-vf $scale -c:v png -compression_level 1 -pred none -threads 0 $work/cli/frame-%06d.png" ;;
-    webm) echo "-vf $scale -c:v libvpx-vp9 -pix_fmt yuv420p -deadline realtime -cpu-used 8 -crf 20 -b:v 0 -g 140
+    webm) echo "-vf $scale -c:v libvpx-vp9 -pix_fmt yuv420p -deadline realtime -cpu-used 8 -crf 34 -b:v 0 -g 140
       -keyint_min 140 -tile-columns 1 -row-mt 0 -lag-in-frames 0 -threads 2 $work/cli.webm" ;;
     webp) echo "-vf $scale -c:v libwebp_anim -lossless 1 -compression_level 4 -q:v 75 -loop 0 $work/cli.webp" ;;
   esac

@@ -90,8 +90,8 @@ std::optional<std::string> CheckRecordingSize(const std::string& path, std::opti
       if (dots <= std::int64_t{7680} * 4320) return std::nullopt;
       return refused + ": GIF frames past 7680x4320 dots take more than 2 GB of memory";
     case VideoFormat::kWebm:
-      if (dots <= std::int64_t{7680} * 4320) return std::nullopt;
-      return refused + ": VP9 frames past 7680x4320 dots take more than 2 GB of memory";
+      if (dots <= std::int64_t{5120} * 3840) return std::nullopt;
+      return refused + ": VP9 frames past 5120x3840 dots take more than 2 GB of memory";
     case VideoFormat::kWebp:
       if (dots <= std::int64_t{3840} * 2880) return std::nullopt;
       return refused + ": animated WebP frames past 3840x2880 dots take more than 2 GB of memory";

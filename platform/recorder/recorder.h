@@ -44,9 +44,9 @@ std::optional<std::string> CheckRecordingPath(const std::string& path, std::opti
 // Why a recording of `size` cannot be made in `format` (none: the one
 // `path`'s extension names, if any): H.264
 // has no level for frames past 139264 blocks of 16x16 dots (7680x4320 is
-// 129600), and FFV1 past 3840x2880 dots and GIF past 7680x4320 would take
-// more than 2 GB of memory (FFV1 keeps 148 bytes a dot for its output);
-// nothing when it can.
+// 129600), and FFV1 and animated WebP past 3840x2880 dots, VP9 past
+// 5120x3840 and GIF past 7680x4320 would take more than 2 GB of memory (FFV1
+// keeps 148 bytes a dot for its output); nothing when it can.
 std::optional<std::string> CheckRecordingSize(const std::string& path, std::optional<VideoFormat> format,
                                               FrameSize size);
 

@@ -114,8 +114,9 @@ std::string AvError(int code) {
 // VP9 as the page's clips have it: a key frame every two seconds, so that
 // players seek in a long recording.
 constexpr int kVp9KeyFrameEvery = 140;
-// Its constant quality (0 to 63), near H.264's at crf 18 on the show.
-constexpr int kVp9Quality = 20;
+// Its constant quality (0 to 63): at this one the whole show is about the
+// size of its .mp4 (H.264 at crf 18), and nearer the lossless .mkv.
+constexpr int kVp9Quality = 34;
 // libvpx's quickest settings for each frame keep a whole show faster than
 // real time on a few threads.
 constexpr int kVp9Speed = 8;
@@ -181,7 +182,8 @@ void SetUpVp9(AVCodecContext* encoder, FrameSize size) {
   av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
   av_opt_set_int(encoder->priv_data, "cpu-used", kVp9Speed, 0);
   av_opt_set_int(encoder->priv_data, "tile-columns", tile_columns_log2, 0);
-  // Rows shared among threads are not promised the same bytes on every run.
+  // Only the tile columns are spread over threads: the file depends on the
+  // frame's width alone.
   av_opt_set_int(encoder->priv_data, "row-mt", 0, 0);
   av_opt_set_int(encoder->priv_data, "lag-in-frames", 0, 0);
   TagConvertedColours(encoder, size);

@@ -368,7 +368,7 @@ TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
       {"--record", dir_ + "show.mp4", "--size", "7680x7680"},  // past H.264's levels
       {"--record", dir_ + "show.mkv", "--size", "3840x2882"},  // past 2 GB
       {"--record", dir_ + "show.gif", "--size", "7680x4322"},
-      {"--record", dir_ + "show.webm", "--size", "7680x4322"},
+      {"--record", dir_ + "show.webm", "--size", "5120x3842"},
       {"--record", dir_ + "show.webp", "--size", "3840x2882"},
       {"--record"},
   };
