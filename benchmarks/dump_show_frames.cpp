@@ -13,8 +13,9 @@
 
 #include "platform/host_support/picture_fit.h"
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
 #include "platform/recorder/yuv_conversion.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_runner.h"
 #include "programs.h"
 
 namespace {

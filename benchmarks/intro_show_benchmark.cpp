@@ -10,10 +10,11 @@
 
 #include "intro/sequence/sequence.h"
 #include "platform/command_line/program.h"
-#include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 
 namespace {
 

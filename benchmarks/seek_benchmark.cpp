@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "intro/sequence/sequence.h"
-#include "platform/pc/show_runner.h"
-#include "platform/pc/snapshot.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
+#include "platform/runner/snapshot.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace intro {
 

@@ -14,7 +14,8 @@
 
 #include "platform/host_support/capture_schedule.h"
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_runner.h"
 #include "programs.h"
 
 namespace {

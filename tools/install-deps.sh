@@ -6,26 +6,30 @@
 #   tools/install-deps.sh [--tests]
 set -eu
 
-# Compilers and libraries of the programs, and the console font whose glyphs
-# the text screen is built from.
+# Compilers and libraries of the programs, the console font whose glyphs
+# the text screen is built from, rsvg-convert, which draws the icon's PNGs,
+# and what the Debian package is made with (dpkg-shlibdeps and
+# dpkg-buildflags from dpkg-dev; file, with which cpack finds the programs to
+# hand dpkg-shlibdeps).
 packages="
   cmake ninja-build g++ pkg-config
   zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  console-setup-linux
+  console-setup-linux librsvg2-bin
+  dpkg-dev file
 "
 # GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and
 # CI's second compiler; a virtual X display and its tools for the window
 # tests; tmux for the terminal tests; emscripten, Chromium and Node for the web
-# page and its test; the Debian package's tools and checkers (dpkg-shlibdeps,
-# lintian, the desktop entry and software centre validators, man and
-# bash-completion) for the package test.
+# page and its test; the Debian package's checkers (lintian, the desktop
+# entry and software centre validators, man and bash-completion) for the
+# package test.
 test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   clang
   xvfb xauth xdotool x11-utils tmux
   emscripten chromium nodejs
-  dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
+  lintian desktop-file-utils appstream man-db bash-completion
 "
 
 case "${1-}" in

@@ -14,8 +14,9 @@
 
 #include "platform/host_support/output_file.h"
 #include "platform/pc/host.h"
-#include "platform/pc/show_runner.h"
 #include "platform/png/png_writer.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_runner.h"
 #include "programs.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Writes the C++ source of both programs' show maps (where each chapter
+// Writes the C++ source of every program's show map (where each chapter
 // begins, where the show ends), found by playing each once headless from
 // power-on at the time of day the web page starts its shows at. The page's
 // build compiles it in, so that a show starts at once instead of first
@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/host_support/output_file.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
+#include "programs.h"
 
 namespace {
 
@@ -41,19 +40,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "show_maps_to_cpp: %s\n", error.c_str());
     return platform::kOutputFailedExitCode;
   }
-  const auto map_of = [](platform::Show show) {
-    platform::ShowRunner runner(show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-    return MapSource(platform::MapShow(runner, nullptr));
-  };
-  const std::string source =
+  std::string source =
       "// Made by the build (tools/show_maps_to_cpp.cpp) from the shows themselves.\n"
       "#include \"web/built_in_maps.h\"\n\n"
-      "platform::ShowMap BuiltInShowMap(std::string_view program) {\n"
-      "  if (program == \"intro\") return " +
-      map_of(intro::RunIntro) +
-      ";\n"
-      "  return " +
-      map_of(miniintro::RunMiniIntro) + ";\n}\n";
+      "std::optional<platform::ShowMap> BuiltInShowMap(std::string_view program) {\n";
+  for (const platform::ShowProgram& program : kPrograms) {
+    platform::ShowRunner runner(program.show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
+    source += "  if (program == \"" + std::string(program.name) + "\") return platform::ShowMap" +
+              MapSource(platform::MapShow(runner, nullptr)) + ";\n";
+  }
+  source += "  return std::nullopt;\n}\n";
   if (!file->Write(source.data(), source.size())) error = file->WriteError(file->write_errno());
   if (error.empty()) file->Complete(&error);
   if (!error.empty()) {

@@ -3,9 +3,11 @@
 // every run powered on the same way reaches them at the same frames.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
-// intro's map for "intro", miniintro's for anything else.
-platform::ShowMap BuiltInShowMap(std::string_view program);
+// The map of the program named `program` (programs.h); none for a name that
+// is no program's.
+std::optional<platform::ShowMap> BuiltInShowMap(std::string_view program);

@@ -26,11 +26,12 @@
 #include <string_view>
 
 #include "platform/host_support/capture_schedule.h"
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/show_runner.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "platform/web/web_host.h"
 #include "programs.h"
 #include "web/built_in_maps.h"
@@ -103,10 +104,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
                                                 const char* from_text) {
   const std::string_view name = name_text;
   const platform::ShowProgram* program = FindProgram(name);
+  std::optional<platform::ShowMap> map = BuiltInShowMap(name);
   const std::string_view capture_setting = capture_text;
   const std::optional<platform::CaptureSchedule> capture =
       capture_setting.empty() ? std::nullopt : platform::ParseCaptureSchedule(capture_setting);
-  if (program == nullptr || (!capture_setting.empty() && !capture)) {
+  if (program == nullptr || !map || (!capture_setting.empty() && !capture)) {
     std::fputs("usage: PlayProgram(intro|miniintro, \"\" or \"STRIDE,LIMIT\", \"\" or FROM)\n", stderr);
     return kUsageExitCode;
   }
@@ -114,7 +116,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
   // moment of it (a link to 0:54) shows the same picture to everyone who
   // opens it, the picture a native run shows then.
   platform::ShowRunner runner(program->show, platform::TicksFromTimeOfDay(platform::kReproducibleStartTime));
-  platform::PlayerOptions options{.map = BuiltInShowMap(name)};
+  platform::PlayerOptions options{.map = std::move(*map)};
   ReportMap(MapJson(options.map).c_str());
   if (*from_text != '\0') {
     const auto from = platform::FrameNamed(from_text, options.map, false);
@@ -130,7 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
   // The first picture comes at once; the checkpoints for seeking are made
   // between the frames while the show plays.
   platform::Checkpoints checkpoints;
-  platform::CheckpointMaker maker(&checkpoints, platform::kCheckpointSpacing);
+  platform::CheckpointMaker maker(&checkpoints);
   making = &maker;
   MakeCheckpointsUpTo(options.from, runner, maker);
   platform::Player player(*host, host.get(), std::move(options));

@@ -25,8 +25,9 @@
 #include <vector>
 
 #include "platform/pc/scanout.h"
-#include "platform/pc/show_runner.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "platform/web/rgba.h"
 #include "programs.h"
 
@@ -89,8 +90,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void MachineFrames(double from_frame, double cou
     const bool ended = !runner.RunFrame(taker);
     if (ended) {
       // The show ends during this frame: its last screen.
-      runner.Attach();
-      taker.picture = platform::ComposeScreen();
+      taker.picture = runner.LastScreen();
     }
     platform::ToRgba(taker.picture, machine->rgba);
     ReportFrame(static_cast<double>(frame), machine->rgba.data(), taker.picture.width, taker.picture.height);

@@ -22,18 +22,17 @@
 #include "platform/host_support/message_text.h"
 #include "platform/host_support/output_file.h"
 #include "platform/host_support/output_place.h"
-#include "platform/pc/headless_host.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/runtime.h"
-#include "platform/pc/show_runner.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/player/flash_notice.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
-#include "platform/player/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/recorder.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/window/window_host_loader.h"
 
@@ -96,6 +95,18 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   return std::nullopt;
 }
 
+// Where the show ends for --from, to the hundredth below: the start of the
+// frame the show ends in, which no --from reaches. Rounded, it would say a
+// time refused (1:32.38) was before the end (1:32.4).
+std::string EndForFrom(const ShowMap& map) {
+  const Nanoseconds end = FrameTime(map.frames);
+  const std::int64_t hundredths = end / 10'000'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+  return text;
+}
+
 // The span --from and --to name, in frames; a one-line reason when they name
 // none.
 std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& map, PlayerOptions* player) {
@@ -113,7 +124,7 @@ std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& ma
     if (!from) return neither("--from", options.from);
     // A chapter that begins with the last screen is there to be seen.
     if (*from > map.frames || (*from == map.frames && map.Find(options.from) == nullptr)) {
-      return "--from " + Quoted(options.from) + " is past the end, at " + ClockText(map.length) + chapters;
+      return "--from " + Quoted(options.from) + " is past the end, at " + EndForFrom(map) + chapters;
     }
     player->from = *from;
   }
@@ -178,7 +189,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    // Under the command it was started as: installed, the programs carry the project's prefix.
+    const std::string command =
+        argc > 0 && argv[0][0] != '\0' ? std::filesystem::path(argv[0]).filename().string() : name;
+    const std::string text =
+        options.help ? UsageText(command, program.chapter_names) : VersionText(command) + "\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }
@@ -213,10 +228,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
                                   : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
                                                 : LocalTicksNow());
-  if (options.heap_bytes) SetHeapCapacity(*options.heap_bytes);
+  if (options.heap_bytes) runner.SetHeapCapacity(*options.heap_bytes);
   // What the folder lacks is said once the options have all been found sound.
-  const std::string folder_note = SetUpShowFolder(name, options.dir, program.data_file);
-  keyboard().esc_from_read = options.press_esc_from_read;
+  const std::string folder_note =
+      SetUpShowFolder(name, options.dir, program.data_file, runner.machine().dos_files);
+  runner.PressEscFromRead(options.press_esc_from_read);
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
@@ -261,7 +277,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   // Whatever of these was made is removed again if the next cannot be.
   std::unique_ptr<TraceFile> trace;
   std::unique_ptr<PipelinedSink> recording;
-  if (!options.trace_path.empty()) trace = TraceFile::Start(options.trace_path, name, &error);
+  if (!options.trace_path.empty()) trace = TraceFile::Create(options.trace_path, &error);
   if (error.empty() && !options.record_path.empty()) {
     recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
   }
@@ -287,9 +303,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     }
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
-  if (trace != nullptr) host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+  if (trace != nullptr) {
+    runner.StartTrace(trace->stream(), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+  }
   EndsOnSignal shown(std::move(host));
-  runner.Attach();
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
   return PlayOn(runner, player, &checkpoints);

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/pc/dos_files.h"
-
 namespace platform {
 namespace {
 
@@ -21,11 +19,6 @@ fs::path ProgramFolder() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   return error ? fs::path() : program.parent_path();
-}
-
-bool SameFolder(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
 }
 
 // What is wrong with `path` for the PC, which reads only plain files it may
@@ -45,8 +38,9 @@ std::string WhyUnreadable(const fs::path& path) {
 
 }  // namespace
 
-std::string SetUpShowFolder(const char* program, const std::string& folder, const char* data_file) {
-  SetCurrentFolder(folder);
+std::string SetUpShowFolder(const char* program, const std::string& folder, const char* data_file,
+                            DosFiles& files) {
+  files.current_folder = folder;
   if (data_file == nullptr) return "";
   std::error_code error;
   const fs::path shown = folder.empty() ? fs::current_path(error) : fs::absolute(folder, error);
@@ -58,20 +52,22 @@ std::string SetUpShowFolder(const char* program, const std::string& folder, cons
   if (fs::exists(shown / data_file, error)) return "";
 
   const fs::path program_folder = ProgramFolder();
-  const fs::path build_folder = VGA_DEMOS_BUILD_DIR;
-  if (!program_folder.empty() && !SameFolder(program_folder, build_folder)) {
+  // The build puts its copy beside the programs it makes.
+  const bool built_here = !program_folder.empty() && fs::is_regular_file(program_folder / data_file, error);
+  if (!program_folder.empty() && !built_here) {
     // Installed: the data lies at its place beside the programs' folder.
     const fs::path installed = (program_folder / VGA_DEMOS_DATA_FROM_BIN / data_file).lexically_normal();
     if (fs::is_regular_file(installed, error)) {
-      SetStandInFile(data_file, installed.string());
+      files.stand_in_name = data_file;
+      files.stand_in_path = installed.string();
       return std::string(program) + ": no " + data_file + " in the current folder (" + shown.string() +
              "); using the installed one, " + installed.string();
     }
   }
-  if (fs::is_regular_file(build_folder / data_file, error)) {
+  if (built_here) {
     return std::string(program) + ": " + data_file + " was not found in the current folder (" +
-           shown.string() + "); the build put one in " + build_folder.string() + " (start " + program +
-           " there, or add --dir " + build_folder.string() + ")";
+           shown.string() + "); the build put one in " + program_folder.string() + " (start " + program +
+           " there, or add --dir " + program_folder.string() + ")";
   }
   return std::string(program) + ": " + data_file + " was not found in the current folder (" + shown.string() +
          ")";

@@ -2,12 +2,9 @@
 
 #include <cerrno>
 
-#include "platform/pc/trace.h"
-
 namespace platform {
 
-std::unique_ptr<TraceFile> TraceFile::Start(const std::string& path, std::string_view program,
-                                            std::string* error) {
+std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, std::string* error) {
   auto file = OutputFile::Create(path, error);
   if (file == nullptr) return nullptr;
   std::FILE* stream = file->OpenStream();
@@ -17,17 +14,14 @@ std::unique_ptr<TraceFile> TraceFile::Start(const std::string& path, std::string
   }
   std::unique_ptr<TraceFile> trace(new TraceFile(std::move(file), stream));
   std::setvbuf(stream, trace->buffer_, _IOFBF, sizeof trace->buffer_);
-  StartTrace(stream, program);
   return trace;
 }
 
 TraceFile::~TraceFile() {
-  CloseTrace();
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
 bool TraceFile::Complete(std::string* error) {
-  CloseTrace();
   // A write that failed during the show left the stream's error set, and the
   // file the reason.
   const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;

@@ -15,15 +15,18 @@ namespace platform {
 
 class TraceFile {
  public:
-  // Creates the file and starts the trace in it; null and a reason on failure.
-  static std::unique_ptr<TraceFile> Start(const std::string& path, std::string_view program,
-                                          std::string* error);
+  // Creates the file, for the runner to trace to (ShowRunner::StartTrace);
+  // null and a reason on failure.
+  static std::unique_ptr<TraceFile> Create(const std::string& path, std::string* error);
   // A trace never completed leaves nothing behind.
   ~TraceFile();
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
 
-  // After the show: the whole trace under its name, or false and why.
+  std::FILE* stream() const { return stream_; }
+
+  // After the show, whose runner has closed the trace: the whole trace under
+  // its name, or false and why.
   bool Complete(std::string* error);
 
  private:

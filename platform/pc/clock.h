@@ -3,12 +3,13 @@
 // it (the beam composes rows, a frame ends).
 #pragma once
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {
 
-// Composes the rows the beam has passed and finishes frames.
+// Composes the rows the beam has passed and finishes frames (the scanout's,
+// scanout.cpp).
 void ServeDeadline();
 
 inline void Spend(Nanoseconds duration) {
@@ -18,7 +19,13 @@ inline void Spend(Nanoseconds duration) {
 }
 
 // Lets time pass up to `moment`, serving every deadline on the way in order.
-void SpendUntil(Nanoseconds moment);
+inline void SpendUntil(Nanoseconds moment) {
+  VirtualClock& clock = virtual_clock();
+  while (clock.now < moment) {
+    clock.now = moment < clock.deadline ? moment : clock.deadline;
+    if (clock.now >= clock.deadline) ServeDeadline();
+  }
+}
 
 // A polling loop whose reads each cost `read_cost` and see what the last read
 // saw until `change`: every read that comes before `change` and before the

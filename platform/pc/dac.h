@@ -1,41 +1,56 @@
 // The VGA DAC: 256 entries of 6-bit red, green and blue, written through the
-// index port 3C8h and the data port 3C9h.
+// index port 3C8h and the data port 3C9h. Its state is the machine's Dac.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
 
-struct DacColour {
-  std::uint8_t red = 0, green = 0, blue = 0;  // 0..63
-  bool operator==(const DacColour&) const = default;
-};
-
-using Palette = std::array<DacColour, 256>;
-
-struct Dac {
-  Palette entries{};
-  std::uint8_t write_index = 0;
-  int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
-  // Red and green wait here for blue: the three bytes load one colour
-  // register, so the beam never shows an entry half written.
-  std::uint8_t held_red = 0, held_green = 0;
-};
-
-void DacSetWriteIndex(std::uint8_t index);
-// The DAC keeps the low 6 bits; the entry takes its new colour when blue
-// arrives, and the index moves on (255 wraps to 0). Setting the index drops
-// a colour that was half written.
-void DacWriteData(std::uint8_t value);
-void DacLoad(const Palette& palette);
-
-// The palette of 6-bit components as 0xRRGGBB, each component widened to 8
-// bits by repeating its top bits: 0 stays 0 and 63 becomes 255. Inline: the
-// beam converts every dot it draws.
-inline std::uint32_t ToRgb(DacColour colour) {
-  auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
-  return widen(colour.red) << 16 | widen(colour.green) << 8 | widen(colour.blue);
+// A byte to the write-index port 3C8h. Setting the index drops a colour that
+// was half written.
+inline void DacSetWriteIndex(std::uint8_t index) {
+  Dac& dac = platform::dac();
+  dac.write_index = index;
+  dac.component = 0;
 }
+
+// Bytes to the data port 3C9h, one after another. The DAC keeps the low 6
+// bits of each; an entry takes its new colour when blue arrives, and the
+// index moves on (255 wraps to 0). Inline, and worked on in locals: a run of
+// bytes is then stored as straight as a loop can, with no reload of the
+// DAC's state at each byte (the compiler cannot tell the bytes from it).
+inline void DacWriteData(std::span<const std::uint8_t> bytes) {
+  Dac& dac = platform::dac();
+  int next = dac.component;
+  std::uint8_t red = dac.held_red, green = dac.held_green, index = dac.write_index;
+  // A whole colour to a pass: a run of one colour is then three stores.
+#pragma GCC unroll 3
+  for (const std::uint8_t byte : bytes) {
+    const std::uint8_t six_bits = byte & 0x3f;
+    if (next == 0) {
+      red = six_bits;
+      next = 1;
+    } else if (next == 1) {
+      green = six_bits;
+      next = 2;
+    } else {
+      dac.entries[index++] = {red, green, six_bits};
+      next = 0;
+    }
+  }
+  dac.component = next;
+  dac.held_red = red;
+  dac.held_green = green;
+  dac.write_index = index;
+}
+
+inline void DacWriteData(std::uint8_t value) { DacWriteData(std::span(&value, 1)); }
+
+void DacLoad(const Palette& palette);
 
 }  // namespace platform

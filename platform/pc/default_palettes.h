@@ -1,7 +1,7 @@
 // The palettes the VGA BIOS loads on a mode set.
 #pragma once
 
-#include "platform/pc/dac.h"
+#include "platform/pc/palette.h"
 
 namespace platform {
 

@@ -2,16 +2,9 @@
 
 #include <unistd.h>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
-
-void SetCurrentFolder(std::string folder) { machine().dos_files.current_folder = std::move(folder); }
-
-void SetStandInFile(std::string name, std::string path) {
-  machine().dos_files.stand_in_name = std::move(name);
-  machine().dos_files.stand_in_path = std::move(path);
-}
 
 std::string HostPath(std::string_view name) {
   const DosFiles& files = machine().dos_files;

@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/machine.h"
 #include "platform/pc/picture.h"
 #include "platform/pc/text_render.h"
-#include "platform/pc/text_screen.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/pc/keyboard.h"
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
 

@@ -2,40 +2,153 @@
 // and the show's own globals, gathered so that power-on is constructing a
 // Machine and a copy of one is everything the show can observe or keep.
 //
-// The platform's free functions act on the running machine: the one whose
-// show the runner resumed last (show_runner.h), reached through running_pc.
-// Beside the machine, not part of it, the runner keeps what only the host
-// side needs: the scanout's composition caches, the trace's stream, the
-// chapters marked since the last frame's end and the show's fiber.
+// Each device keeps its state here, as a plain struct, and its behaviour in
+// a file of its own (dac.h, ports.h, ...), which acts on the running PC
+// (running_pc.h). What only the host side needs is kept beside the machine,
+// never in it (running_pc.h's MachineSide).
 #pragma once
 
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <string_view>
-#include <type_traits>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/pc/bios_video.h"
-#include "platform/pc/dac.h"
-#include "platform/pc/dos_files.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/picture_unit.h"
-#include "platform/pc/ports.h"
-#include "platform/pc/runtime.h"
-#include "platform/pc/scanout.h"
-#include "platform/pc/text_screen.h"
-#include "platform/pc/time_of_day.h"
-#include "platform/pc/trace.h"
+#include "platform/pc/palette.h"
 #include "platform/pc/video_memory.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {
 
-class ShowFiber;
+// The two modes of this PC, by their BIOS numbers (bios_video.h).
+enum class VideoMode : std::uint8_t { kText = 0x03, kGraphics = 0x13 };
+
+// The VGA DAC (dac.h): 256 entries of 6-bit red, green and blue, written
+// through the index port 3C8h and the data port 3C9h.
+struct Dac {
+  Palette entries{};
+  std::uint8_t write_index = 0;
+  int component = 0;  // 0 red, 1 green, 2 blue: the next byte written to 3C9h
+  // Red and green wait here for blue: the three bytes load one colour
+  // register, so the beam never shows an entry half written.
+  std::uint8_t held_red = 0, held_green = 0;
+  bool operator==(const Dac&) const = default;
+};
+
+// The 80x25 colour text screen of mode 03h with its cursor, as the console
+// writes to it (text_screen.h).
+struct TextScreen {
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr std::uint8_t kBlank = ' ';
+  static constexpr std::uint8_t kNormalAttribute = 0x07;  // light grey on black
+
+  using Cells = std::array<std::uint8_t, kColumns * kRows>;
+
+  Cells characters = Filled(kBlank);
+  Cells attributes = Filled(kNormalAttribute);
+  int cursor_row = 0;
+  int cursor_column = 0;
+
+  static constexpr Cells Filled(std::uint8_t value) {
+    Cells cells{};
+    cells.fill(value);
+    return cells;
+  }
+};
+
+inline constexpr std::uint8_t kScanEsc = 0x01;
+inline constexpr std::uint8_t kScanEnter = 0x1c;
+inline constexpr std::uint8_t kScanReleased = 0x80;
+
+// The keyboard controller's data port 60h (keyboard.h): the last scan code
+// (set 1) the keyboard sent.
+struct Keyboard {
+  // The program was started with Enter at the prompt: its release came last.
+  std::uint8_t last_scan_code = kScanEnter | kScanReleased;
+  std::uint64_t reads = 0;          // reads of port 60h so far
+  std::uint64_t esc_from_read = 0;  // 0: off; else this read and later see Esc
+};
+
+// What the port logic remembers between accesses (ports.h).
+struct PortLatches {
+  // Before the first read the retrace counts as set, so a program that
+  // starts in the middle of a retrace does not see it begin.
+  bool retrace_at_last_read = true;
+};
+
+struct TimeOfDay {
+  std::uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+  auto operator<=>(const TimeOfDay&) const = default;
+};
+
+inline constexpr std::uint32_t kTicksPerDay = 0x1800b0;
+
+// The BIOS timer (time_of_day.h): its tick count since midnight at virtual
+// time 0.
+struct SystemTimer {
+  std::uint32_t ticks_at_start = 0;
+};
+
+inline constexpr std::uint32_t kDefaultHeapCapacity = 500'000;  // free conventional memory
+
+struct HeapBlock {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+// The language runtime's own memory (runtime.h): the random seed and the
+// heap. The heap's bytes are part of the machine; the show holds addresses
+// into them, so the buffer is reserved whole at power-on and never moves.
+struct Runtime {
+  Runtime() { heap.reserve(heap_capacity); }
+
+  std::uint32_t random_seed = 0;
+  std::uint32_t heap_capacity = kDefaultHeapCapacity;
+  std::uint32_t heap_in_use = 0;
+  // As far as the blocks have ever reached; a copy holds only that much.
+  std::vector<std::uint8_t> heap;
+  std::vector<HeapBlock> heap_blocks;  // by offset, first fit
+};
+
+enum class PictureError {
+  kNone,
+  kCannotOpen,  // missing, or not a plain file
+  kOldVersion,  // version byte below 5, or no header at all: nothing is drawn
+  kNoPalette,   // the pixels are drawn, the target palette stays as it was
+};
+
+// What the picture-and-palette unit keeps (picture_unit.h): its target
+// palette (768 6-bit components) and the error of the last load.
+struct PictureUnit {
+  std::array<std::uint8_t, 768> target_palette{};
+  PictureError last_error = PictureError::kNone;
+};
+
+// The PC's disk is a folder of the host (dos_files.h).
+struct DosFiles {
+  std::string current_folder;  // a host folder; "": the process's own
+  // A file the show opens as `stand_in_name` that the current folder lacks is
+  // read from `stand_in_path` instead (an installed copy of the program's data).
+  std::string stand_in_name, stand_in_path;
+};
+
+// Where the beam is (scanout.h).
+struct Scanout {
+  std::int64_t frame = 0;
+  int next_row = 0;  // the next row of mode 13h to compose
+};
+
+// The last time-of-day reading the show made: a reading is traced when it
+// differs, so this is part of the machine, traced or not (trace.h).
+struct TraceLatch {
+  std::optional<TimeOfDay> last_reading;
+};
 
 // The program's data segment: its global variables, zero at power-on. Each
-// program keeps them in one struct of its own (ProgramGlobals).
+// program keeps them in one struct of its own (running_pc.h's ProgramGlobals).
 inline constexpr std::size_t kProgramDataBytes = 8192;
 
 struct Machine {
@@ -60,54 +173,5 @@ struct Machine {
   TraceLatch trace_latch;
   alignas(std::max_align_t) std::byte program_data[kProgramDataBytes]{};
 };
-
-// A chapter the show began, waiting for the runner to tell the host.
-struct ChapterMark {
-  std::string_view name;  // the show's own text, which outlives the run
-  std::int64_t frame = 0;
-  Nanoseconds at = 0;
-};
-
-// What the runner keeps beside a machine: none of it is the PC's state.
-struct MachineSide {
-  ScanoutCache scanout;
-  TraceOutput trace;
-  std::vector<ChapterMark> chapters;
-  // Off while the show plays unseen to learn its chapters: the run that is
-  // shown says it.
-  bool reports_errors = true;
-  ShowFiber* fiber = nullptr;  // null: the machine runs on its caller's stack
-};
-
-struct Pc {
-  explicit Pc(std::uint32_t ticks_at_start = 0) : machine(ticks_at_start) {}
-  Machine machine;
-  MachineSide side;
-};
-
-// The PC the platform's functions act on.
-inline constinit thread_local Pc* running_pc = nullptr;
-
-inline Machine& machine() { return running_pc->machine; }
-inline VirtualClock& virtual_clock() { return running_pc->machine.clock; }
-inline DisplayMemory& display_memory() { return running_pc->machine.display_memory; }
-inline Dac& dac() { return running_pc->machine.dac; }
-inline VideoMode& video_mode() { return running_pc->machine.video_mode; }
-inline TextScreen& text_screen() { return running_pc->machine.text_screen; }
-inline Keyboard& keyboard() { return running_pc->machine.keyboard; }
-
-// The running program's globals, kept in the machine's data segment.
-template <typename Globals>
-Globals& ProgramGlobals() {
-  static_assert(sizeof(Globals) <= kProgramDataBytes, "the globals outgrow the data segment");
-  static_assert(std::is_trivially_copyable_v<Globals> && std::is_trivially_default_constructible_v<Globals>,
-                "globals are plain data, zero at power-on");
-  return *std::launder(reinterpret_cast<Globals*>(running_pc->machine.program_data));
-}
-
-// For set-up and tests: a PC of this thread's own, powered on afresh with the
-// BIOS timer at `ticks_at_start`, becomes the running one. Shows run on a
-// runner's PC instead (show_runner.h).
-void PowerOn(std::uint32_t ticks_at_start);
 
 }  // namespace platform

@@ -4,25 +4,12 @@
 // the start of a vertical retrace.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/pc/machine.h"
+
 namespace platform {
-
-enum class PictureError {
-  kNone,
-  kCannotOpen,  // missing, or not a plain file
-  kOldVersion,  // version byte below 5, or no header at all: nothing is drawn
-  kNoPalette,   // the pixels are drawn, the target palette stays as it was
-};
-
-// What the unit keeps: its target palette (768 6-bit components) and the
-// error of the last load.
-struct PictureUnit {
-  std::array<std::uint8_t, 768> target_palette{};
-  PictureError last_error = PictureError::kNone;
-};
 
 // The unit's start-up: target palette all black, no error.
 void InitPictureUnit();

@@ -4,7 +4,7 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
 #include "platform/pc/vga_timing.h"
 

@@ -23,11 +23,4 @@ void OutPort(std::uint16_t port, std::uint8_t value);
 // clock, the trace and the host see what the loop's reads would make them see.
 std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace);
 
-// What the port logic remembers between accesses.
-struct PortLatches {
-  // Before the first read the retrace counts as set, so a program that
-  // starts in the middle of a retrace does not see it begin.
-  bool retrace_at_last_read = true;
-};
-
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"

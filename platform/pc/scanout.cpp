@@ -9,7 +9,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"
@@ -105,6 +105,11 @@ Nanoseconds ScanoutNextDeadline() {
     return RowStart(beam.frame, beam.next_row);
   }
   return VisibleEnd(beam.frame);
+}
+
+void ServeDeadline() {
+  ScanoutCatchUp(virtual_clock().now);
+  virtual_clock().deadline = ScanoutNextDeadline();
 }
 
 Screen ScreenShowing(const Picture& picture) {

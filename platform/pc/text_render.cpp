@@ -1,7 +1,7 @@
 #include "platform/pc/text_render.h"
 
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/text_font.h"
 #include "platform/pc/text_screen.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/pc/machine.h"
 #include "platform/pc/picture.h"
-#include "platform/pc/text_screen.h"
 
 namespace platform {
 

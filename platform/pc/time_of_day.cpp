@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "platform/pc/costs.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
 
 namespace platform {

@@ -3,24 +3,12 @@
 // move in steps of 5 or 6.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 
+#include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {
-
-struct TimeOfDay {
-  std::uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-  auto operator<=>(const TimeOfDay&) const = default;
-};
-
-inline constexpr std::uint32_t kTicksPerDay = 0x1800b0;
-
-// The BIOS timer: its tick count since midnight at virtual time 0.
-struct SystemTimer {
-  std::uint32_t ticks_at_start = 0;
-};
 
 // The tick count of the host's local time of day now, to the second: a PC
 // shown to a person starts at the time on their own clock.

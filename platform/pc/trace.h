@@ -2,54 +2,15 @@
 // state at that moment and the virtual time in microseconds.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
-#include "platform/pc/bios_video.h"
-#include "platform/pc/dac.h"
-#include "platform/pc/text_screen.h"
-#include "platform/pc/time_of_day.h"
-#include "platform/pc/video_memory.h"
+#include "platform/pc/machine.h"
 
 namespace platform {
 
 enum class TraceKind { kMode, kRetrace, kClock, kKey, kDelay, kExit };
-
-// What the last screen hash covered and its value: most events come while
-// nothing on the screen has changed since the one before, and comparing costs
-// a fraction of hashing again. Between frames most scenes change only part of
-// display memory, so each block of it keeps its part of the screen's CRC,
-// hashed again only when the block has changed.
-struct HashedScreen {
-  static constexpr std::uint32_t kBlockBytes = 1024;
-  static constexpr std::uint32_t kBlocks = kDisplayMemorySize / kBlockBytes;
-
-  bool valid = false;
-  VideoMode mode = VideoMode::kText;
-  DisplayMemory display_memory{};
-  Palette palette{};
-  TextScreen::Cells characters{};
-  std::uint32_t crc = 0;
-  bool blocks_hashed = false;  // block_parts are those of display_memory's blocks
-  std::array<std::uint32_t, kBlocks> block_parts{};
-};
-
-// The stream the trace goes to, if any (it stays its opener's, who closes it
-// and looks at its errors), and the last screen hashed: the runner's, beside
-// the machine.
-struct TraceOutput {
-  std::FILE* stream = nullptr;
-  HashedScreen hashed;
-};
-
-// The last time-of-day reading the show made: a reading is traced when it
-// differs, so this is part of the machine, traced or not.
-struct TraceLatch {
-  std::optional<TimeOfDay> last_reading;
-};
 
 // Traces the running machine to `stream` from now on, beginning with the
 // header line.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/pc/virtual_clock.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 
 #include "platform/pc/host.h"
 #include "platform/player/player_keys.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -29,6 +29,10 @@ class Viewer {
   using WallClock = std::chrono::steady_clock;
 
   virtual ~Viewer() = default;
+
+  // The wall clock the player keeps its pace and its messages' times by:
+  // the one WaitForInput's `until` is on.
+  virtual WallClock::time_point Now() const { return WallClock::now(); }
 
   // False when the person has no keys to press (a terminal whose input is
   // not one): the player then only plays.

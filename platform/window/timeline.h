@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host_support/picture_fit.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "intro/kernel/display.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
 
 namespace intro {

@@ -12,7 +12,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/pc/headless_host.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/pc/running_pc.h"
+#include "platform/runner/headless_host.h"
+#include "platform/runner/show_runner.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"

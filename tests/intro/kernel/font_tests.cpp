@@ -8,7 +8,7 @@
 #include "intro/kernel/font.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "tests/intro/graphics_mode_test.h"
 
 namespace intro {

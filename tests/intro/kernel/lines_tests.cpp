@@ -13,7 +13,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"

@@ -2,7 +2,7 @@
 
 #include "intro/globals.h"
 #include "intro/kernel/trig.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace intro {
 namespace {

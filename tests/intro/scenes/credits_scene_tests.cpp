@@ -14,7 +14,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "tests/intro/scenes/frame_sampler.h"
 #include "tests/platform/run_on_pc.h"

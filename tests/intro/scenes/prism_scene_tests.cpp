@@ -18,7 +18,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/trace.h"
 #include "platform/pc/vga_timing.h"

@@ -19,9 +19,10 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/pcx_decoder.h"
 #include "platform/pc/picture_unit.h"
+#include "platform/pc/running_pc.h"
+#include "platform/pc/time_of_day.h"
 #include "platform/pc/trace.h"
 #include "tests/intro/trace_lines.h"
 

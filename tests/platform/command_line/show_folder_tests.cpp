@@ -32,8 +32,8 @@ std::string LineFor(const std::string& folder) {
     dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
-    PowerOn(0);
-    if (const std::string line = SetUpShowFolder("probe", folder, "kuva1.pcx"); !line.empty())
+    DosFiles files;
+    if (const std::string line = SetUpShowFolder("probe", folder, "kuva1.pcx", files); !line.empty())
       std::fprintf(stderr, "%s\n", line.c_str());
     _exit(0);
   }

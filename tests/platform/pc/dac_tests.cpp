@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/ports.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
 namespace {

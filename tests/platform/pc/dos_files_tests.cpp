@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/pc/dos_files.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 
 namespace platform {
 namespace {
@@ -29,15 +29,14 @@ class DosFilesTest : public ::testing::Test {
 
 TEST_F(DosFilesTest, BareNamesOpenInTheCurrentFolder) {
   EXPECT_EQ(HostPath("kuva1.pcx"), "kuva1.pcx") << "the process's own folder";
-  SetCurrentFolder(folder_);
+  machine().dos_files.current_folder = folder_;
   EXPECT_EQ(HostPath("kuva1.pcx"), folder_ + "/kuva1.pcx");
   PowerOn(0);
   EXPECT_EQ(HostPath("kuva1.pcx"), "kuva1.pcx") << "after power-on";
 }
 
 TEST_F(DosFilesTest, TheStandInServesOnlyItsNameAndOnlyWhenTheFolderLacksIt) {
-  SetCurrentFolder(folder_);
-  SetStandInFile("kuva1.pcx", "/installed/kuva1.pcx");
+  machine().dos_files = {folder_, "kuva1.pcx", "/installed/kuva1.pcx"};
   EXPECT_EQ(HostPath("kuva1.pcx"), "/installed/kuva1.pcx");
   EXPECT_EQ(HostPath("other.pcx"), folder_ + "/other.pcx");
   std::ofstream(folder_ + "/kuva1.pcx") << "a picture of the user's own";

@@ -12,9 +12,9 @@
 
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/pcx_decoder.h"
 #include "platform/pc/picture_unit.h"
+#include "platform/pc/running_pc.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/ports.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 
 namespace platform {

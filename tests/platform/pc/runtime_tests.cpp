@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "tests/platform/run_on_pc.h"
 

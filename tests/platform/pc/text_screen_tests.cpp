@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/text_render.h"
 #include "platform/pc/text_screen.h"

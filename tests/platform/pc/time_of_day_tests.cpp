@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
 
 namespace platform {

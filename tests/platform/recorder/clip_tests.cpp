@@ -9,11 +9,12 @@
 
 #include "miniintro/miniintro.h"
 #include "platform/command_line/program.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "tests/platform/recorder/decoded_video.h"
 
 namespace platform {

@@ -1,14 +1,13 @@
 // Where the show's chapters begin and where it ends, found by playing it once
-// unseen from power-on: every later run powered on the same way reaches them
-// at the same frames. The same run keeps checkpoints, so that every moment of
-// the show is a few frames' work away.
+// unseen from power-on (checkpoint_maker.h): every later run powered on the
+// same way reaches them at the same frames.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/pc/show_runner.h"
 #include "platform/pc/virtual_clock.h"
 
 namespace platform {
@@ -33,13 +32,5 @@ struct ShowMap {
   // "title, picture, ..." for messages and help.
   std::string Names() const;
 };
-
-// Frames between two checkpoints: a seek plays at most this many unseen.
-inline constexpr std::int64_t kCheckpointSpacing = 32;
-
-// Plays the runner's show headless from power-on to its end, keeping a
-// checkpoint every kCheckpointSpacing frames in `checkpoints` (if not null),
-// then puts the machine back at power-on. Nothing is shown, traced or said.
-ShowMap MapShow(ShowRunner& runner, Checkpoints* checkpoints);
 
 }  // namespace platform

@@ -16,13 +16,14 @@
 
 #include "intro/sequence/sequence.h"
 #include "miniintro/miniintro.h"
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/show_runner.h"
+#include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
-#include "platform/player/show_map.h"
+#include "platform/runner/checkpoint_maker.h"
+#include "platform/runner/headless_host.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_map.h"
+#include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
 
 namespace platform {
@@ -53,7 +54,7 @@ class ReplayTest : public ShowFolderTest {
     ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::fopen(path.c_str(), "w");
     EXPECT_NE(stream, nullptr) << path;
-    StartTrace(stream, name);
+    runner.StartTrace(stream, name);
     HeadlessHost host;
     PlayOn(runner, host);
     std::fclose(stream);
@@ -89,7 +90,7 @@ TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
     side.runner = std::make_unique<ShowRunner>(side.show, TicksFromTimeOfDay(kReproducibleStartTime));
     side.stream = std::fopen(side.path.c_str(), "w");
     ASSERT_NE(side.stream, nullptr);
-    StartTrace(side.stream, side.name);
+    side.runner->StartTrace(side.stream, side.name);
   }
   HeadlessHost host;
   for (bool playing = true; playing;) {
@@ -99,9 +100,8 @@ TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
     }
   }
   for (Side& side : sides) {
-    side.runner->Attach();
-    TraceEvent(TraceKind::kExit, std::to_string(*side.runner->exit_code()));
-    CloseTrace();
+    side.runner->TraceExit();
+    side.runner->CloseTrace();
     std::fclose(side.stream);
   }
   EXPECT_EQ(ReadFile(sides[0].path), miniintro);
@@ -142,8 +142,8 @@ class TracedRun {
  public:
   TracedRun(Show show, std::uint64_t esc_from_read)
       : runner_(show, TicksFromTimeOfDay(kReproducibleStartTime)), stream_(std::tmpfile()) {
-    keyboard().esc_from_read = esc_from_read;
-    StartTrace(stream_, "snapshot");
+    runner_.PressEscFromRead(esc_from_read);
+    runner_.StartTrace(stream_, "snapshot");
   }
   ~TracedRun() { std::fclose(stream_); }
 
@@ -165,8 +165,7 @@ class TracedRun {
   }
   // The program has ended: its exit line, and the whole trace.
   Observed Finish() {
-    runner_.Attach();
-    TraceEvent(TraceKind::kExit, std::to_string(*runner_.exit_code()));
+    runner_.TraceExit();
     return {Trace(), *runner_.exit_code()};
   }
   std::string Trace() {
@@ -252,7 +251,7 @@ TEST_F(ReplayTest, CheckpointsMadeBetweenFramesLeaveThePlayingRunAlone) {
 
   TracedRun run(intro::RunIntro, 0);
   Checkpoints checkpoints;
-  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  CheckpointMaker maker(&checkpoints);
   std::vector<std::uint32_t> pictures;
   PictureSums sums(&pictures);
   while (run.runner().RunFrame(sums)) maker.Work(run.runner(), std::chrono::microseconds(500));
@@ -283,7 +282,7 @@ TEST_F(ReplayTest, CheckpointsMadeUpToALaterStartBeforeTheFirstFrame) {
 
   ShowRunner runner(intro::RunIntro, TicksFromTimeOfDay(kReproducibleStartTime));
   Checkpoints checkpoints;
-  CheckpointMaker maker(&checkpoints, kCheckpointSpacing);
+  CheckpointMaker maker(&checkpoints);
   while (maker.reached() < start) maker.Work(runner, std::chrono::microseconds(500));
   EXPECT_FALSE(maker.done());
   ASSERT_NE(checkpoints.Before(start), nullptr);

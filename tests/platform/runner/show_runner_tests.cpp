@@ -3,7 +3,8 @@
 #include "platform/pc/bios_video.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/runtime.h"
-#include "platform/pc/show_runner.h"
+#include "platform/runner/play_show.h"
+#include "platform/runner/show_runner.h"
 
 namespace platform {
 namespace {

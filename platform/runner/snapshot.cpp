@@ -1,4 +1,4 @@
-#include "platform/pc/snapshot.h"
+#include "platform/runner/snapshot.h"
 
 #include <algorithm>
 

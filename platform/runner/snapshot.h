@@ -23,7 +23,11 @@ struct Snapshot {
   std::size_t bytes() const;
 };
 
-// Snapshots of one run, every so many frames, for going anywhere in it.
+// Frames between two checkpoints: a seek plays at most this many unseen.
+inline constexpr std::int64_t kCheckpointSpacing = 32;
+
+// Snapshots of one run, every kCheckpointSpacing frames, for going anywhere
+// in it.
 class Checkpoints {
  public:
   // In the order of their frames.

@@ -5,8 +5,9 @@
 // checkpoint before it, played on unseen.
 //
 // Several runners may live in one process, each with its machine; the one
-// that runs a frame, or was attached last, is the one the platform's
-// functions act on.
+// that runs a frame is the running PC (platform/pc/running_pc.h) while it
+// does. A host sets a machine up and looks at it through its runner's
+// methods, never through the platform's functions.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/pc/host.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/picture.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/show_program.h"
-#include "platform/pc/snapshot.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/runner/snapshot.h"
 
 namespace platform {
+
+struct MachineSide;
+struct Pc;
 
 // Runs that must show the same pictures every time start at this time of day,
 // as headless runs of the programs do: the show's clock waits end on changes
@@ -41,11 +47,26 @@ class ShowRunner {
   ShowRunner(const ShowRunner&) = delete;
   ShowRunner& operator=(const ShowRunner&) = delete;
 
-  // The platform's functions act on this runner's machine from now on: for
-  // setting it up before the show starts, and for looking at it.
-  void Attach();
-  Machine& machine() { return pc_->machine; }
-  MachineSide& side() { return pc_->side; }
+  // The machine as a value, and what the runner keeps beside it.
+  Machine& machine();
+  MachineSide& side();
+
+  // Before the show starts: the heap has `bytes` to give; from the keyboard
+  // read `read` on (counted from 1; 0: never) the keyboard holds Esc down.
+  void SetHeapCapacity(std::uint32_t bytes);
+  void PressEscFromRead(std::uint64_t read);
+  // Traces the machine to `stream` from now on, beginning with the header
+  // line for `program`; once the program has ended, TraceExit writes the
+  // exit line; CloseTrace flushes the stream and traces no more. The stream
+  // stays its opener's.
+  void StartTrace(std::FILE* stream, std::string_view program);
+  void TraceExit();
+  void CloseTrace();
+  // The whole screen as the machine shows it now: once the program has
+  // ended, its last screen. ScreenShowing gives a host `picture` with what
+  // is behind it in the machine's mode.
+  Picture LastScreen();
+  Screen ScreenShowing(const Picture& picture);
 
   // Plays the show to the end of its next frame on `host`, and hands the
   // host's input to the machine. False once the program has ended.
@@ -67,6 +88,9 @@ class ShowRunner {
   void GoTo(std::int64_t frame, const Checkpoints* checkpoints);
 
  private:
+  // The platform's functions act on this runner's machine from now on.
+  void Attach();
+
   std::unique_ptr<Pc> owned_pc_;
   Pc* pc_;
   ShowFiber fiber_;
@@ -75,8 +99,6 @@ class ShowRunner {
   std::optional<std::int64_t> seek_request_;
   std::optional<Snapshot> power_on_;  // the machine as set up, taken at the first frame
 };
-
-class CheckpointMaker;
 
 // While it lives, nothing the runner's machine does is traced or said: for
 // runs made only to reach a moment (checkpoints, previews).
@@ -92,16 +114,5 @@ class SilentRun {
   std::FILE* trace_;
   bool reports_errors_;
 };
-
-// Plays the show on `host` to its end, going where the host asks (through
-// `checkpoints`, when there are some; a `maker` still making them works
-// between the frames). However the show ends, its exit code goes to the
-// trace's exit line and to the host's Finish, whose answer is returned.
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints = nullptr,
-           CheckpointMaker* maker = nullptr);
-
-// Powers a new machine on with the clock at `ticks_at_start` and plays `show`
-// on `host` from there.
-int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start);
 
 }  // namespace platform

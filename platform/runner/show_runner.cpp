@@ -1,16 +1,16 @@
-#include "platform/pc/show_runner.h"
+#include "platform/runner/show_runner.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "platform/pc/checkpoint_maker.h"
-#include "platform/pc/headless_host.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/running_pc.h"
+#include "platform/pc/runtime.h"
 #include "platform/pc/scanout.h"
 #include "platform/pc/trace.h"
+#include "platform/runner/headless_host.h"
 
 namespace platform {
 
@@ -31,6 +31,42 @@ ShowRunner::~ShowRunner() {
 }
 
 void ShowRunner::Attach() { running_pc = pc_; }
+
+Machine& ShowRunner::machine() { return pc_->machine; }
+
+MachineSide& ShowRunner::side() { return pc_->side; }
+
+void ShowRunner::SetHeapCapacity(std::uint32_t bytes) {
+  Attach();
+  platform::SetHeapCapacity(bytes);
+}
+
+void ShowRunner::PressEscFromRead(std::uint64_t read) { pc_->machine.keyboard.esc_from_read = read; }
+
+void ShowRunner::StartTrace(std::FILE* stream, std::string_view program) {
+  Attach();
+  platform::StartTrace(stream, program);
+}
+
+void ShowRunner::TraceExit() {
+  Attach();
+  TraceEvent(TraceKind::kExit, std::to_string(*exit_code_));
+}
+
+void ShowRunner::CloseTrace() {
+  Attach();
+  platform::CloseTrace();
+}
+
+Picture ShowRunner::LastScreen() {
+  Attach();
+  return ComposeScreen();
+}
+
+Screen ShowRunner::ScreenShowing(const Picture& picture) {
+  Attach();
+  return platform::ScreenShowing(picture);
+}
 
 bool ShowRunner::RunFrame(Host& host) {
   Attach();
@@ -72,6 +108,7 @@ void ShowRunner::Restore(const Snapshot& snapshot) {
   if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
+  pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
   fiber_.Restore(snapshot.fiber);
   next_frame_ = snapshot.frame;
@@ -98,35 +135,6 @@ SilentRun::SilentRun(ShowRunner& runner)
 SilentRun::~SilentRun() {
   side_.trace.stream = trace_;
   side_.reports_errors = reports_errors_;
-}
-
-int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, CheckpointMaker* maker) {
-  // A slice of each frame's time at 70 frames a second: the show keeps its
-  // pace, and the whole run is made within a second or two.
-  constexpr auto kMakerSlice = std::chrono::milliseconds(3);
-  for (;;) {
-    while (runner.RunFrame(host)) {
-      if (const auto frame = runner.seek_request()) runner.GoTo(*frame, checkpoints);
-      if (maker != nullptr) maker->Work(runner, kMakerSlice);
-    }
-    runner.Attach();
-    const int exit_code = *runner.exit_code();
-    // The trace ends with the run it covers, before the last screen is held.
-    TraceEvent(TraceKind::kExit, std::to_string(exit_code));
-    CloseTrace();
-    const Picture last_screen = ComposeScreen();
-    const Screen screen = ScreenShowing(last_screen);
-    if (const auto frame = host.PlayAgain(screen, virtual_clock().now, exit_code)) {
-      runner.GoTo(*frame, checkpoints);
-      continue;
-    }
-    return host.Finish(screen, virtual_clock().now, exit_code);
-  }
-}
-
-int PlayShow(std::function<void()> show, Host& host, std::uint32_t ticks_at_start) {
-  ShowRunner runner(std::move(show), ticks_at_start);
-  return PlayOn(runner, host);
 }
 
 }  // namespace platform

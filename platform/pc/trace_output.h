@@ -1,0 +1,48 @@
+// Where the trace (trace.h) goes and what it last hashed: the runner keeps
+// it beside the machine, never in it (running_pc.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/video_memory.h"
+
+namespace platform {
+
+// What the last screen hash covered and its value: most events come while
+// nothing on the screen has changed since the one before, and comparing costs
+// a fraction of hashing again. Between frames most scenes change only part of
+// display memory, so each block of it keeps its part of the screen's CRC,
+// hashed again only when the block has changed. The stores to display memory
+// mark the blocks they reach (display_memory.h): only those are compared.
+struct HashedScreen {
+  static constexpr std::uint32_t kBlockBytes = 1024;
+  static constexpr std::uint32_t kBlocks = kDisplayMemorySize / kBlockBytes;
+
+  // A machine put back from a snapshot may differ anywhere from the copy.
+  void Forget() { written.fill(true); }
+
+  bool valid = false;
+  VideoMode mode = VideoMode::kText;
+  DisplayMemory display_memory{};
+  Palette palette{};
+  TextScreen::Cells characters{};
+  std::uint32_t crc = 0;
+  bool blocks_hashed = false;  // block_parts are those of display_memory's blocks
+  std::array<std::uint32_t, kBlocks> block_parts{};
+  // The blocks stored to since they were last compared: the others are as
+  // display_memory keeps them.
+  std::array<bool, kBlocks> written{};
+};
+
+// The stream the trace goes to, if any (it stays its opener's, who closes it
+// and looks at its errors), and the last screen hashed.
+struct TraceOutput {
+  std::FILE* stream = nullptr;
+  HashedScreen hashed;
+};
+
+}  // namespace platform
