@@ -97,6 +97,11 @@ class Host {
   // `at`. Not traced: chapters are for finding one's way in the show.
   virtual void OnChapter(std::string_view /*name*/, std::int64_t /*frame*/, Nanoseconds /*at*/) {}
 
+  // Whether PlayAgain and Finish look at the last screen: for a host that
+  // does not, the runner composes none and hands over an empty picture.
+  // A host that wraps another asks it.
+  virtual bool WantsLastScreen() const { return true; }
+
   // The program has ended at virtual time `at` with `exit_code`, showing
   // `last_screen`. A frame: go back into the show there instead of
   // finishing. A host that wraps another passes it on.

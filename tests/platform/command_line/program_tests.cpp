@@ -121,13 +121,13 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
       {{"--hold", "nan", "--record", "x.mkv"},
        "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
       {{"--format", "gif"}, "probe: --format applies to a recording: it needs --record FILE (see --help)"},
-      {{"--record", "x.webm", "--format", "webm"}, "probe: --format needs mp4, mkv or gif (see --help)"},
-      {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv or gif (see --help)"},
+      {{"--record", "x.avi", "--format", "avi"},
+       "probe: --format needs mp4, mkv, gif, webm or webp (see --help)"},
+      {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv, gif, webm or webp (see --help)"},
       // A device or a pipe has no extension to tell the format.
       {{"--record", "/dev/null"},
-       "probe: cannot record to '/dev/null': unknown format (use .mp4, .mkv, .gif or a folder ending in /; "
-       "for "
-       "a device or a pipe, --format mp4|mkv|gif)"},
+       "probe: cannot record to '/dev/null': unknown format (use .mp4, .mkv, .webm, .gif, .webp or a folder "
+       "ending in /; for a device or a pipe, --format mp4|mkv|webm|gif|webp)"},
       {{"--record", "x.mp4", "--format", "mkv"},
        "probe: cannot record to 'x.mp4': its name asks for another format than --format"},
       {{"--record", "frames/", "--format", "gif"},
@@ -197,7 +197,7 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
 }
 
 TEST_F(ProgramTest, ADeviceIsRecordedInTheFormatAsked) {
-  for (const char* format : {"mp4", "mkv", "gif"}) {
+  for (const char* format : {"mp4", "mkv", "gif", "webm", "webp"}) {
     EXPECT_EQ(RunProbe({"probe", "--headless", "--hold", "0", "--record", "/dev/null", "--format", format},
                        ShowOfEveryEvent),
               3)

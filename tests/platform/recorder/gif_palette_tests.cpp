@@ -32,7 +32,7 @@ TEST(GifPaletteTest, AFrameThatNeedsANewPaletteKeepsEveryColour) {
   const Picture second = DistinctColours(0x000001, 0x000100, first.pixels.back());  // no grey but white
 
   std::string error;
-  auto sink = OpenFrameSink(path, std::nullopt, {16, 16}, &error);
+  auto sink = OpenFrameSink(path, std::nullopt, {16, 16}, {}, &error);
   ASSERT_NE(sink, nullptr) << error;
   ASSERT_TRUE(sink->Write(first, 0, &error)) << error;
   ASSERT_TRUE(sink->Write(second, 1, &error)) << error;

@@ -75,10 +75,9 @@ struct Output {
   const char* name;
 };
 
-const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},
-                           {"Mkv", "--record", "show.mkv"},
-                           {"Mp4", "--record", "show.mp4"},
-                           {"Gif", "--record", "show.gif"}};
+const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},  {"Mkv", "--record", "show.mkv"},
+                           {"Mp4", "--record", "show.mp4"},   {"Gif", "--record", "show.gif"},
+                           {"Webm", "--record", "show.webm"}, {"Webp", "--record", "show.webp"}};
 
 // Whether `path` holds a whole output of its kind.
 void ExpectComplete(const Output& output, const std::string& path) {
@@ -519,6 +518,40 @@ TEST_F(OutputSafetyTest, FoldersOfFramesThatDeadRunsLeftAreRemoved) {
   ExpectOnly(dead_with_notes, {"notes.txt"});
   ExpectPrecious(living + "/frame-000000.png");
   ExpectPrecious(others + "/frame-000000.png");
+}
+
+// Names as long as a folder takes, of every kind of output: the partial file
+// or folder beside each is named shorter, and the output takes the name.
+TEST_F(OutputSafetyTest, NamesAsLongAsAFolderTakesAreWritten) {
+  for (const Output& output : kOutputs) {
+    const std::string extension = fs::path(output.name).extension().string();
+    const std::string name = std::string(255 - extension.size(), 'b') + extension;
+    std::vector<std::string> args = {output.option, dir_ + name};
+    if (output.option == std::string("--record")) args.insert(args.end(), {"--size", "64x48"});
+    EXPECT_EQ(RunNoisy(args), 0) << output.label;
+    ExpectOnly(dir_, {name});
+    ExpectComplete(output, dir_ + name);
+    fs::remove(dir_ + name);
+  }
+  const std::string frames = std::string(250, 'f');
+  EXPECT_EQ(RunNoisy({"--record", dir_ + frames + "/", "--size", "64x48"}), 0);
+  ExpectOnly(dir_, {frames});
+}
+
+// A run killed while recording into a folder of a long name left its own
+// folder under the shorter name: the next run recording there removes it.
+TEST_F(OutputSafetyTest, AFolderOfFramesOfALongNameThatADeadRunLeftIsRemoved) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string frames = std::string(250, 'f');
+  const std::string dead_folder = dir_ + PartialStem(frames, 9) + ".partial-" + std::to_string(dead);
+  ASSERT_LE(Name(dead_folder).size(), 255u);
+  fs::create_directory(dead_folder);
+  WriteBytes(dead_folder + "/frame-000000.png", kPrecious);
+  EXPECT_EQ(RunNoisy({"--record", dir_ + frames + "/", "--size", "64x48"}), 0);
+  ExpectOnly(dir_, {frames});
 }
 
 TEST_F(OutputSafetyTest, LongNamesAreShortenedInMessages) {

@@ -239,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,
                                            FormatCase{"Gif", "show.gif", 64, 48, true, true},
                                            FormatCase{"PngFolder", "frames/", 64, 48, true, false},
                                            FormatCase{"Mp4", "show.mp4", 64, 48, false, false},
+                                           FormatCase{"Webm", "show.webm", 64, 48, false, false},
+                                           // Each frame at its millisecond, every dot exact.
+                                           FormatCase{"Webp", "show.webp", 80, 48, true, false},
                                            // High definition: BT.709.
                                            FormatCase{"Mp4Hd", "show.mp4", 1280, 720, false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -255,6 +258,8 @@ TEST_F(RecorderTest, VideoFilesNameTheirColours) {
       {"sd.mp4", "640x480", AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M},
       {"hd.mp4", "960x720", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
       {"show.mkv", "64x48", AVCOL_PRI_BT709, AVCOL_TRC_IEC61966_2_1, AVCOL_SPC_RGB},
+      {"sd.webm", "640x480", AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M},
+      {"hd.webm", "960x720", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
   };
   for (const Tags& c : cases) {
     ASSERT_EQ(RunProbe({"probe", "--record", dir_ + c.name, "--size", c.size, "--hold", "0"}, PaletteProbe),
@@ -288,10 +293,15 @@ void RunsOutOfHeap() {
   GetMem(1000);
 }
 
+// A recording's show is played once unseen first, to find its chapters;
+// there the show ends by itself, and the signal comes in the run after, the
+// one recorded.
 void IsInterrupted() {
+  static int runs = 0;
   BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   WaitFrames(2);
+  if (++runs % 2 == 1) return;
   std::raise(SIGTERM);
   for (;;) WaitFrames(1);
 }
@@ -307,7 +317,7 @@ class RecordingEndingTest : public RecorderTest, public ::testing::WithParamInte
 
 TEST_P(RecordingEndingTest, LeavesACompleteRecording) {
   const EndingCase& c = GetParam();
-  for (const char* name : {"end.mkv", "end.mp4"}) {
+  for (const char* name : {"end.mkv", "end.mp4", "end.webm", "end.webp"}) {
     std::vector<std::string> args = {"probe", "--record", dir_ + name, "--size", "64x48"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     EXPECT_EQ(RunProbe(args, c.show), c.exit_code);
@@ -342,6 +352,8 @@ TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
       {"--record", dir_ + "show.mp4", "--size", "7680x7680"},  // past H.264's levels
       {"--record", dir_ + "show.mkv", "--size", "3840x2882"},  // past 2 GB
       {"--record", dir_ + "show.gif", "--size", "7680x4322"},
+      {"--record", dir_ + "show.webm", "--size", "5120x3842"},
+      {"--record", dir_ + "show.webp", "--size", "3840x2882"},
       {"--record"},
   };
   for (const auto& options : cases) {

@@ -40,16 +40,24 @@ class SignalEndingTest : public ::testing::Test {
   // miniintro recording `name` in the test's folder, with nothing on its
   // standard streams and no core file.
   pid_t Start(const std::string& name, const char* size = "320x240", const char* hold = "3") {
+    return StartWith({"--headless", "--record", name, "--size", size, "--hold", hold});
+  }
+
+  // miniintro with `options` in the test's folder, as Start; in a session
+  // of its own, without a terminal, when `own_session`.
+  pid_t StartWith(std::vector<std::string> options, bool own_session = false) {
+    options.insert(options.begin(), MINIINTRO_PROGRAM);
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
       for (const int fd : {0, 1, 2}) dup2(null, fd);
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      const char* argv[] = {MINIINTRO_PROGRAM, "--headless", "--record", name.c_str(), "--size", size,
-                            "--hold",          hold,         nullptr};
-      execv(argv[0], const_cast<char**>(argv));
+      if (chdir(dir_.c_str()) != 0 || (own_session && setsid() < 0)) _exit(127);
+      std::vector<char*> argv;
+      for (std::string& option : options) argv.push_back(option.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     return pid;
@@ -260,6 +268,28 @@ TEST_P(EndSignalTest, EndsTheShowWithACompleteFile) {
   }
 }
 
+// A pipe with no reader yet keeps the run waiting as it opens the pipe: a
+// signal then ends it as a signal ends a show, with nothing made.
+TEST_F(SignalEndingTest, ASignalEndsTheWaitForAPipesReader) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    ASSERT_EQ(mkfifo((dir_ + "pipe").c_str(), 0600), 0);
+    const pid_t pid = StartWith({"--headless", "--record", "pipe", "--format", "mkv"});
+    // The kernel's word for a pipe's opener waiting for the other end.
+    const std::string waiting_in = "/proc/" + std::to_string(pid) + "/wchan";
+    while (ReadFile(waiting_in) != "wait_for_partner") {
+      int status;
+      ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the run ended before it waited";
+      std::this_thread::sleep_for(1ms);
+    }
+    kill(pid, signal);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+    fs::remove(dir_ + "pipe");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, EndSignalTest,
     ::testing::Values(SignalCase{"HupEarly", SIGHUP, true}, SignalCase{"HupLate", SIGHUP, false},
@@ -267,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"TermEarly", SIGTERM, true}, SignalCase{"TermLate", SIGTERM, false},
                       SignalCase{"IntEarly", SIGINT, true}, SignalCase{"IntLate", SIGINT, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The device that is a process's own terminal cannot be opened without one:
+// refused as an output that cannot be written, before the show.
+TEST_F(SignalEndingTest, TheOwnTerminalWithoutOneIsRefusedBeforeTheShow) {
+  const pid_t pid = StartWith({"--headless", "--record", "/dev/tty", "--format", "mkv"}, true);
+  const int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
 
 }  // namespace
 }  // namespace platform
