@@ -156,7 +156,7 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
     text += line + Wrapped(Plain(option.effect), line.size(), kHelpEffectColumn, kHelpWidth) + "\n";
   }
   text += "Keys in the window and the terminal:\n";
-  for (const std::string& key : PlayerKeyHelp()) text += "  " + key + "\n";
+  for (const std::string& key : PlayerKeyHelp(KeyList::kBoth)) text += "  " + key + "\n";
   text += "Chapters: " + std::string(chapters) + "\n";
   return text;
 }
