@@ -30,6 +30,11 @@ struct TextSource {
 // Restoring a machine forgets it (Forget), so that every row is composed
 // afresh from the restored memory.
 struct ScanoutCache {
+  // The text picture at its size from the start: the beam draws it on the
+  // show's stack, which hands out no block of the host's heap that outlives
+  // a frame (host_heap_watch.h). The graphics picture is made at the first
+  // row composed, so that a run that never shows one (headless) spares it.
+  ScanoutCache() { text_picture.Resize(kTextWidth, kTextHeight); }
   void Forget();
 
   // Whether the host wants this frame's picture: the runner asks it as each

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -44,6 +44,11 @@ class Player : public Host {
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+
+  // The trace or the recording that kept seeking off has failed (`line`
+  // says why): the viewer says so at once, and the seeking keys say why
+  // they are still off.
+  void OutputFailed(const std::string& line);
 
  private:
   // Virtual time against the wall clock: 2^speed_exponent_.

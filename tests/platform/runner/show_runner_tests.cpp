@@ -17,7 +17,6 @@ class RecordingHost : public Host {
   bool WantsPictures() const override { return true; }
   bool WantsLastScreen() const override { return wants_last_screen_; }
   void OnFrame(const Screen&, std::int64_t, Nanoseconds) override { ++frames; }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
     last = last_screen.picture;
     return exit_code + 100;
