@@ -39,6 +39,7 @@ expect_picture() {
   mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
   wait_until "$2: the window did not come to frame $1" on_screen "$1"
   shoot
+  shot_of "$1"
   $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
