@@ -55,7 +55,9 @@ expect_picture "$swirl_at" "Page Down again"
 press Right
 expect_picture $((swirl_at + 350)) "Right"
 press Prior
-expect_picture "$picture_at" "Page Up"
+expect_picture "$swirl_at" "Page Up, five seconds into the swirl: its start"
+press Prior
+expect_picture "$picture_at" "Page Up at the swirl's start: the chapter before"
 press Left
 expect_picture $((picture_at - 350)) "Left, from power-on"
 press period
