@@ -276,7 +276,7 @@ TEST_F(SignalEndingTest, ASignalEndsTheWaitForAPipesReader) {
     const pid_t pid = StartWith({"--headless", "--record", "pipe", "--format", "mkv"});
     // The kernel's word for a pipe's opener waiting for the other end.
     const std::string waiting_in = "/proc/" + std::to_string(pid) + "/wchan";
-    while (ReadBytes(waiting_in) != "wait_for_partner") {
+    while (ReadFile(waiting_in) != "wait_for_partner") {
       int status;
       ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the run ended before it waited";
       std::this_thread::sleep_for(1ms);
