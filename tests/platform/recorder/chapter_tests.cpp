@@ -1,7 +1,6 @@
 // Chapters and titles: a recording names the show's chapters over its frames,
 // each from the frame the player's chapter keys reach, and says what it holds.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -23,6 +22,7 @@ extern "C" {
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -82,13 +82,10 @@ Container ReadContainer(const std::string& path) {
 class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "chapters_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    dir_ = scratch_.path() + "/";
     ShowRunner runner(miniintro::RunMiniIntro, TicksFromTimeOfDay(kReproducibleStartTime));
     map_ = MapShow(runner, nullptr);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Container Record(const std::string& name, std::vector<std::string> more) {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name, "--size", "64x48"};
@@ -101,6 +98,7 @@ class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
 
   double Seconds(std::int64_t frame) const { return vga_timing::FrameStart(frame) / 1e9; }
 
+  testing_support::ScratchFolder scratch_{"chapters"};
   std::string dir_;
   ShowMap map_;
 };
