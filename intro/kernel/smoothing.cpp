@@ -65,6 +65,11 @@ void SmoothDisplay(std::int32_t first, std::int32_t last, const SpanPlan& plan) 
       std::int64_t{last} - first + 1, kDisplayByteNs,
       [&](std::int64_t k, std::int64_t n) { DisplayStretch(first + k, first + k + n - 1, plan); },
       [&](std::int64_t k) { DisplayByteCharged(first + k, plan); });
+  // The stretches went straight to memory: the trace is told what they reached.
+  if (last >= first) {
+    platform::MarkDisplayWritten(DisplayOffset(first),
+                                 static_cast<std::uint32_t>(std::int64_t{last} - first + 1));
+  }
 }
 
 // Outside offsets 0..63999 the offscreen buffer has nothing: a neighbour

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,18 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   return std::nullopt;
 }
 
+// Where the show ends for --from, to the hundredth below: the start of the
+// frame the show ends in, which no --from reaches. Rounded, it would say a
+// time refused (1:32.38) was before the end (1:32.4).
+std::string EndForFrom(const ShowMap& map) {
+  const Nanoseconds end = FrameTime(map.frames);
+  const std::int64_t hundredths = end / 10'000'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+  return text;
+}
+
 // The span --from and --to name, in frames; a one-line reason when they name
 // none.
 std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& map, PlayerOptions* player) {
@@ -112,7 +125,7 @@ std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& ma
     if (!from) return neither("--from", options.from);
     // A chapter that begins with the last screen is there to be seen.
     if (*from > map.frames || (*from == map.frames && map.Find(options.from) == nullptr)) {
-      return "--from " + Quoted(options.from) + " is past the end, at " + ClockText(map.length) + chapters;
+      return "--from " + Quoted(options.from) + " is past the end, at " + EndForFrom(map) + chapters;
     }
     player->from = *from;
   }
@@ -137,8 +150,16 @@ bool DumbTerminal() {
 }
 
 // The host a person watches (the window, the terminal) is a viewer too.
-std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, Viewer** viewer,
-                               std::string* error) {
+// The PC's time of day at power-on as --clock takes it.
+std::string ClockOption(std::uint32_t ticks) {
+  const TimeOfDay time = TimeOfDayFromTicks(ticks);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours, time.minutes, time.seconds);
+  return text;
+}
+
+std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name,
+                               std::uint32_t ticks_at_start, Viewer** viewer, std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
     auto host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
@@ -146,8 +167,8 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     *viewer = host.get();
     return host;
   }
-  std::unique_ptr<ViewerHost> host =
-      LoadWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
+  std::unique_ptr<ViewerHost> host = LoadWindowHost(
+      name, {options.fullscreen, options.scale, options.scaling, ClockOption(ticks_at_start)}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
@@ -167,6 +188,30 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   return host;
 }
 
+// Wall time the map is made in between two looks at the end signals.
+constexpr auto kMappingSlice = std::chrono::milliseconds(20);
+
+// The show's map (MapShow), made whole before the show unless a signal comes
+// meanwhile: the map then holds what was found so far, and the run ends at
+// once, as the signal asks.
+ShowMap MapUntilSignalled(ShowRunner& runner, Checkpoints* checkpoints) {
+  CheckpointMaker maker(checkpoints);
+  while (!maker.done() && EndSignals::Caught() == 0) maker.Work(runner, kMappingSlice);
+  return maker.map();
+}
+
+// What a recording of the span `player` plays says of itself: a clip its
+// span in its title, and the chapters it is to hold (the last screen held
+// for `hold` at the end, unless the span is cut short).
+RecordingLabels PlannedLabels(const char* name, const PlayerOptions& player, Nanoseconds hold) {
+  const ShowMap& map = player.map;
+  const std::int64_t end = player.to.value_or(map.frames);
+  const bool clip = player.from > 0 || player.to.has_value();
+  const std::int64_t frames = end - player.from + (player.to ? 0 : FramesHeld(hold));
+  return {RecordingTitle(name, clip, player.from, end), RecordingTag(name),
+          ChaptersOfSpan(map.chapters, player.from, frames)};
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ShowProgram& program) {
@@ -177,7 +222,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    // Under the command it was started as: installed, the programs carry the project's prefix.
+    const std::string command =
+        argc > 0 && argv[0][0] != '\0' ? std::filesystem::path(argv[0]).filename().string() : name;
+    const std::string text =
+        options.help ? UsageText(command, program.chapter_names) : VersionText(command) + "\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }
@@ -209,9 +258,10 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   const EndSignals end_signals;
   const BrokenPipesFailWrites broken_pipes_fail_writes;
 
-  ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
-                                  : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
-                                                : LocalTicksNow());
+  const std::uint32_t ticks_at_start = options.clock ? TicksFromTimeOfDay(*options.clock)
+                                       : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
+                                                     : LocalTicksNow();
+  ShowRunner runner(program.show, ticks_at_start);
   if (options.heap_bytes) runner.SetHeapCapacity(*options.heap_bytes);
   // What the folder lacks is said once the options have all been found sound.
   const std::string folder_note =
@@ -220,13 +270,14 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording's progress on the terminal, which needs the show's length.
+  // a recording, which holds the chapters and shows its progress against
+  // the show's length.
   const bool played = !headless || spanned;
-  const bool shows_progress = !options.record_path.empty() && headless && isatty(STDERR_FILENO);
+  const bool recorded = !options.record_path.empty();
   PlayerOptions player_options;
   Checkpoints checkpoints;
-  if (played || shows_progress) {
-    player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
+  if (played || recorded) {
+    player_options.map = MapUntilSignalled(runner, played ? &checkpoints : nullptr);
   }
   if (played) {
     if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
@@ -243,7 +294,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   std::string error;
   Viewer* viewer = nullptr;
-  std::unique_ptr<Host> host = OpenHost(options, headless, name, &viewer, &error);
+  std::unique_ptr<Host> host = OpenHost(options, headless, name, ticks_at_start, &viewer, &error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kUsageExitCode;
@@ -262,16 +313,29 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   std::unique_ptr<TraceFile> trace;
   std::unique_ptr<PipelinedSink> recording;
   if (!options.trace_path.empty()) trace = TraceFile::Create(options.trace_path, &error);
-  if (error.empty() && !options.record_path.empty()) {
-    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
+  if (error.empty() && recorded) {
+    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size,
+                              PlannedLabels(name, player_options, options.record_hold), &error);
   }
   if (!error.empty()) {
     trace.reset();
     host.reset();  // the terminal is given back before the message
+    // A pipe that waited for its reader until a signal came: the run ends
+    // as the signal asks, with nothing left behind.
+    if (const int signal = EndSignals::Caught()) return EndSignals::ExitCode(signal);
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kOutputFailedExitCode;
   }
 
+  // A trace or a recording that fails while a person watches is said at
+  // once, on the screen, through the player made last.
+  Player* player_told = nullptr;
+  std::function<void(const std::string&)> on_failure;
+  if (viewer != nullptr) {
+    on_failure = [&player_told](const std::string& line) {
+      if (player_told != nullptr) player_told->OutputFailed(line);
+    };
+  }
   if (recording != nullptr) {
     RecordingRequest request{options.record_path,
                              options.record_size,
@@ -279,21 +343,24 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              options.record_hold,
                              headless,
                              name};
+    request.chapters = player_options.map.chapters;
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);
       // Cut before the show's end: the clip's frames and nothing after.
       if (player_options.to) request.frames = *player_options.to - player_options.from;
     }
+    request.on_failure = on_failure;
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) {
     runner.StartTrace(trace->stream(), name);
-    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure);
   }
   EndsOnSignal shown(std::move(host));
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
+  player_told = &player;
   return PlayOn(runner, player, &checkpoints);
 }
 

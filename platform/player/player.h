@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -45,6 +45,11 @@ class Player : public Host {
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
+  // The trace or the recording that kept seeking off has failed (`line`
+  // says why): the viewer says so at once, and the seeking keys say why
+  // they are still off.
+  void OutputFailed(const std::string& line);
+
  private:
   // Virtual time against the wall clock: 2^speed_exponent_.
   double Speed() const;
@@ -62,7 +67,8 @@ class Player : public Host {
   void SeekTo(std::int64_t frame, FrameInput& input);
   // Goes to `frame`, clamped to the span.
   void Jump(std::int64_t frame, FrameInput& input);
-  // The chapter after, before the one playing at `frame`.
+  // The chapter after the one playing at `frame`; before it, or its own
+  // start when `frame` is more than a second into it.
   std::int64_t NextChapterAfter(std::int64_t frame) const;
   std::int64_t PreviousChapterBefore(std::int64_t frame) const;
   // Waits out the frame's wall time, then asks for the frame before.
@@ -82,6 +88,7 @@ class Player : public Host {
   // A message that stays for a moment, or, `sticky`, until the next.
   void Say(std::vector<std::string> lines, bool sticky);
   std::string Where(std::int64_t frame) const;
+  std::string PausedLine(std::int64_t frame) const;
   void HideOverlayWhenDue();
 
   Host& shown_;

@@ -30,9 +30,16 @@ class Viewer {
 
   virtual ~Viewer() = default;
 
+  // The wall clock the player keeps its pace and its messages' times by:
+  // the one WaitForInput's `until` is on.
+  virtual WallClock::time_point Now() const { return WallClock::now(); }
+
   // False when the person has no keys to press (a terminal whose input is
   // not one): the player then only plays.
   virtual bool TakesKeys() const = 0;
+
+  // Which of the player's keys the host has, for the keys' list.
+  virtual KeyList Keys() const { return KeyList::kWindow; }
 
   // The player's keys pressed since the last call. The host gathers them
   // where it takes the person's input: in OnFrameEnd and in WaitForInput.
@@ -61,6 +68,15 @@ class Viewer {
 
   // `lines` over the picture (none: nothing).
   virtual void ShowOverlay(const std::vector<std::string>& lines) = 0;
+
+  // A trace or a recording could not be written (`line` says why): said
+  // over the picture from now to the end, as a host whose person would
+  // otherwise learn it only when the show has ended.
+  virtual void ShowFailure(const std::string& /*line*/) {}
+
+  // The show's loop (--loop, or the person's A-B loop) begins again: the
+  // frames from now on do not follow the ones before.
+  virtual void StartsAgain() {}
 
   // Whether the show is paused, for a host that says so beside the overlay
   // (the window's title).

@@ -7,26 +7,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 class SpanOptionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "span_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
 
   // Runs miniintro headless with `args` in the test's folder; its exit code.
   int Run(const std::string& args) {
@@ -38,6 +32,7 @@ class SpanOptionTest : public ::testing::Test {
   std::string Out() { return ReadFile(dir_ / "out.txt"); }
   std::string Err() { return ReadFile(dir_ / "err.txt"); }
 
+  testing_support::ScratchFolder scratch_{"span"};
   fs::path dir_;
 };
 
@@ -53,8 +48,11 @@ TEST_F(SpanOptionTest, ASpanThatNamesNoPartOfTheShowIsRefusedInOneLine) {
       {"--to 1:5", "miniintro: --to '1:5' is neither a time nor a chapter "},
       {"--from 5 --to 4", "miniintro: --to '4' is not after --from '5' "},
       {"--from pattern --to noise", "miniintro: --to 'noise' is not after --from 'pattern' "},
-      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.9 "},
-      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.9 "},
+      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.86 "},
+      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.86 "},
+      // Before the end rounded to the tenth (0:08.9), after the last frame's
+      // start: the end is said as no later than the time refused.
+      {"--from 8.87", "miniintro: --from '8.87' is past the end, at 0:08.86 "},
       {"--to 0", "miniintro: --to '0' is not after the show's start "},
   };
   for (const auto& c : kCases) {

@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
 #include "platform/runner/checkpoint_maker.h"
@@ -67,12 +67,19 @@ class ScriptedViewer : public ViewerHost {
   // A wait with an end (a message's time, the next frame backwards) lasts
   // until then with nothing done, instead of taking the script's next step.
   bool timed_waits_pass = false;
+  // The viewer's wall clock: it moves only through timed waits and, when
+  // set, by this much for each picture shown (a display that shows each at
+  // its refresh).
+  WallClock::duration picture_wall_time{};
+  WallClock::time_point wall;
+  std::vector<WallClock::time_point> walls;  // after each picture shown
 
   std::vector<Shown> shown;
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   std::vector<std::vector<std::string>> wait_overlays;
   int shown_now = 0;
+  int starts_again = 0;        // loops begun again
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::vector<std::string> said;  // the first line of every overlay shown
@@ -82,6 +89,8 @@ class ScriptedViewer : public ViewerHost {
   bool WantsPictures() const override { return !declined.contains(frames_ended_); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     shown.push_back({frame, Crc(screen.picture)});
+    wall += picture_wall_time;
+    walls.push_back(wall);
   }
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (const auto keys = at_frame_end.find(frames_ended_++); keys != at_frame_end.end())
@@ -101,10 +110,11 @@ class ScriptedViewer : public ViewerHost {
   }
 
   bool TakesKeys() const override { return true; }
+  WallClock::time_point Now() const override { return wall; }
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(keys_, {}); }
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
     if (until && timed_waits_pass) {
-      std::this_thread::sleep_until(*until);
+      wall = std::max(wall, *until);
       return;
     }
     wait_times.push_back(virtual_clock().now);
@@ -124,6 +134,7 @@ class ScriptedViewer : public ViewerHost {
   }
   void ShowPaused(bool paused) override { paused_said.push_back(paused); }
   void ShowNow(const Screen&) override { ++shown_now; }
+  void StartsAgain() override { ++starts_again; }
 
   // Where the shown frames jump: the first frame after each jump.
   std::vector<std::int64_t> Landings() const {
@@ -297,7 +308,8 @@ TEST_F(PlayerTest, SeeksForwardAndBackLandOnTheUninterruptedPictures) {
   viewer.at_frame[600] = {Key(PlayerKey::kBack)};     // to 250, from power-on
   viewer.at_frame[300] = {Key(PlayerKey::kNextChapter)};
   viewer.at_frame[picture + 10] = {Key(PlayerKey::kNextChapter), Key(PlayerKey::kForward)};
-  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter)};
+  // Twice: to the swirl's start, then to the chapter before.
+  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter), Key(PlayerKey::kPreviousChapter)};
   viewer.at_frame[picture + 20] = {Key(PlayerKey::kRestart)};
   viewer.at_frame[210] = {Key(PlayerKey::kBack), Key(PlayerKey::kForward)};  // to 0, then to 350
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};                        // closes the last screen
@@ -416,6 +428,31 @@ TEST_F(PlayerTest, BackwardsPlayStopsAtTheStartAndPlaysOn) {
   ExpectPicturesOf(viewer, reference);
 }
 
+// Backwards play keeps the show's pace, 70 frames a second, on a display
+// that takes a 60th of a second for each picture (forward play shows some
+// frames not at all there, and so does backwards play); at double speed,
+// twice that.
+TEST_F(PlayerTest, BackwardsPlayKeepsTheShowsPaceOnASlowerDisplay) {
+  constexpr std::int64_t kStart = 2000;
+  constexpr std::size_t kBackwardsPictures = 420;  // seven seconds' worth
+  for (const int faster : {0, 1}) {
+    ScriptedViewer viewer;
+    viewer.timed_waits_pass = true;
+    viewer.picture_wall_time = std::chrono::nanoseconds(1'000'000'000 / 60);
+    viewer.at_frame[10] = std::vector<Action>(faster, Key(PlayerKey::kFaster));
+    viewer.at_frame[kStart] = {Key(PlayerKey::kReverse)};
+    viewer.at_shown_count[kStart + 1 + kBackwardsPictures] = {Key(PlayerKey::kQuit)};
+    EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+    ASSERT_EQ(viewer.shown.size(), kStart + 1 + kBackwardsPictures);
+    ASSERT_EQ(viewer.shown[kStart].frame, kStart);
+    const double seconds = std::chrono::duration<double>(viewer.walls.back() - viewer.walls[kStart]).count();
+    const double frames_back = static_cast<double>(kStart - viewer.shown.back().frame);
+    EXPECT_NEAR(frames_back / seconds / (1 << faster), vga_timing::kFramesPerSecond,
+                0.02 * vga_timing::kFramesPerSecond)
+        << "at speed " << (1 << faster);
+  }
+}
+
 // 'q' closes at once, going backwards as anywhere, even with --loop.
 TEST_F(PlayerTest, QuitWhileGoingBackwardsCloses) {
   ScriptedViewer viewer;
@@ -441,6 +478,7 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
   EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
   EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, 100, 100, 100}));
+  EXPECT_EQ(viewer.starts_again, 3);  // the viewer heard of each seam
   EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
   ExpectPicturesOf(viewer, reference);
   const std::string marks = "loop " + ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(150));
@@ -448,6 +486,27 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
     return line.find(marks) != std::string::npos;
   })) << marks;
   EXPECT_EQ(viewer.said.back(), "loop cleared");
+}
+
+// Paused in a loop, '.' holds the loop's last frame before its first comes;
+// a seek past the loop's end plays on from there, the loop waiting for the
+// show to come back into it; B's message names the loop once.
+TEST_F(PlayerTest, ALoopsLastFrameIsHeldAndASeekPastItPlaysOn) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStepBack)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  const std::int64_t forward = 100 + FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames,
+            (std::vector<std::int64_t>{100, 100, 101, 102, 103, 103, 102, 103, 100, forward, forward + 1}));
+  ExpectPicturesOf(viewer, reference);
+  const std::string marks = ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(103));
+  const std::string b = "loop to B " + ClockText(FrameTime(103)) + ": " + marks + " again and again";
+  EXPECT_TRUE(std::ranges::find(viewer.said, b) != viewer.said.end()) << b;
 }
 
 // --loop: the span, or the whole show, again each time it ends, until 'q'.
@@ -465,6 +524,7 @@ TEST_F(PlayerTest, LoopPlaysTheSpanAgainWithoutEndUntilClosed) {
     PlayerOptions options{{}, c.from, c.to, {}, true};
     EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
     EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{c.from, c.from, c.from})) << c.from;
+    EXPECT_EQ(viewer.starts_again, 2) << c.from;
     EXPECT_EQ(viewer.shown.back().frame, c.from + 9);
     EXPECT_EQ(viewer.shown_now, 0);  // 'q' closes at once
     EXPECT_TRUE(viewer.wait_frames.empty());
@@ -491,7 +551,7 @@ TEST_F(PlayerTest, ThePausedLineComesBackAfterAMessage) {
     EXPECT_TRUE(viewer.wait_overlays[wait][0].starts_with(paused)) << wait << viewer.wait_overlays[wait][0];
   }
   EXPECT_EQ(viewer.wait_overlays[2], [] {
-    std::vector<std::string> help = PlayerKeyHelp();
+    std::vector<std::string> help = PlayerKeyHelp(KeyList::kWindow);
     help.push_back(std::string("chapters: ") + miniintro::kChapterNames);
     return help;
   }());
@@ -545,6 +605,25 @@ TEST_F(PlayerTest, AChapterBegunAtTheEndIsTheLastScreenAndPageUpLeavesIt) {
   EXPECT_EQ(from_farewell.shown_now, 1);
 }
 
+// Page Up more than a second into a chapter goes to its start; at its start,
+// or within the second after, to the chapter before.
+TEST_F(PlayerTest, PageUpGoesToTheChaptersStartFirst) {
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t picture = map.Find("picture")->frame;
+  ScriptedViewer viewer;
+  viewer.at_frame[picture + 200] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+  const std::int64_t five = FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{picture + 200, picture, 0, five, 0, 1, 0}));
+}
+
 TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
   const std::int64_t from = FrameAt(20'000'000'000);  // --from 20
   ScriptedViewer viewer;
@@ -553,6 +632,9 @@ TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
   EXPECT_EQ(Play(intro::RunIntro, viewer, PlayerOptions{{}, from, {}, {}}), 0);
   ASSERT_EQ(viewer.wait_overlays.size(), 1u);
   EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  0:20.0 / 1:32.4  swirl"))
+      << viewer.wait_overlays[0][0];
+  // And it names the frame.
+  EXPECT_TRUE(viewer.wait_overlays[0][0].ends_with("  frame " + std::to_string(from)))
       << viewer.wait_overlays[0][0];
 }
 

@@ -2,7 +2,7 @@
 # Plays a program in a terminal (a tmux pane), reads what the pane shows, and
 # checks that the terminal is given back as it was.
 #
-#   terminal_play_test.sh SCENARIO BUILD_DIR
+#   terminal_play_test.sh SCENARIO BUILD_DIR TERMINAL_FRAME_CELLS
 #
 # SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
@@ -16,10 +16,12 @@
 # colours-16 (--terminal-colours 16 on a 24-bit terminal: the system colours
 # alone), flash-notice (the warning stands above the bottom line over the
 # title cards and goes as the noise burst begins), no-flash-notice (no
-# warning with --no-flash-notice).
+# warning with --no-flash-notice), seeks (in an 80x24 pane, intro paused
+# and seeked: each landing shows the headless run's frame, cell by cell).
 set -u
 scenario=$1
 build=$2
+frame_cells=$3
 
 work=$(mktemp -d)
 socket="vga-terminal-$scenario-$$"
@@ -39,9 +41,11 @@ columns=120
 rows=40
 text_left=20
 text_top=7
+[ "$scenario" = seeks ] && columns=80 rows=24
 
 case $scenario in
   intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
+  seeks) program=intro options="--terminal --clock 12:00:00" ;;
   ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
   broken-pipe) program=miniintro options="--terminal --record $work/pipe.gif" ;;
   colours-16) program=miniintro options="--terminal --terminal-colours 16" ;;
@@ -194,9 +198,12 @@ case $scenario in
     if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
     ;;
   broken-pipe)
-    # The show plays on to its last screen; the failed recording is said
-    # once the terminal is the shell's again, on its screen.
+    # The failed recording is said at once on the bottom lines; the show
+    # plays on to its last screen, and it is said again once the terminal
+    # is the shell's again, on its screen.
     wait_for half_blocks 20 || fail "no picture of half blocks"
+    wait_for 'tmux_ capture-pane -p | grep -q "cannot write .*Broken pipe"' 20 ||
+      fail "the failed recording was not said while the show played"
     wait_for '[ "$(pane_row $(($rows - 1)) | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 30 ||
       fail "no last screen"
     tmux_ send-keys Space
@@ -222,6 +229,11 @@ case $scenario in
     wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Home did not go to the start"
     tmux_ send-keys '?'
     wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp   next, previous chapter"' 3 || fail "? did not show the keys"
+    # The terminal's keys as they are there: 'r' on and off, Ctrl+Z; none
+    # of the window's own.
+    tmux_ capture-pane -p | grep -q "r l         reverse (on, off), A-B loop" || fail "the keys do not say that 'r' toggles"
+    tmux_ capture-pane -p | grep -q "Ctrl+Z      stop; fg plays on" || fail "the keys do not list Ctrl+Z"
+    tmux_ capture-pane -p | grep -q "F11\|F12\|Ctrl+R" && fail "the keys list the window's own"
     tmux_ send-keys Space
     wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
     wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
@@ -281,6 +293,34 @@ case $scenario in
     wait_for 'pane_row 39 | grep -q "backwards  "' 3 || fail "'r' did not play backwards: $(pane_row 39)"
     tmux_ send-keys r
     wait_for 'pane_row 39 | grep -q "playing  "' 3 || fail "'r' again did not play forward: $(pane_row 39)"
+    tmux_ send-keys q
+    check_given_back
+    expect_status 0
+    ;;
+  seeks)
+    # Paused, then seeked: each landing's picture is drawn whole under the
+    # paused line, which names its frame.
+    bottom() { pane_row $(($rows - 1)); }
+    paused_frame() { bottom | sed -n 's/.*paused  .*  frame \([0-9]*\).*/\1/p'; }
+    # shows_frame: the pane above the paused line is the headless run's frame.
+    shows_frame() {
+      tmux_ capture-pane -p -e -N >"$work/pane.txt"
+      python3 "$(dirname "$0")/pane_cells.py" "$work/expected.txt" "$work/pane.txt" $(($rows - 1)) >"$work/cells.txt"
+    }
+    wait_for '[ "$(tmux_ capture-pane -p | grep -c .)" -gt 0 ]' 20 || fail "intro drew nothing"
+    tmux_ send-keys Space
+    wait_for '[ -n "$(paused_frame)" ]' 10 || fail "no paused line naming a frame: $(bottom)"
+    for key in NPage Right Right Left NPage PPage Down Up; do
+      before=$(paused_frame)
+      tmux_ send-keys $key
+      wait_for '[ -n "$(paused_frame)" ] && [ "$(paused_frame)" != "$before" ]' 10 ||
+        fail "$key did not seek from frame $before: $(bottom)"
+      frame=$(paused_frame)
+      (cd "$build" && "$frame_cells" intro "$frame" $columns $rows) >"$work/expected.txt" ||
+        fail "no headless frame $frame"
+      wait_for shows_frame 10 || fail "after $key the pane is not frame $frame: $(cat "$work/cells.txt")"
+      echo "$key: frame $frame, cell for cell"
+    done
     tmux_ send-keys q
     check_given_back
     expect_status 0
