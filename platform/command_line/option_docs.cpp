@@ -176,7 +176,7 @@ std::string ManualPage(const ManualPageFacts& facts) {
   const std::vector<std::string> chapters = List(facts.chapters);
   std::string page = ".TH " + RoffName(Upper(command)) + " 6 " + std::string(facts.date) + " \"" +
                      kProjectName + " " + kProjectVersion + "\" \"Games\"\n.SH NAME\n" + RoffName(command) +
-                     " \\- " + Roff(facts.summary) + "\n.SH SYNOPSIS\n.B " + Roff(command) +
+                     " \\- " + Roff(facts.summary) + "\n.SH SYNOPSIS\n.B " + RoffName(command) +
                      "\n[\\fIoptions\\fR]\n.SH DESCRIPTION\n" + name +
                      (command == program ? " is" : " plays " + Roff(program) + ",") +
                      " a real-time graphics demo for a DOS PC with a VGA card, on an emulated PC.\n"

@@ -188,6 +188,30 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   return host;
 }
 
+// Wall time the map is made in between two looks at the end signals.
+constexpr auto kMappingSlice = std::chrono::milliseconds(20);
+
+// The show's map (MapShow), made whole before the show unless a signal comes
+// meanwhile: the map then holds what was found so far, and the run ends at
+// once, as the signal asks.
+ShowMap MapUntilSignalled(ShowRunner& runner, Checkpoints* checkpoints) {
+  CheckpointMaker maker(checkpoints);
+  while (!maker.done() && EndSignals::Caught() == 0) maker.Work(runner, kMappingSlice);
+  return maker.map();
+}
+
+// What a recording of the span `player` plays says of itself: a clip its
+// span in its title, and the chapters it is to hold (the last screen held
+// for `hold` at the end, unless the span is cut short).
+RecordingLabels PlannedLabels(const char* name, const PlayerOptions& player, Nanoseconds hold) {
+  const ShowMap& map = player.map;
+  const std::int64_t end = player.to.value_or(map.frames);
+  const bool clip = player.from > 0 || player.to.has_value();
+  const std::int64_t frames = end - player.from + (player.to ? 0 : FramesHeld(hold));
+  return {RecordingTitle(name, clip, player.from, end), RecordingTag(name),
+          ChaptersOfSpan(map.chapters, player.from, frames)};
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ShowProgram& program) {
@@ -246,13 +270,14 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording's progress on the terminal, which needs the show's length.
+  // a recording, which holds the chapters and shows its progress against
+  // the show's length.
   const bool played = !headless || spanned;
-  const bool shows_progress = !options.record_path.empty() && headless && isatty(STDERR_FILENO);
+  const bool recorded = !options.record_path.empty();
   PlayerOptions player_options;
   Checkpoints checkpoints;
-  if (played || shows_progress) {
-    player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
+  if (played || recorded) {
+    player_options.map = MapUntilSignalled(runner, played ? &checkpoints : nullptr);
   }
   if (played) {
     if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
@@ -288,12 +313,16 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   std::unique_ptr<TraceFile> trace;
   std::unique_ptr<PipelinedSink> recording;
   if (!options.trace_path.empty()) trace = TraceFile::Create(options.trace_path, &error);
-  if (error.empty() && !options.record_path.empty()) {
-    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
+  if (error.empty() && recorded) {
+    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size,
+                              PlannedLabels(name, player_options, options.record_hold), &error);
   }
   if (!error.empty()) {
     trace.reset();
     host.reset();  // the terminal is given back before the message
+    // A pipe that waited for its reader until a signal came: the run ends
+    // as the signal asks, with nothing left behind.
+    if (const int signal = EndSignals::Caught()) return EndSignals::ExitCode(signal);
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kOutputFailedExitCode;
   }
@@ -314,6 +343,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              options.record_hold,
                              headless,
                              name};
+    request.chapters = player_options.map.chapters;
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);

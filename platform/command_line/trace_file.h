@@ -64,6 +64,7 @@ class CompletesTrace : public Host {
   // The show has ended: the trace is put in place before a player holds the
   // last screen up.
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  bool WantsLastScreen() const override { return host_->WantsLastScreen(); }
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:

@@ -29,7 +29,8 @@ std::optional<VideoFormat> FormatOf(const std::string& path) {
   };
   for (const Extension& extension :
        {Extension{".mp4", VideoFormat::kMp4}, Extension{".mkv", VideoFormat::kMkv},
-        Extension{".gif", VideoFormat::kGif}}) {
+        Extension{".gif", VideoFormat::kGif}, Extension{".webm", VideoFormat::kWebm},
+        Extension{".webp", VideoFormat::kWebp}}) {
     if (EndsWith(path, extension.text)) return extension.format;
   }
   return std::nullopt;
@@ -47,8 +48,8 @@ std::optional<VideoFormat> ResolveFormat(const std::string& path, std::optional<
   }
   if (!named && !asked) {
     *error = "cannot record to " + Quoted(path) +
-             ": unknown format (use .mp4, .mkv, .gif or a folder ending in /; for a device or a pipe, "
-             "--format mp4|mkv|gif)";
+             ": unknown format (use .mp4, .mkv, .webm, .gif, .webp or a folder ending in /; for a device or "
+             "a pipe, --format mp4|mkv|webm|gif|webp)";
   }
   return asked ? asked : named;
 }
@@ -88,12 +89,25 @@ std::optional<std::string> CheckRecordingSize(const std::string& path, std::opti
     case VideoFormat::kGif:
       if (dots <= std::int64_t{7680} * 4320) return std::nullopt;
       return refused + ": GIF frames past 7680x4320 dots take more than 2 GB of memory";
+    case VideoFormat::kWebm:
+      if (dots <= std::int64_t{5120} * 3840) return std::nullopt;
+      return refused + ": VP9 frames past 5120x3840 dots take more than 2 GB of memory";
+    case VideoFormat::kWebp:
+      if (dots <= std::int64_t{3840} * 2880) return std::nullopt;
+      return refused + ": animated WebP frames past 3840x2880 dots take more than 2 GB of memory";
   }
   return std::nullopt;
 }
 
+std::int64_t FramesHeld(Nanoseconds hold) {
+  std::int64_t held = 1;
+  while (vga_timing::FrameStart(held) < hold) ++held;
+  return held;
+}
+
 std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
-                                             FrameSize size, std::string* error) {
+                                             FrameSize size, const RecordingLabels& labels,
+                                             std::string* error) {
   std::unique_ptr<FrameSink> sink;
   if (EndsWith(path, "/")) {
     if (format) {
@@ -102,7 +116,7 @@ std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optio
       sink = OpenPngFolderSink(path, error);
     }
   } else if (const auto resolved = ResolveFormat(path, format, error)) {
-    sink = OpenVideoFileSink(path, *resolved, size, error);
+    sink = OpenVideoFileSink(path, *resolved, size, labels, error);
   }
   return sink ? Pipelined(std::move(sink)) : nullptr;
 }
@@ -116,6 +130,7 @@ struct Recorder::State {
         target(FitFourByThree(request.size.width, request.size.height)),
         hold(request.hold),
         frame_limit(request.frames),
+        chapters(request.chapters),
         on_failure(request.on_failure),
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
@@ -148,6 +163,7 @@ struct Recorder::State {
   Picture frame;
   std::optional<Picture> source;  // the screen's picture recorded last
   std::int64_t frame_limit;
+  std::vector<Chapter> chapters;            // the show's
   std::optional<std::int64_t> first_frame;  // the show's frame recorded first
   Nanoseconds first_at = 0;
   std::int64_t next_index = 0;
@@ -204,12 +220,15 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
     // part of the span, nor is a hold on it.
     const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
     // The last screen fills the frames that begin within the hold after the end.
-    for (std::int64_t held = 0;
-         !clip_complete && s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold); ++held) {
-      s.Record(last_screen.picture, s.next_index + held);
-      s.progress.Update(at - s.first_at + vga_timing::FrameStart(held));
+    const std::int64_t held = clip_complete ? 0 : FramesHeld(s.hold);
+    for (std::int64_t i = 0; i < held && s.error.empty(); ++i) {
+      s.Record(last_screen.picture, s.next_index + i);
+      s.progress.Update(at - s.first_at + vga_timing::FrameStart(i));
     }
-    if (s.error.empty()) s.sink->Close(&s.error);
+    if (s.error.empty()) {
+      s.sink->EndChapters(ChaptersOfSpan(s.chapters, s.first_frame.value_or(0), s.next_index + held));
+      s.sink->Close(&s.error);
+    }
   }
   s.progress.Update(at - s.first_at + s.hold);
   s.progress.Finish();

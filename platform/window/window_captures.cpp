@@ -22,7 +22,7 @@ void WindowHost::ToggleRecording() {
     return;
   }
   std::string error;
-  recording_ = WindowRecording::Start(title_, &error);
+  recording_ = WindowRecording::Start(title_, map_.chapters, &error);
   if (recording_ == nullptr) {
     output_failed_ = true;
     Tell("not recording: " + error, stderr);
