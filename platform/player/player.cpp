@@ -162,10 +162,7 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
         case PlayerKey::kLoop:
         case PlayerKey::kNextChapter: Say({"the end"}, false); break;
         case PlayerKey::kShowPosition: Say({"the end  " + ClockText(options_.map.length)}, false); break;
-        case PlayerKey::kKeepPosition:
-          keep_position_ = !keep_position_;
-          Say({keep_position_ ? "position kept on screen (O hides it)" : "position hidden"}, false);
-          break;
+        case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
         case PlayerKey::kReverseEnd: break;
         default: {
           const auto target = BackIntoTheShow(key);
@@ -285,10 +282,7 @@ void Player::HandleKeys(FrameInput& input) {
       case PlayerKey::kReverseEnd: SetReversing(false); break;
       case PlayerKey::kLoop: SetLoopMark(); break;
       case PlayerKey::kShowPosition: Say({PositionLine(paused_ ? HeldFrame() : at)}, false); break;
-      case PlayerKey::kKeepPosition:
-        keep_position_ = !keep_position_;
-        Say({keep_position_ ? "position kept on screen (O hides it)" : "position hidden"}, false);
-        break;
+      case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
       case PlayerKey::kQuit: input.RequestEnd(kQuitExitCode); return;
       case PlayerKey::kHelp: ToggleHelp(); break;
       case PlayerKey::kOther: break;
@@ -475,6 +469,11 @@ std::string Player::PausedLine(std::int64_t frame) const { return "paused  " + P
 
 std::string Player::PositionLine(std::int64_t frame) const {
   return Where(frame) + "  frame " + std::to_string(frame);
+}
+
+void Player::ToggleKeptPosition() {
+  keep_position_ = !keep_position_;
+  Say({keep_position_ ? "position kept on screen (O hides it)" : "position hidden"}, false);
 }
 
 void Player::KeepPositionShown() {

@@ -91,8 +91,9 @@ class Player : public Host {
   std::string PausedLine(std::int64_t frame) const;
   // The time, the length, the chapter and the frame of `frame`.
   std::string PositionLine(std::int64_t frame) const;
-  // While playing with the position kept on screen, the line follows the
-  // frames.
+  // 'O'; while playing with the position kept on screen, the line follows
+  // the frames.
+  void ToggleKeptPosition();
   void KeepPositionShown();
   void HideOverlayWhenDue();
 
