@@ -37,7 +37,7 @@ struct RecordingRequest {
   // recording's work stops and its file is removed there and then.
   std::function<void(const std::string&)> on_failure = nullptr;
   // The show's chapters, for those the recording's frames hold.
-  std::vector<Chapter> chapters;
+  std::vector<Chapter> chapters = {};
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
