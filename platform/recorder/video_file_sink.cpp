@@ -256,9 +256,10 @@ bool AddChapters(AVFormatContext* output, const std::vector<RecordedChapter>& ma
 }
 
 // The file's title and what made it, in the container's fields for them.
+// What made it goes in the comment: bit-exact files keep the muxer's own
+// name, without its version, in their encoder field.
 bool AddLabels(AVFormatContext* output, const RecordingLabels& labels) {
   return av_dict_set(&output->metadata, "title", labels.title.c_str(), 0) >= 0 &&
-         av_dict_set(&output->metadata, "encoder", labels.tag.c_str(), 0) >= 0 &&
          av_dict_set(&output->metadata, "comment", labels.tag.c_str(), 0) >= 0;
 }
 
