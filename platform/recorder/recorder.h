@@ -33,11 +33,11 @@ struct RecordingRequest {
   // A clip cut before the show's end holds just this many frames, without
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
+  // The show's chapters, for those the recording's frames hold.
+  std::vector<Chapter> chapters = {};
   // Told why at the first write that fails, when a person watches: the
   // recording's work stops and its file is removed there and then.
   std::function<void(const std::string&)> on_failure = nullptr;
-  // The show's chapters, for those the recording's frames hold.
-  std::vector<Chapter> chapters = {};
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
