@@ -220,12 +220,13 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording's progress on the terminal, which needs the show's length.
+  // a recording's progress on the terminal, which needs the show's length;
+  // the x-ray view, which names each frame's chapter.
   const bool played = !headless || spanned;
   const bool shows_progress = !options.record_path.empty() && headless && isatty(STDERR_FILENO);
   PlayerOptions player_options;
   Checkpoints checkpoints;
-  if (played || shows_progress) {
+  if (played || shows_progress || options.record_xray) {
     player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
   }
   if (played) {
@@ -278,7 +279,10 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              player_options.map.length,
                              options.record_hold,
                              headless,
-                             name};
+                             name,
+                             0,
+                             options.record_xray,
+                             player_options.map};
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);

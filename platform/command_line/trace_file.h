@@ -47,6 +47,7 @@ class CompletesTrace : public Host {
       : trace_(std::move(trace)), host_(std::move(host)), program_name_(std::move(program_name)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
+  bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     host_->OnFrame(screen, frame, at);
   }

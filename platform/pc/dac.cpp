@@ -1,5 +1,6 @@
 #include "platform/pc/dac.h"
 
+#include "platform/pc/frame_events.h"
 #include "platform/pc/running_pc.h"
 
 namespace platform {
@@ -14,10 +15,13 @@ void DacWriteData(std::uint8_t value) {
   switch (dac().component++) {
     case 0: dac().held_red = six_bits; break;
     case 1: dac().held_green = six_bits; break;
-    default:
-      dac().entries[dac().write_index++] = {dac().held_red, dac().held_green, six_bits};
+    default: {
+      const DacColour colour{dac().held_red, dac().held_green, six_bits};
+      NoteDacEntryWritten(dac().write_index, colour, virtual_clock().now);
+      dac().entries[dac().write_index++] = colour;
       dac().component = 0;
       break;
+    }
   }
 }
 

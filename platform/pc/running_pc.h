@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/pc/frame_events.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scanout_cache.h"
 #include "platform/pc/trace_output.h"
@@ -35,6 +36,9 @@ struct MachineSide {
   // shown says it.
   bool reports_errors = true;
   ShowFiber* fiber = nullptr;  // null: the machine runs on its caller's stack
+  // The frame's events, for a host that wants them this frame.
+  bool gathers_frame_events = false;
+  FrameEvents frame_events;
 };
 
 struct Pc {

@@ -13,6 +13,8 @@
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/xray/xray_drawing.h"
+#include "platform/xray/xray_frame.h"
 
 namespace platform {
 namespace {
@@ -113,12 +115,16 @@ struct Recorder::State {
       : sink(std::move(sink_in)),
         shown_on(std::move(shown_on_in)),
         program_name(request.program_name),
-        target(FitFourByThree(request.size.width, request.size.height)),
+        target(request.xray ? Rect{0, 0, request.size.width, request.size.height}
+                            : FitFourByThree(request.size.width, request.size.height)),
+        xray(request.xray),
+        map(request.map),
         hold(request.hold),
         frame_limit(request.frames),
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
+    frame_size = request.size;
   }
 
   // Hands the sink the frame of the screen's picture as frame `index`.
@@ -139,10 +145,24 @@ struct Recorder::State {
     sink->Take(frame, index, &error);
   }
 
+  // What is recorded of `screen`, frame `frame` of the show: the screen's
+  // picture, or the x-ray view of the frame at the recording's size.
+  const Picture& Recorded(const Screen& screen, std::int64_t frame, Nanoseconds at) {
+    if (!xray) return screen.picture;
+    const Chapter* chapter = map.ChapterAt(frame);
+    xray_view.Resize(frame_size.width, frame_size.height);
+    DrawXray(TakeXray(screen, frame, at, chapter != nullptr ? chapter->name : ""), screen.picture, xray_view);
+    return xray_view;
+  }
+
   std::unique_ptr<PipelinedSink> sink;
   std::unique_ptr<Host> shown_on;
   std::string program_name;
   Rect target;
+  bool xray;
+  ShowMap map;
+  FrameSize frame_size;
+  Picture xray_view;
   Nanoseconds hold;
   Picture frame;
   std::optional<Picture> source;  // the screen's picture recorded last
@@ -167,11 +187,13 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
     s.first_at = at;
   }
   const std::int64_t index = frame - *s.first_frame;
-  if (s.error.empty()) s.Record(screen.picture, index);
+  if (s.error.empty()) s.Record(s.Recorded(screen, frame, at), index);
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
 }
+
+bool Recorder::WantsFrameEvents() const { return state_->xray || state_->shown_on->WantsFrameEvents(); }
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
 
@@ -186,9 +208,12 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
     // part of the span, nor is a hold on it.
     const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
     // The last screen fills the frames that begin within the hold after the end.
+    const Picture& last = clip_complete
+                              ? last_screen.picture
+                              : s.Recorded(last_screen, s.first_frame.value_or(0) + s.next_index, at);
     for (std::int64_t held = 0;
          !clip_complete && s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold); ++held) {
-      s.Record(last_screen.picture, s.next_index + held);
+      s.Record(last, s.next_index + held);
       s.progress.Update(at - s.first_at + vga_timing::FrameStart(held));
     }
     if (s.error.empty()) s.sink->Close(&s.error);

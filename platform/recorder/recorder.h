@@ -13,6 +13,7 @@
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -29,6 +30,10 @@ struct RecordingRequest {
   // A clip cut before the show's end holds just this many frames, without
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
+  // Each frame is the x-ray view (platform/xray) at the whole frame size,
+  // its chapters named from the show's map, rather than the screen alone.
+  bool xray = false;
+  ShowMap map;
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
@@ -58,6 +63,7 @@ class Recorder : public Host {
   ~Recorder() override;
 
   bool WantsPictures() const override { return true; }
+  bool WantsFrameEvents() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
