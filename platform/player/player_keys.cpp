@@ -18,6 +18,7 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "F1 ? q      these keys; close",
       "F11 f       full screen (Alt+Enter)",
       "F12 s Ctrl+R  screenshots; record",
+      "i I         x-ray view: a moment; kept",
   };
   // clang-format on
   return lines;
