@@ -187,9 +187,9 @@ constexpr OptionRow kOptions[] = {
      [](std::string_view seconds, Options* o) { return ParseSeconds(seconds, &o->record_hold); },
      "a number of seconds from 0 to 3600"},
     {"--xray", "", OptionValue::kNone,
-     "the recording shows the x-ray view at its whole size: the picture with each scanline's palette writes "
-     "beside it, the palette with the frame's written entries marked, display memory, the offscreen buffer, "
-     "the heap, the keyboard and the ports written",
+     "record the x-ray view over the whole `--size`: the picture with each scanline's palette writes beside "
+     "it, the palette (the frame's written entries marked), display memory, the offscreen buffer, the heap, "
+     "the keyboard and the ports written",
      [](std::string_view, Options* o) { return o->record_xray = true; }, ""},
     {"--no-flash-notice", "", OptionValue::kNone,
      "no warning in the window or the terminal before a show's flashing (miniintro's noise burst)",

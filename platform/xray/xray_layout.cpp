@@ -19,7 +19,9 @@ constexpr int kFactColumns = 34;
 // else in a column.
 void LayOutPanels(Rect area, int scale, int gap, XrayLayout& layout) {
   const int label = kGlyphHeight * scale;
-  const int facts_height = kXrayFactLines * kGlyphHeight * scale;
+  // The facts take a third of the height at most, three lines at least.
+  const int fact_lines = std::clamp(area.height / (3 * kGlyphHeight * scale), 3, kXrayFactLines);
+  const int facts_height = fact_lines * kGlyphHeight * scale;
   const int facts_width = kFactColumns * kGlyphWidth * scale;
   if (area.width > area.height) {
     // A row: palette (u x u), memories (4u/3 x u) each, facts to the right

@@ -124,6 +124,9 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
       {{"--hold", "nan", "--record", "x.mkv"},
        "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
       {{"--format", "gif"}, "probe: --format applies to a recording: it needs --record FILE (see --help)"},
+      {{"--xray"}, "probe: --xray applies to a recording: it needs --record FILE (see --help)"},
+      {{"--trace", "t.txt", "--xray"},
+       "probe: --xray applies to a recording: it needs --record FILE (see --help)"},
       {{"--record", "x.webm", "--format", "webm"}, "probe: --format needs mp4, mkv or gif (see --help)"},
       {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv or gif (see --help)"},
       // A device or a pipe has no extension to tell the format.
