@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
+#include "intro/scenes/starfield_scene.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/running_pc.h"
 
@@ -84,6 +86,55 @@ void BM_ChainFloorInRegister(benchmark::State& state) {
   PerByte(state, kFloorBytes - 1);
 }
 BENCHMARK(BM_ChainFloorInRegister);
+
+// One frame of the starfield's projection: the 500 stars projected and
+// stepped nearer, from depths spread over the whole cycle.
+void BM_ProjectStars(benchmark::State& state) {
+  Star stars[kStarCount];
+  for (int i = 0; i < kStarCount; ++i) {
+    stars[i] = {static_cast<std::int16_t>(i < kStarCount / 2 ? -220 : 220),
+                static_cast<std::int16_t>(i % 200 - 100), static_cast<std::int16_t>(i * 7 % 200), 0, 0};
+  }
+  for (auto _ : state) {
+    for (Star& star : stars) ProjectStar(star);
+    for (Star& star : stars) star.depth = static_cast<std::int16_t>(star.depth - 5);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_ProjectStars);
+
+// One frame of the starfield's squares: 500 sprites straight into display
+// memory, between the clock's deadlines as most of them are.
+void BM_DrawStarSprites(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    for (int i = 0; i < kStarCount; ++i) {
+      DrawSprite(static_cast<std::int16_t>(i * 7 % 320), static_cast<std::int16_t>(27 + i % 146), StarSprite);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_DrawStarSprites);
+
+// The same squares as ten plain copies each, the floor for the above.
+void BM_DrawStarSpritesFloor(benchmark::State& state) {
+  PrepareMachine();
+  for (auto _ : state) {
+    std::uint8_t* memory = platform::display_memory().data();
+    for (int i = 0; i < kStarCount; ++i) {
+      const int x = i * 7 % 320, y = 27 + i % 146;
+      for (int r = 0; r < kSpriteSide; ++r) {
+        std::memcpy(memory + static_cast<std::uint16_t>(320 * (y + r) + x), &StarSprite[kSpriteSide * r],
+                    kSpriteSide);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStarCount);
+}
+BENCHMARK(BM_DrawStarSpritesFloor);
 
 void BM_FillTriangle(benchmark::State& state) {
   PrepareMachine();

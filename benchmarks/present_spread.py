@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """How evenly a window presented: reads the log VGA_PRESENT_LOG=FILE makes (one
-presentation a line, in microseconds) and prints the intervals between
+presentation a line, its time in microseconds first) and prints the intervals between
 presentations in whole refreshes of a 60 Hz display, how far each interval is
 off the refresh grid, and the spread of the one-refresh intervals.
 
@@ -15,8 +15,8 @@ REFRESH_US = 1e6 / 60
 times = []
 for line in open(sys.argv[1]):
     try:
-        times.append(int(line))
-    except ValueError:  # a line cut short when the program was stopped
+        times.append(int(line.split()[0]))
+    except (ValueError, IndexError):  # a line cut short when the program was stopped
         pass
 intervals = [b - a for a, b in zip(times, times[1:])]
 refreshes = collections.Counter(round(d / REFRESH_US) for d in intervals)

@@ -11,10 +11,30 @@
 
 #include "miniintro/miniintro.h"
 #include "platform/command_line/program.h"
-#include "platform/pc/clock.h"
-#include "platform/pc/vga_timing.h"
 
 namespace {
+
+// Records the whole of miniintro into `path` as `miniintro --record PATH
+// --hold 0` does; false when the recording failed.
+bool Record(std::string path) {
+  std::vector<char*> argv = {const_cast<char*>("miniintro"), const_cast<char*>("--record"), path.data(),
+                             const_cast<char*>("--hold"), const_cast<char*>("0")};
+  return platform::RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram) == 0;
+}
+
+// The frames a recording holds, every format alike: those of a folder of
+// PNG frames, one file each, recorded once.
+double FramesOfARecording(const std::string& folder) {
+  static const double frames = [&] {
+    const std::string frames_folder = folder + "/counted/";
+    if (!Record(frames_folder)) return 0.0;
+    double count = 0;
+    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(frames_folder)) ++count;
+    std::filesystem::remove_all(frames_folder);
+    return count;
+  }();
+  return frames;
+}
 
 void BM_RecordMiniintro(benchmark::State& state, const char* name) {
   std::string folder = (std::filesystem::temp_directory_path() / "recording_benchmark_XXXXXX").string();
@@ -22,17 +42,20 @@ void BM_RecordMiniintro(benchmark::State& state, const char* name) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  std::string path = folder + "/" + name;
+  const double frames_each = FramesOfARecording(folder);
+  if (frames_each == 0) {
+    state.SkipWithError("the frames could not be counted");
+    std::filesystem::remove_all(folder);
+    return;
+  }
+  const std::string path = folder + "/" + name;
   double frames = 0;
   for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("miniintro"), const_cast<char*>("--record"), path.data(),
-                               const_cast<char*>("--hold"), const_cast<char*>("0")};
-    if (platform::RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram) != 0) {
+    if (!Record(path)) {
       state.SkipWithError("the recording failed");
       break;
     }
-    // Every frame the beam finished, and the last screen.
-    frames += platform::virtual_clock().now / platform::vga_timing::FrameStart(1) + 1;
+    frames += frames_each;
   }
   std::filesystem::remove_all(folder);
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);

@@ -1,8 +1,8 @@
 // The program's own pixel and palette routines over the VGA.
 #include "miniintro/miniintro.h"
 #include "platform/pc/bios_video.h"
+#include "platform/pc/dac_ports.h"
 #include "platform/pc/display_memory.h"
-#include "platform/pc/ports.h"
 
 namespace miniintro {
 
@@ -14,10 +14,9 @@ void PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
 }
 
 void SetColourZero(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  platform::OutPort(platform::kDacWriteIndexPort, 0);
-  platform::OutPort(platform::kDacDataPort, red);
-  platform::OutPort(platform::kDacDataPort, green);
-  platform::OutPort(platform::kDacDataPort, blue);
+  // The index byte 0 to port 3C8h, then red, green and blue to 3C9h.
+  const std::uint8_t colour[] = {red, green, blue};
+  platform::OutDacRun(0, colour);
 }
 
 }  // namespace miniintro

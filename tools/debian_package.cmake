@@ -2,13 +2,23 @@
 # -DCMAKE_INSTALL_PREFIX=/usr puts what `cmake --install` installs under /usr
 # (stripped), with the dependencies dpkg-shlibdeps finds in the programs and
 # the recorder's module, and the copyright and changelog Debian asks for.
+# Two builds of one commit make the same bytes: the package's times are the
+# sources' (SOURCE_DATE_EPOCH, set in cpack's own environment by the project
+# file below), and a Release build is built so that no build folder shows in
+# it (tools/debian_build_flags.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vga-demos)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips, by a script of our own: cpack's own stripping
+# leaves the sections that say how the files were made.
+set(CPACK_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/strip_package_files.cmake)
+set(package_environment ${CMAKE_BINARY_DIR}/debian/package_environment.cmake)
+file(WRITE ${package_environment} "set(ENV{SOURCE_DATE_EPOCH} ${VGA_DEMOS_SOURCE_DATE_EPOCH})\n")
+set(CPACK_PROJECT_CONFIG_FILE ${package_environment})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Demos, not games: Debian's games section keeps its programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -25,6 +35,12 @@ set(CPACK_PACKAGE_DESCRIPTION
     "seek, chapters and speed, and record themselves as video files that are\n"
     "the same on every run.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# What the package holds names no build folder, not even in the build IDs
+# the linker makes from all a file holds: the programs find the build's
+# modules from their own folder (installing drops even that), and the
+# modules need no search path of the build's.
+set_property(TARGET intro miniintro PROPERTY BUILD_RPATH "\$ORIGIN")
+set_property(TARGET video_encoder window_module PROPERTY SKIP_BUILD_RPATH ON)
 # The web page's install component stays out: it is excluded from a plain
 # install (web/page_target.cmake).
 

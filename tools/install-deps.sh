@@ -7,14 +7,15 @@
 set -eu
 
 # Compilers and libraries of the programs, the console font whose glyphs
-# the text screen is built from, and what the Debian package is made with
-# (dpkg-shlibdeps and dpkg-buildflags from dpkg-dev; file, with which cpack
-# finds the programs to hand dpkg-shlibdeps).
+# the text screen is built from, rsvg-convert, which draws the icon's PNGs,
+# and what the Debian package is made with (dpkg-shlibdeps and
+# dpkg-buildflags from dpkg-dev; file, with which cpack finds the programs to
+# hand dpkg-shlibdeps).
 packages="
   cmake ninja-build g++ pkg-config
   zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  console-setup-linux
+  console-setup-linux librsvg2-bin
   dpkg-dev file
 "
 # GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and

@@ -1,28 +1,19 @@
-// Writes what the build makes of the option table: each program's manual
-// page and bash completion, and the README's table of options.
+// Writes what the build makes of the option and key tables: a program's
+// manual page and bash completion, under the command a user types for it,
+// and the README's table of options.
 //
-//   write_program_docs man PROGRAM SUMMARY DATA_DIR OUT
-//   write_program_docs bash PROGRAM OUT
+//   write_program_docs man COMMAND PROGRAM DATE SUMMARY DATA_DIR OUT
+//   write_program_docs bash COMMAND PROGRAM OUT
 //   write_program_docs readme OUT
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
 
-#include "intro/sequence/sequence.h"
-#include "miniintro/miniintro.h"
 #include "platform/command_line/option_docs.h"
+#include "programs.h"
 
 namespace {
-
-constexpr const platform::ShowProgram* kPrograms[] = {&intro::kProgram, &miniintro::kProgram};
-
-const platform::ShowProgram* Find(std::string_view name) {
-  for (const platform::ShowProgram* program : kPrograms) {
-    if (program->name == name) return program;
-  }
-  return nullptr;
-}
 
 int Write(const char* path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -37,8 +28,8 @@ int Write(const char* path, const std::string& text) {
 
 int Usage() {
   std::fputs(
-      "usage: write_program_docs man PROGRAM SUMMARY DATA_DIR OUT\n"
-      "       write_program_docs bash PROGRAM OUT\n"
+      "usage: write_program_docs man COMMAND PROGRAM DATE SUMMARY DATA_DIR OUT\n"
+      "       write_program_docs bash COMMAND PROGRAM OUT\n"
       "       write_program_docs readme OUT\n",
       stderr);
   return 2;
@@ -49,13 +40,14 @@ int Usage() {
 int main(int argc, char** argv) {
   const std::string_view what = argc > 1 ? argv[1] : "";
   if (what == "readme" && argc == 3) return Write(argv[2], platform::OptionTableMarkdown());
-  const platform::ShowProgram* program = argc > 2 ? Find(argv[2]) : nullptr;
+  const platform::ShowProgram* program = argc > 3 ? FindProgram(argv[3]) : nullptr;
   if (program == nullptr) return Usage();
-  if (what == "man" && argc == 6) {
-    return Write(argv[5], platform::ManualPage({program->name, argv[3], program->chapter_names,
-                                                program->data_file ? program->data_file : "", argv[4]}));
+  if (what == "man" && argc == 8) {
+    return Write(argv[7],
+                 platform::ManualPage({argv[2], program->name, argv[4], argv[5], program->chapter_names,
+                                       program->data_file ? program->data_file : "", argv[6]}));
   }
-  if (what == "bash" && argc == 4)
-    return Write(argv[3], platform::BashCompletion(program->name, program->chapter_names));
+  if (what == "bash" && argc == 5)
+    return Write(argv[4], platform::BashCompletion(argv[2], program->chapter_names));
   return Usage();
 }

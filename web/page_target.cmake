@@ -56,4 +56,8 @@ if(EMCMAKE)
                     COMMAND_ERROR_IS_FATAL ANY)
   " COMPONENT web_page EXCLUDE_FROM_ALL)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/screenshots DESTINATION . COMPONENT web_page EXCLUDE_FROM_ALL)
+  # The licences, the Terminus glyphs' among them, which the page's module
+  # carries.
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/debian/copyright DESTINATION . RENAME copyright.txt
+          COMPONENT web_page EXCLUDE_FROM_ALL)
 endif()

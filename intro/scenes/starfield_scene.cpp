@@ -1,12 +1,13 @@
 #include "intro/scenes/starfield_scene.h"
 
-#include <span>
+#include <array>
 #include <string_view>
 
 #include "intro/kernel/display.h"
 #include "intro/kernel/font.h"
 #include "intro/kernel/lines.h"
 #include "intro/kernel/smoothing.h"
+#include "intro/scenes/projection_division.h"
 #include "intro/scenes/scenes.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/display_memory.h"
@@ -102,8 +103,10 @@ void RunTimedEvents(std::int16_t frame) {
 
 void ProjectStar(Star& star) {
   const auto divisor = static_cast<std::int16_t>(star.depth + 256);
-  star.screenX = static_cast<std::int16_t>(static_cast<std::int16_t>(star.worldX * 100) / divisor + 160);
-  star.screenY = static_cast<std::int16_t>(static_cast<std::int16_t>(star.worldY * 100) / divisor + 100);
+  star.screenX = static_cast<std::int16_t>(
+      DivideForProjection(static_cast<std::int16_t>(star.worldX * 100), divisor) + 160);
+  star.screenY = static_cast<std::int16_t>(
+      DivideForProjection(static_cast<std::int16_t>(star.worldY * 100), divisor) + 100);
   if (star.depth < -115) star.depth = 100;
 }
 
@@ -112,12 +115,26 @@ void DrawSprite(std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
   // the start and the loop does not run.
   const auto last_row = static_cast<std::int16_t>(y + kSpriteSide - 1);
   const auto last_column = static_cast<std::int16_t>(x + kSpriteSide - 1);
-  if (last_column < x) return;
-  const auto rows = std::span(sprite);
-  for (int r = y; r <= last_row; ++r) {
-    platform::WriteDisplayRun(static_cast<std::uint16_t>(320 * r + x),
-                              rows.subspan((r - y) * kSpriteSide, kSpriteSide), 1);
-  }
+  if (last_row < y || last_column < x) return;
+  // Byte k of the table lands in row k div 10 and column k mod 10 of the
+  // square, whose top-left pixel is at `corner`.
+  const auto corner = static_cast<std::uint16_t>(320 * y + x);
+  const std::uint8_t* const bytes = sprite.data();
+  const auto offset = [corner](std::int64_t k) {
+    return static_cast<std::uint16_t>(corner + 320 * (k / kSpriteSide) + k % kSpriteSide);
+  };
+  // The 100 stores as one run between the clock's deadlines: a square that
+  // lies wholly between two goes in rows, one a deadline cuts byte by byte.
+  platform::RunDisplaySteps(
+      std::tuple_size_v<SpriteTable>, platform::kDisplayAccessNs,
+      [corner, bytes, offset](std::int64_t first, std::int64_t n) {
+        if (n == std::tuple_size_v<SpriteTable>) {
+          platform::CopyRowsIntoDisplay(corner, bytes, kSpriteSide, kSpriteSide, 320);
+        } else {
+          for (std::int64_t k = first; k < first + n; ++k) platform::CopyIntoDisplay(offset(k), bytes + k, 1);
+        }
+      },
+      [bytes, offset](std::int64_t k) { platform::WriteDisplay(offset(k), bytes[k]); });
 }
 
 void RunStarfieldScene() {

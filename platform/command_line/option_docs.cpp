@@ -78,6 +78,13 @@ std::string Roff(std::string_view text) {
 
 std::string RoffOption(std::string_view name) { return Roff("`" + std::string(name) + "`"); }
 
+// A command's name in plain type, its hyphens the minus signs it is typed with.
+std::string RoffName(std::string_view name) {
+  std::string out;
+  for (const char c : name) out += c == '-' ? std::string("\\-") : std::string(1, c);
+  return out;
+}
+
 std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -164,12 +171,15 @@ std::string OptionTableMarkdown() {
 
 std::string ManualPage(const ManualPageFacts& facts) {
   const std::string program(facts.program);
-  const std::string name = RoffOption(program);
+  const std::string command(facts.command);
+  const std::string name = RoffOption(command);
   const std::vector<std::string> chapters = List(facts.chapters);
-  std::string page = ".TH " + Upper(program) + " 6 \"\" \"" + kProjectName + " " + kProjectVersion +
-                     "\" \"Games\"\n.SH NAME\n" + program + " \\- " + Roff(facts.summary) +
-                     "\n.SH SYNOPSIS\n.B " + program + "\n[\\fIoptions\\fR]\n.SH DESCRIPTION\n" + name +
-                     " is a real-time graphics demo for a DOS PC with a VGA card, played on an emulated PC.\n"
+  std::string page = ".TH " + RoffName(Upper(command)) + " 6 " + std::string(facts.date) + " \"" +
+                     kProjectName + " " + kProjectVersion + "\" \"Games\"\n.SH NAME\n" + RoffName(command) +
+                     " \\- " + Roff(facts.summary) + "\n.SH SYNOPSIS\n.B " + Roff(command) +
+                     "\n[\\fIoptions\\fR]\n.SH DESCRIPTION\n" + name +
+                     (command == program ? " is" : " plays " + Roff(program) + ",") +
+                     " a real-time graphics demo for a DOS PC with a VGA card, on an emulated PC.\n"
                      "It plays in a window at the VGA's 70 Hz, in the terminal (" +
                      RoffOption("--terminal") +
                      ", or when there is no display), or headless, as fast as the host can go.\n"
@@ -183,10 +193,12 @@ std::string ManualPage(const ManualPageFacts& facts) {
     page += "\n" + Roff(option.effect) + ".\n";
   }
   page += ".SH KEYS\nIn the window and the terminal; none of them but Esc reaches the PC.\n";
-  for (const std::string& key : PlayerKeyHelp()) {
-    const std::string keys = key.substr(0, key.find_last_not_of(' ', kPlayerKeyColumns - 1) + 1);
-    page += ".TP\n.B " + keys + "\n" + Roff(key.substr(kPlayerKeyColumns + 1)) + ".\n";
+  for (const PlayerKeyRow& key : PlayerKeyTable()) {
+    page += ".TP\n\\fB" + Roff(Plain(key.keys)) + "\\fR\n" + Roff(key.effect) + ".\n";
   }
+  page +=
+      ".PP\nIn the window, moving the mouse shows a timeline along the picture's foot with a mark at each "
+      "chapter: a click or a drag goes there, and the wheel seeks 5 s a notch.\n";
   page += ".SH CHAPTERS\nThe show marks these chapters, which " + RoffOption("--from") + ", " +
           RoffOption("--to") + " and the Page Up and Page Down keys go to:\n" + Roff(facts.chapters) + ".\n";
   page += ".SH FILES\n";
@@ -224,37 +236,42 @@ std::string ManualPage(const ManualPageFacts& facts) {
   return page;
 }
 
-std::string BashCompletion(std::string_view program, std::string_view chapters) {
-  const std::string function = "_" + std::string(program);
-  std::string formats;
-  for (const std::string_view name : kRecordingFormats)
-    formats += (formats.empty() ? "" : " ") + std::string(name);
-  // What bash offers after each kind of option.
-  const struct {
-    OptionValue value;
-    std::string offer;
-  } kOffers[] = {
-      {OptionValue::kNumber, "return"},
-      {OptionValue::kFile,
-       "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")"},
-      {OptionValue::kOutput,
-       "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")"},
-      {OptionValue::kFolder,
-       "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")"},
-      {OptionValue::kMoment, "mapfile -t COMPREPLY < <(compgen -W \"" + Words(chapters) + "\" -- \"$cur\")"},
-      {OptionValue::kFormat, "mapfile -t COMPREPLY < <(compgen -W \"" + formats + "\" -- \"$cur\")"},
+std::string BashCompletion(std::string_view command, std::string_view chapters) {
+  std::string function = "_" + std::string(command);
+  for (char& c : function) {
+    if (c == '-') c = '_';
+  }
+  const std::string files =
+      "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
+  // What bash offers after each kind of option ("": nothing).
+  const auto offer = [&](const OptionRow& option) -> std::string {
+    switch (option.value) {
+      case OptionValue::kNone:
+      case OptionValue::kNumber: return "";
+      case OptionValue::kFile:
+      case OptionValue::kOutput: return files;
+      case OptionValue::kFolder:
+        return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
+      case OptionValue::kMoment:
+        return "mapfile -t COMPREPLY < <(compgen -W \"" + Words(chapters) + "\" -- \"$cur\")";
+      case OptionValue::kChoice: {
+        std::string words;
+        for (const std::string_view choice : option.choices)
+          words += (words.empty() ? "" : " ") + std::string(choice);
+        return "mapfile -t COMPREPLY < <(compgen -W \"" + words + "\" -- \"$cur\")";
+      }
+    }
+    return "";
   };
   std::string cases;
-  for (const auto& offer : kOffers) {
-    std::string names;
-    for (const OptionRow& option : OptionTable()) {
-      if (option.value == offer.value) names += (names.empty() ? "" : "|") + std::string(option.name);
-    }
-    if (!names.empty()) cases += "    " + names + ") " + offer.offer + "; return ;;\n";
+  for (const OptionRow& option : OptionTable()) {
+    if (option.value == OptionValue::kNone) continue;
+    const std::string then = offer(option);
+    cases += "    " + std::string(option.name) + ") " + (then.empty() ? "" : then + "; ") + "return ;;\n";
   }
   std::string all;
   for (const OptionRow& option : OptionTable()) all += (all.empty() ? "" : " ") + std::string(option.name);
-  return "# bash completion for " + std::string(program) + ", made from its option table by the build\n" +
+  return "# bash completion for " + std::string(command) + ", made from its option table by the build\n" +
          function +
          "() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
@@ -267,7 +284,7 @@ std::string BashCompletion(std::string_view program, std::string_view chapters) 
          "\" -- \"$cur\")\n"
          "}\n"
          "complete -F " +
-         function + " " + std::string(program) + "\n";
+         function + " " + std::string(command) + "\n";
 }
 
 }  // namespace platform

@@ -18,9 +18,11 @@ std::string UsageText(std::string_view program, std::string_view chapters);
 // The README's table of options, in Markdown.
 std::string OptionTableMarkdown();
 
-// What a manual page tells beyond the options.
+// What a manual page tells beyond the options and keys.
 struct ManualPageFacts {
-  std::string_view program;
+  std::string_view command;    // what a user types: "vga-intro"
+  std::string_view program;    // the show's own name, which its files take: "intro"
+  std::string_view date;       // when this version was made, YYYY-MM-DD
   std::string_view summary;    // what the show is, one line
   std::string_view chapters;   // "title, picture, ..."
   std::string_view data_file;  // what the show reads from the PC's folder ("": nothing)
@@ -30,8 +32,9 @@ struct ManualPageFacts {
 // The program's manual page, section 6, in roff (man(7) macros).
 std::string ManualPage(const ManualPageFacts& facts);
 
-// A bash completion script for `program`: the options, the chapters
-// (`chapters`) after --from and --to, file names after those that take one.
-std::string BashCompletion(std::string_view program, std::string_view chapters);
+// A bash completion script for `command`: the options, the chapters
+// (`chapters`) after --from and --to, each fixed value after the options that
+// take one, file names after those that take one.
+std::string BashCompletion(std::string_view command, std::string_view chapters);
 
 }  // namespace platform

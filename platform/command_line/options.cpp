@@ -114,17 +114,15 @@ constexpr OptionRow kOptions[] = {
               o->terminal_rate <= kMaxTerminalRate;
      },
      "a number of pictures a second from 1 to 70"},
-    {"--terminal-colours", "COLOURS", OptionValue::kNumber,
+    {"--terminal-colours", "COLOURS", OptionValue::kChoice,
      "the terminal's colours, `24bit`, `256` or `16`, whatever `COLORTERM` says",
      [](std::string_view name, Options* o) {
-       constexpr std::pair<std::string_view, ColourDepth> kDepths[] = {
-           {"24bit", ColourDepth::kTrueColour}, {"256", ColourDepth::k256}, {"16", ColourDepth::k16}};
-       for (const auto& [depth_name, depth] : kDepths) {
-         if (name == depth_name) o->terminal_colours = depth;
-       }
-       return o->terminal_colours.has_value();
+       const auto* found = std::ranges::find(kColourDepthNames, name);
+       if (found == std::end(kColourDepthNames)) return false;
+       o->terminal_colours = static_cast<ColourDepth>(found - std::begin(kColourDepthNames));
+       return true;
      },
-     "24bit, 256 or 16"},
+     "24bit, 256 or 16", kColourDepthNames},
     {"--trace", "FILE", OptionValue::kFile, "one line per observable event (headless unless `--window`)",
      [](std::string_view path, Options* o) {
        o->trace_path = path;
@@ -167,7 +165,7 @@ constexpr OptionRow kOptions[] = {
        return !path.empty();
      },
      "a file or folder name"},
-    {"--format", "FORMAT", OptionValue::kFormat,
+    {"--format", "FORMAT", OptionValue::kChoice,
      "the recording's format, `mp4`, `mkv` or `gif`, for a name without the extension to tell it (a device "
      "such as `/dev/stdout`, a pipe)",
      [](std::string_view name, Options* o) {
@@ -176,7 +174,7 @@ constexpr OptionRow kOptions[] = {
        o->record_format = static_cast<VideoFormat>(found - std::begin(kRecordingFormats));
        return true;
      },
-     "mp4, mkv or gif"},
+     "mp4, mkv or gif", kRecordingFormats},
     {"--size", "WxH", OptionValue::kNumber,
      "the recording's frame size (default 960x720, even numbers); the 4:3 picture is centred in it",
      [](std::string_view size, Options* o) { return ParseFrameSize(size, &o->record_size); },
@@ -208,7 +206,7 @@ constexpr OptionRow kOptions[] = {
        return true;
      },
      "a whole number from 1 to 8"},
-    {"--scaling", "MODE", OptionValue::kNumber,
+    {"--scaling", "MODE", OptionValue::kChoice,
      "how the window scales the picture: `sharp` (the default) by whole dots first, then smoothly to the "
      "window, every row and column of dots as wide as the next, their edges blended; `nearest` each "
      "screen pixel the dot it falls on (at a fractional scale some rows of dots a pixel taller than "
@@ -217,17 +215,12 @@ constexpr OptionRow kOptions[] = {
      "pixels, exactly 4:3), or 1280x1000 (4x5) on a smaller screen. Screenshots and recordings are the "
      "dots themselves, whatever the scaling",
      [](std::string_view mode, Options* o) {
-       constexpr std::pair<std::string_view, Scaling> kModes[] = {
-           {"sharp", Scaling::kSharp}, {"nearest", Scaling::kNearest}, {"integer", Scaling::kInteger}};
-       for (const auto& [mode_name, scaling] : kModes) {
-         if (mode == mode_name) {
-           o->scaling = scaling;
-           return true;
-         }
-       }
-       return false;
+       const auto* found = std::ranges::find(kScalingNames, mode);
+       if (found == std::end(kScalingNames)) return false;
+       o->scaling = static_cast<Scaling>(found - std::begin(kScalingNames));
+       return true;
      },
-     "sharp, nearest or integer"},
+     "sharp, nearest or integer", kScalingNames},
     {"--integer-scale", "", OptionValue::kNone, "the same as `--scaling integer`",
      [](std::string_view, Options* o) {
        o->scaling = Scaling::kInteger;
@@ -296,7 +289,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     return "--trace covers one whole run from power-on: it takes no --from or --to";
   }
   if (options->headless) {
-    for (const std::string_view name : {"--window", "--fullscreen", "--scale", "--terminal"}) {
+    for (const std::string_view name :
+         {"--window", "--fullscreen", "--scale", "--scaling", "--integer-scale", "--terminal", "--loop"}) {
       if (Given(given, name)) return "--headless shows nothing: it takes no " + std::string(name);
     }
   }

@@ -62,7 +62,7 @@ enum class OptionValue {
   kOutput,  // a file or a folder ending in '/'
   kFolder,  // a folder
   kMoment,  // a time or one of the show's chapters
-  kFormat,  // one of kRecordingFormats
+  kChoice,  // one of the row's `choices`
 };
 
 // One option of the table that the parser, --help, the manual pages, the
@@ -78,6 +78,8 @@ struct OptionRow {
   // malformed, and then the message is the name followed by `needs`.
   bool (*take)(std::string_view value, Options* options);
   std::string_view needs;
+  // Every value a kChoice option takes, for the shell to offer.
+  std::span<const std::string_view> choices = {};
 };
 
 // Every option, in the order --help lists them.
@@ -85,6 +87,10 @@ std::span<const OptionRow> OptionTable();
 
 // The names --format takes, in VideoFormat's order.
 inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
+// The names --terminal-colours takes, in ColourDepth's order.
+inline constexpr std::string_view kColourDepthNames[] = {"24bit", "256", "16"};
+// The names --scaling takes, in Scaling's order.
+inline constexpr std::string_view kScalingNames[] = {"sharp", "nearest", "integer"};
 
 // Fills `options` from the arguments; returns a one-line message for a
 // malformed value, an argument the platform does not know (naming the nearest

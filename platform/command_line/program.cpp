@@ -95,6 +95,18 @@ std::optional<std::string> CheckOutputs(const Options& options) {
   return std::nullopt;
 }
 
+// Where the show ends for --from, to the hundredth below: the start of the
+// frame the show ends in, which no --from reaches. Rounded, it would say a
+// time refused (1:32.38) was before the end (1:32.4).
+std::string EndForFrom(const ShowMap& map) {
+  const Nanoseconds end = FrameTime(map.frames);
+  const std::int64_t hundredths = end / 10'000'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+  return text;
+}
+
 // The span --from and --to name, in frames; a one-line reason when they name
 // none.
 std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& map, PlayerOptions* player) {
@@ -112,7 +124,7 @@ std::optional<std::string> ResolveSpan(const Options& options, const ShowMap& ma
     if (!from) return neither("--from", options.from);
     // A chapter that begins with the last screen is there to be seen.
     if (*from > map.frames || (*from == map.frames && map.Find(options.from) == nullptr)) {
-      return "--from " + Quoted(options.from) + " is past the end, at " + ClockText(map.length) + chapters;
+      return "--from " + Quoted(options.from) + " is past the end, at " + EndForFrom(map) + chapters;
     }
     player->from = *from;
   }
@@ -177,7 +189,11 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     return kUsageExitCode;
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? UsageText(name, program.chapter_names) : VersionText(name) + "\n";
+    // Under the command it was started as: installed, the programs carry the project's prefix.
+    const std::string command =
+        argc > 0 && argv[0][0] != '\0' ? std::filesystem::path(argv[0]).filename().string() : name;
+    const std::string text =
+        options.help ? UsageText(command, program.chapter_names) : VersionText(command) + "\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }

@@ -21,11 +21,6 @@ fs::path ProgramFolder() {
   return error ? fs::path() : program.parent_path();
 }
 
-bool SameFolder(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
-}
-
 // What is wrong with `path` for the PC, which reads only plain files it may
 // open; empty when nothing is, or when nothing stands there.
 std::string WhyUnreadable(const fs::path& path) {
@@ -57,8 +52,9 @@ std::string SetUpShowFolder(const char* program, const std::string& folder, cons
   if (fs::exists(shown / data_file, error)) return "";
 
   const fs::path program_folder = ProgramFolder();
-  const fs::path build_folder = VGA_DEMOS_BUILD_DIR;
-  if (!program_folder.empty() && !SameFolder(program_folder, build_folder)) {
+  // The build puts its copy beside the programs it makes.
+  const bool built_here = !program_folder.empty() && fs::is_regular_file(program_folder / data_file, error);
+  if (!program_folder.empty() && !built_here) {
     // Installed: the data lies at its place beside the programs' folder.
     const fs::path installed = (program_folder / VGA_DEMOS_DATA_FROM_BIN / data_file).lexically_normal();
     if (fs::is_regular_file(installed, error)) {
@@ -68,10 +64,10 @@ std::string SetUpShowFolder(const char* program, const std::string& folder, cons
              "); using the installed one, " + installed.string();
     }
   }
-  if (fs::is_regular_file(build_folder / data_file, error)) {
+  if (built_here) {
     return std::string(program) + ": " + data_file + " was not found in the current folder (" +
-           shown.string() + "); the build put one in " + build_folder.string() + " (start " + program +
-           " there, or add --dir " + build_folder.string() + ")";
+           shown.string() + "); the build put one in " + program_folder.string() + " (start " + program +
+           " there, or add --dir " + program_folder.string() + ")";
   }
   return std::string(program) + ": " + data_file + " was not found in the current folder (" + shown.string() +
          ")";

@@ -13,6 +13,7 @@ void BiosSetVideoMode(VideoMode mode) {
   TraceEvent(TraceKind::kMode, mode == VideoMode::kGraphics ? "13" : "03");
   if (mode == VideoMode::kGraphics) {
     display_memory().fill(0);
+    MarkDisplayWritten(0, kDisplayMemorySize);
     DacLoad(GraphicsDefaultPalette());
     video_mode() = VideoMode::kGraphics;
   } else {

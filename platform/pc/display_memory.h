@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -10,9 +11,31 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/running_pc.h"
+#include "platform/pc/trace_output.h"
 #include "platform/pc/video_memory.h"
 
 namespace platform {
+
+// Marks the 1 KiB block that holds `offset` as stored to, for the trace,
+// which compares and hashes only the blocks marked (trace.h). Every store
+// below marks what it reaches; whatever else writes display memory marks it
+// too.
+inline void MarkDisplayWritten(std::uint16_t offset) {
+  running_pc->side.trace.hashed.written[offset / HashedScreen::kBlockBytes] = true;
+}
+
+// The blocks of `count` bytes from `offset` on, wrapping at 64 KiB.
+inline void MarkDisplayWritten(std::uint16_t offset, std::uint32_t count) {
+  std::array<bool, HashedScreen::kBlocks>& written = running_pc->side.trace.hashed.written;
+  if (count >= kDisplayMemorySize) {
+    written.fill(true);
+    return;
+  }
+  if (count == 0) return;
+  const std::uint32_t first = offset / HashedScreen::kBlockBytes;
+  const std::uint32_t last = (offset + count - 1) / HashedScreen::kBlockBytes;  // past 63: wrapped
+  for (std::uint32_t block = first; block <= last; ++block) written[block % HashedScreen::kBlocks] = true;
+}
 
 inline std::uint8_t ReadDisplay(std::uint16_t offset) {
   Spend(kDisplayAccessNs);
@@ -24,6 +47,7 @@ inline std::uint8_t ReadDisplay(std::uint16_t offset) {
 inline void WriteDisplay(std::uint16_t offset, std::uint8_t value) {
   Spend(kDisplayAccessNs);
   display_memory()[offset] = value;
+  MarkDisplayWritten(offset);
 }
 
 // One 16-bit store: low byte at the offset, high byte at the next (wrapping).
@@ -32,6 +56,7 @@ inline void WriteDisplayWord(std::uint16_t offset, std::uint16_t word) {
   DisplayMemory& memory = display_memory();
   memory[offset] = static_cast<std::uint8_t>(word);
   memory[static_cast<std::uint16_t>(offset + 1)] = static_cast<std::uint8_t>(word >> 8);
+  MarkDisplayWritten(offset, 2);
 }
 
 // RunDisplaySteps below when a deadline falls among the steps.
@@ -74,6 +99,7 @@ inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk
 // (or to `count` times `value`) with no time charged.
 inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t count) {
   if (count == 0) return;  // and `bytes` may be null
+  MarkDisplayWritten(offset, count);
   DisplayMemory& memory = display_memory();
   if (offset + count <= kDisplayMemorySize) {  // most runs: no wrap, one copy
     std::memcpy(&memory[offset], bytes, count);
@@ -88,7 +114,28 @@ inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std
   }
 }
 
+// `rows` rows of `width` bytes from `bytes`, one after another, the first
+// from `offset` on and each `pitch` bytes after the one before: as
+// CopyIntoDisplay for each row.
+inline void CopyRowsIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t width,
+                                std::uint32_t rows, std::uint32_t pitch) {
+  if (rows == 0) return;
+  const std::uint64_t end = offset + std::uint64_t{rows - 1} * pitch + width;
+  if (end <= kDisplayMemorySize) {  // most: no row wraps
+    std::uint8_t* to = &display_memory()[offset];
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);
+      std::memcpy(to + r * pitch, bytes + r * width, width);
+    }
+    return;
+  }
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    CopyIntoDisplay(static_cast<std::uint16_t>(offset + r * pitch), bytes + r * width, width);
+  }
+}
+
 inline void FillInDisplay(std::uint16_t offset, std::uint8_t value, std::uint32_t count) {
+  MarkDisplayWritten(offset, count);
   DisplayMemory& memory = display_memory();
   while (count > 0) {
     const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);

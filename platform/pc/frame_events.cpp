@@ -1,28 +1,43 @@
 #include "platform/pc/frame_events.h"
 
+#include "platform/pc/ports.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
 
 namespace platform {
+namespace {
 
-void NoteDacEntryWritten(std::uint8_t index, DacColour colour, Nanoseconds at) {
-  MachineSide& side = running_pc->side;
-  if (!side.gathers_frame_events) return;
+PortUse& UseOf(std::uint16_t port) {
+  std::vector<PortUse>& ports = running_pc->side.frame_events.ports;
+  for (PortUse& use : ports) {
+    if (use.port == port) return use;
+  }
+  return ports.emplace_back(PortUse{port, 0, 0});
+}
+
+// The DAC loads an entry whole when its blue byte arrives (dac.h).
+void NoteDacData(std::uint8_t value) {
+  const Dac& dac = platform::dac();
+  if (dac.component != 2) return;
   // The beam's frame is the one under way: a write in the blank after the
   // visible lines of frame k - 1 comes once that frame was handed over.
   const std::int64_t first_line = machine().scanout.frame * vga_timing::kLinesPerFrame;
-  const auto line = static_cast<std::int16_t>(vga_timing::LineAt(at) - first_line);
-  side.frame_events.dac_writes.push_back({line, index, colour});
+  const auto line = static_cast<std::int16_t>(vga_timing::LineAt(virtual_clock().now) - first_line);
+  const DacColour colour{dac.held_red, dac.held_green, static_cast<std::uint8_t>(value & 0x3f)};
+  running_pc->side.frame_events.dac_writes.push_back({line, dac.write_index, colour});
 }
 
-void NotePortAccess(std::uint16_t port, bool write, std::uint32_t count) {
-  MachineSide& side = running_pc->side;
-  if (!side.gathers_frame_events) return;
-  std::vector<PortUse>& ports = side.frame_events.ports;
-  auto use = ports.begin();
-  while (use != ports.end() && use->port != port) ++use;
-  if (use == ports.end()) use = ports.insert(use, PortUse{port, 0, 0});
-  (write ? use->writes : use->reads) += count;
+}  // namespace
+
+void NotePortRead(std::uint16_t port, std::uint32_t count) {
+  if (!GathersFrameEvents()) return;
+  UseOf(port).reads += count;
+}
+
+void NotePortWrite(std::uint16_t port, std::uint8_t value) {
+  if (!GathersFrameEvents()) return;
+  ++UseOf(port).writes;
+  if (port == kDacDataPort) NoteDacData(value);
 }
 
 }  // namespace platform

@@ -38,9 +38,11 @@ struct FrameEvents {
   }
 };
 
-// The hooks, where the DAC and the ports act; nothing unless gathering.
-void NoteDacEntryWritten(std::uint8_t index, DacColour colour, Nanoseconds at);
-// `count` accesses of one kind to `port`.
-void NotePortAccess(std::uint16_t port, bool write, std::uint32_t count = 1);
+// The hooks, where the ports act (ports.cpp); nothing unless gathering.
+// `count` reads of `port`.
+void NotePortRead(std::uint16_t port, std::uint32_t count = 1);
+// A write of `value` to `port`, just before the port acts on it: a byte to
+// the DAC's data port that completes an entry notes the entry.
+void NotePortWrite(std::uint16_t port, std::uint8_t value);
 
 }  // namespace platform

@@ -34,6 +34,7 @@ struct Dac {
   // Red and green wait here for blue: the three bytes load one colour
   // register, so the beam never shows an entry half written.
   std::uint8_t held_red = 0, held_green = 0;
+  bool operator==(const Dac&) const = default;
 };
 
 // The 80x25 colour text screen of mode 03h with its cursor, as the console

@@ -13,6 +13,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
+#include "platform/pc/dac_ports.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/dos_files.h"
 #include "platform/pc/pcx_decoder.h"
@@ -37,8 +38,9 @@ void WaitForRetraceStart() {
 // All 256 entries from index 0 on, red, green and blue each.
 template <typename Component>
 void WritePalette(Component component) {
-  OutPort(kDacWriteIndexPort, 0);
-  for (int i = 0; i < 768; ++i) OutPort(kDacDataPort, component(i));
+  std::array<std::uint8_t, 768> components;
+  for (int i = 0; i < 768; ++i) components[i] = component(i);
+  OutDacRun(0, components);
 }
 
 // An opened plain file, read at given positions.

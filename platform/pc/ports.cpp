@@ -24,7 +24,7 @@ std::uint8_t InputStatus() {
 
 std::uint8_t InPort(std::uint16_t port) {
   Spend(kPortAccessNs);
-  NotePortAccess(port, false);
+  NotePortRead(port);
   switch (port) {
     case kInputStatusPort: {
       const std::uint8_t status = InputStatus();
@@ -51,14 +51,14 @@ std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
     // trace nothing and change nothing.
     const Nanoseconds before = virtual_clock().now;
     SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(before));
-    NotePortAccess(kInputStatusPort, false,
-                   static_cast<std::uint32_t>((virtual_clock().now - before) / kPortAccessNs));
+    NotePortRead(kInputStatusPort,
+                 static_cast<std::uint32_t>((virtual_clock().now - before) / kPortAccessNs));
   }
 }
 
 void OutPort(std::uint16_t port, std::uint8_t value) {
   Spend(kPortAccessNs);
-  NotePortAccess(port, true);
+  NotePortWrite(port, value);
   switch (port) {
     case kDacWriteIndexPort: DacSetWriteIndex(value); break;
     case kDacDataPort: DacWriteData(value); break;

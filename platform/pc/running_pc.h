@@ -58,6 +58,11 @@ inline VideoMode& video_mode() { return running_pc->machine.video_mode; }
 inline TextScreen& text_screen() { return running_pc->machine.text_screen; }
 inline Keyboard& keyboard() { return running_pc->machine.keyboard; }
 
+// Whether the running PC gathers its frame's events (frame_events.h): a run
+// of DAC writes then goes port by port (dac_ports.h), each entry noted at its
+// own moment.
+inline bool GathersFrameEvents() { return running_pc->side.gathers_frame_events; }
+
 // The running program's globals, kept in the machine's data segment.
 template <typename Globals>
 Globals& ProgramGlobals() {

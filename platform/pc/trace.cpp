@@ -65,8 +65,11 @@ bool RehashChangedBlocks(HashedScreen& last) {
   const auto& moves = MovesPastTheBlocksAfter();
   bool changed = false;
   for (std::uint32_t b = 0; b < HashedScreen::kBlocks; ++b) {
+    if (last.blocks_hashed && !last.written[b]) continue;
+    last.written[b] = false;
     const std::uint8_t* now = display_memory.data() + b * kBlock;
     std::uint8_t* kept = last.display_memory.data() + b * kBlock;
+    // A store may have put back what was there.
     if (last.blocks_hashed && std::memcmp(kept, now, kBlock) == 0) continue;
     std::memcpy(kept, now, kBlock);
     // zlib's CRC-32, folded with carry-less multiplication where the
@@ -92,7 +95,7 @@ std::uint32_t TracedScreenCrc(HashedScreen& last) {
     for (const std::uint32_t part : last.block_parts) crc ^= part;
     const auto components = PaletteComponents();
     last.palette = dac.entries;
-    last.crc = static_cast<std::uint32_t>(crc32(crc, components.data(), components.size()));
+    last.crc = libdeflate_crc32(static_cast<std::uint32_t>(crc), components.data(), components.size());
   } else {
     const TextScreen& text_screen = platform::text_screen();
     if (last.valid && last.mode == video_mode && last.characters == text_screen.characters) return last.crc;

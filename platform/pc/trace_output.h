@@ -16,10 +16,14 @@ namespace platform {
 // nothing on the screen has changed since the one before, and comparing costs
 // a fraction of hashing again. Between frames most scenes change only part of
 // display memory, so each block of it keeps its part of the screen's CRC,
-// hashed again only when the block has changed.
+// hashed again only when the block has changed. The stores to display memory
+// mark the blocks they reach (display_memory.h): only those are compared.
 struct HashedScreen {
   static constexpr std::uint32_t kBlockBytes = 1024;
   static constexpr std::uint32_t kBlocks = kDisplayMemorySize / kBlockBytes;
+
+  // A machine put back from a snapshot may differ anywhere from the copy.
+  void Forget() { written.fill(true); }
 
   bool valid = false;
   VideoMode mode = VideoMode::kText;
@@ -29,6 +33,9 @@ struct HashedScreen {
   std::uint32_t crc = 0;
   bool blocks_hashed = false;  // block_parts are those of display_memory's blocks
   std::array<std::uint32_t, kBlocks> block_parts{};
+  // The blocks stored to since they were last compared: the others are as
+  // display_memory keeps them.
+  std::array<bool, kBlocks> written{};
 };
 
 // The stream the trace goes to, if any (it stays its opener's, who closes it

@@ -16,6 +16,8 @@ constexpr double kLongSeekSeconds = 30;
 constexpr int kSlowestExponent = -3;  // 1/8
 constexpr int kFastestExponent = 3;   // 8x
 constexpr auto kMessageTime = std::chrono::seconds(2);
+// Backwards play this far behind its pace no longer catches up.
+constexpr auto kMostReverseLag = std::chrono::milliseconds(250);
 // The program stopped at --to: ended as a closed window ends it.
 constexpr int kCutExitCode = 0;
 // 'q': as closing the window.
@@ -85,9 +87,6 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   HandleKeys(input);
   if (reversing_ && !input.seek_request() && !input.end_request()) PlayBackwards(input);
   if (ended()) return;
-  // The loop's last frame has been shown: its first comes next.
-  if (loop_end_ && !reversing_ && !input.seek_request() && Position() >= *loop_end_)
-    Jump(*loop_start_, input);
   // Paused after a frame shown: virtual time stands still until a key. A
   // pause that came at the end of a frame the host did not take holds the
   // next one, which is composed for it.
@@ -107,6 +106,11 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
     if (ended()) return;
     HideOverlayWhenDue();
   }
+  // The loop's last frame has been shown, and held while paused: its first
+  // comes next. A seek past it plays on, until the show comes into the loop
+  // again.
+  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_)
+    Jump(*loop_start_, input);
   step_ = false;
   HideOverlayWhenDue();
 }
@@ -216,12 +220,12 @@ void Player::HandleKeys(FrameInput& input) {
       case PlayerKey::kPause:
         SetPaused(!paused_);
         if (!paused_) viewer_->Repace(Speed());
-        Say({paused_ ? "paused  " + Where(HeldFrame()) : "playing  " + Where(at)}, paused_);
+        Say({paused_ ? PausedLine(HeldFrame()) : "playing  " + Where(at)}, paused_);
         break;
       case PlayerKey::kStep:
         if (paused_) step_ = true;
         SetPaused(true);
-        Say({"paused  " + Where(step_ ? at + 1 : HeldFrame())}, true);
+        Say({PausedLine(step_ ? at + 1 : HeldFrame())}, true);
         break;
       case PlayerKey::kStepBack: {
         const std::int64_t shown = paused_ ? HeldFrame() : at;
@@ -314,22 +318,31 @@ void Player::PlayBackwards(FrameInput& input) {
   // A frame back for each frame's worth of wall time at the speed.
   const auto frame_time = std::chrono::duration_cast<Viewer::WallClock::duration>(
       std::chrono::duration<double>(1 / (vga_timing::kFramesPerSecond * Speed())));
-  const auto now = Viewer::WallClock::now();
-  const auto due = reverse_due_.value_or(now);
-  while (reversing_ && !input.seek_request() && !input.end_request() && Viewer::WallClock::now() < due) {
+  auto due = reverse_due_.value_or(viewer_->Now());
+  while (reversing_ && !input.seek_request() && !input.end_request() && viewer_->Now() < due) {
     viewer_->WaitForInput(input, due);
     if (!input.end_request()) HandleKeys(input);
   }
   if (!reversing_ || input.seek_request() || input.end_request()) return;
-  // Behind by more than a frame (a slow display): counted on from now.
-  reverse_due_ = std::max(due, Viewer::WallClock::now() - frame_time) + frame_time;
+  // Every frame whose time has come is passed: a display slower than the
+  // show's 70 Hz (each picture waiting for its refresh) shows some of them
+  // not at all, as it does playing forward, and the pace stays the show's.
+  // Far behind (the machine stalled), it is counted afresh from now.
+  const auto now = viewer_->Now();
+  std::int64_t back = 1;
+  if (now - due > kMostReverseLag) {
+    due = now;
+  } else if (now > due) {
+    back += (now - due) / frame_time;
+  }
+  reverse_due_ = due + back * frame_time;
   const std::int64_t at = Position();
   if (at <= 0) {
     SetReversing(false);
-    Say({(paused_ ? "paused  " : "") + Where(0)}, paused_);
+    Say({paused_ ? PausedLine(0) : Where(0)}, paused_);
     return;
   }
-  Jump(at - 1, input);
+  Jump(std::max<std::int64_t>(0, at - back), input);
 }
 
 void Player::SetReversing(bool reversing) {
@@ -341,7 +354,7 @@ void Player::SetReversing(bool reversing) {
   if (reversing) {
     Say({"backwards  " + Where(Position())}, true);
   } else {
-    Say({(paused_ ? "paused  " : "playing  ") + Where(Position())}, paused_);
+    Say({paused_ ? PausedLine(Position()) : "playing  " + Where(Position())}, paused_);
   }
 }
 
@@ -357,7 +370,9 @@ void Player::SetLoopMark() {
   } else {
     loop_end_ = at;
     if (*loop_end_ < *loop_start_) std::swap(*loop_start_, *loop_end_);
-    Say({"loop " + Where(Position())}, false);
+    Say({"loop to B " + ClockText(FrameTime(at)) + ": " + ClockText(FrameTime(*loop_start_)) + "-" +
+         ClockText(FrameTime(*loop_end_)) + " again and again"},
+        false);
   }
 }
 
@@ -369,7 +384,7 @@ void Player::Arrive() {
   if (reversing_) {
     Say({"backwards  " + Where(target_)}, true);
   } else {
-    Say({(paused_ ? "paused  " : "") + Where(target_)}, paused_);
+    Say({paused_ ? PausedLine(target_) : Where(target_)}, paused_);
   }
 }
 
@@ -400,7 +415,7 @@ void Player::ToggleHelp() {
 
 std::vector<std::string> Player::Status() const {
   if (reversing_) return {"backwards  " + Where(Position())};
-  if (paused_) return {"paused  " + Where(HeldFrame())};
+  if (paused_) return {PausedLine(HeldFrame())};
   return {};
 }
 
@@ -411,7 +426,7 @@ void Player::Say(std::vector<std::string> lines, bool sticky) {
   if (sticky) {
     overlay_until_.reset();
   } else {
-    overlay_until_ = Viewer::WallClock::now() + kMessageTime;
+    overlay_until_ = viewer_->Now() + kMessageTime;
   }
 }
 
@@ -425,9 +440,15 @@ std::string Player::Where(std::int64_t frame) const {
   return text;
 }
 
+// Paused, the frame held is named too, to find it again (--from takes a
+// time; a screenshot's name, a trace and a recording count frames).
+std::string Player::PausedLine(std::int64_t frame) const {
+  return "paused  " + Where(frame) + "  frame " + std::to_string(frame);
+}
+
 // A message's time is up: what stays (paused, where) comes back.
 void Player::HideOverlayWhenDue() {
-  if (overlay_until_ && Viewer::WallClock::now() >= *overlay_until_) {
+  if (overlay_until_ && viewer_->Now() >= *overlay_until_) {
     viewer_->ShowOverlay(Status());
     overlay_until_.reset();
   }

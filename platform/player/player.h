@@ -83,6 +83,7 @@ class Player : public Host {
   // A message that stays for a moment, or, `sticky`, until the next.
   void Say(std::vector<std::string> lines, bool sticky);
   std::string Where(std::int64_t frame) const;
+  std::string PausedLine(std::int64_t frame) const;
   void HideOverlayWhenDue();
 
   Host& shown_;

@@ -24,4 +24,36 @@ const std::vector<std::string>& PlayerKeyHelp() {
   return lines;
 }
 
+namespace {
+
+// clang-format off
+constexpr PlayerKeyRow kKeys[] = {
+    {"Space", "pause and resume: virtual time stops and the picture stays; in the window the title says "
+              "\"paused\""},
+    {"`.`, `,`", "one frame on, one frame back, paused"},
+    {"Right, Left", "5 s on, 5 s back"},
+    {"Shift+Right, Shift+Left", "1 s on, 1 s back"},
+    {"Up, Down", "30 s on, 30 s back"},
+    {"Home, End", "the show again from power-on; the last screen"},
+    {"Page Down, Page Up", "the start of the next, the previous chapter"},
+    {"`]`, `[`", "twice, half the speed, from 1/8x to 8x"},
+    {"Backspace", "the speed back to 1x"},
+    {"`r`", "backwards at the current speed, each frame the very picture a forward run shows there: in the "
+            "window while `r` is held, in the terminal until `r` is pressed again"},
+    {"`l`", "a loop: the first press marks its start, the second its end (the span between them then plays "
+            "again and again), the third clears it"},
+    {"F1, `?`", "these keys and the chapters"},
+    {"F11, `f`, Alt+Enter", "full screen and back, in the window (a double click does it too)"},
+    {"F12, `s`", "two screenshots in the current folder, in the window"},
+    {"Ctrl+R", "start and stop recording what plays, in the window"},
+    {"`q`", "close, as closing the window does"},
+    {"Ctrl+Z", "in the terminal: give the terminal back and stop the program; `fg` plays on"},
+    {"Esc", "the PC's Esc key: `intro` ends early; while paused it resumes the show, which sees Esc at once"},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const PlayerKeyRow> PlayerKeyTable() { return kKeys; }
+
 }  // namespace platform

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -37,9 +39,17 @@ enum class PlayerKey {
   kOther,  // any other key: at the last screen, it closes
 };
 
-// One line per key, for the help overlay, --help and the README: the keys
-// in the first kPlayerKeyColumns columns, then a space and what they do.
+// One line per key, for the help overlay and --help: the keys in the first
+// kPlayerKeyColumns columns, then a space and what they do.
 inline constexpr std::size_t kPlayerKeyColumns = 11;
 const std::vector<std::string>& PlayerKeyHelp();
+
+// The keys in full, for the manual page: the keys, and what they do in one
+// sentence, `code` in backquotes.
+struct PlayerKeyRow {
+  std::string_view keys;
+  std::string_view effect;
+};
+std::span<const PlayerKeyRow> PlayerKeyTable();
 
 }  // namespace platform

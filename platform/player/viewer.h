@@ -30,6 +30,10 @@ class Viewer {
 
   virtual ~Viewer() = default;
 
+  // The wall clock the player keeps its pace and its messages' times by:
+  // the one WaitForInput's `until` is on.
+  virtual WallClock::time_point Now() const { return WallClock::now(); }
+
   // False when the person has no keys to press (a terminal whose input is
   // not one): the player then only plays.
   virtual bool TakesKeys() const = 0;

@@ -115,6 +115,7 @@ void ShowRunner::Restore(const Snapshot& snapshot) {
   if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
+  pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
   pc_->side.frame_events.Clear();
   fiber_.Restore(snapshot.fiber);

@@ -46,7 +46,12 @@ bool TerminalOutput::Drain() {
 }
 
 void TerminalOutput::Send(std::string bytes) {
-  pending_ = std::move(bytes);
+  if (pending_offset_ == pending_.size()) {
+    pending_ = std::move(bytes);
+  } else {
+    pending_.erase(0, pending_offset_);
+    pending_ += bytes;
+  }
   pending_offset_ = 0;
   Drain();
 }

@@ -1,7 +1,9 @@
 // Sends pictures to a terminal without ever waiting on it: a picture goes out
 // as far as the terminal takes it, the rest waits for the next frame, and
 // while anything waits no new picture is started, so a slow terminal sees
-// fewer pictures rather than a growing queue of old ones.
+// fewer pictures rather than a growing queue of old ones. Nothing sent is
+// ever dropped: each picture is sent as the cells that changed since the
+// one before.
 #pragma once
 
 #include <chrono>
@@ -22,7 +24,9 @@ class TerminalOutput {
   // Sends what is left of the last picture as far as the terminal takes it;
   // true once nothing is left.
   bool Drain();
-  // Starts sending `bytes`; only after Drain() said true.
+  // Sends `bytes` after whatever the terminal has yet to take: what was
+  // drawn last is what the terminal will show, as the cells sent describe
+  // it. Pictures wait for Drain() to say true; a message over one does not.
   void Send(std::string bytes);
   // Sends what is left while the terminal takes it, until `deadline` at the
   // latest; true once nothing is left.

@@ -53,4 +53,8 @@ bool RepeatsWhenHeld(PlayerKey key) {
   }
 }
 
+bool IsModifierKey(SDL_Scancode key) {
+  return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_MODE;
+}
+
 }  // namespace platform

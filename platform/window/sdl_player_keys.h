@@ -17,4 +17,10 @@ std::optional<PlayerKey> PlayerKeyOf(const SDL_Keysym& key);
 // Holding a key down does it again only where that means something.
 bool RepeatsWhenHeld(PlayerKey key);
 
+// Shift, Ctrl, Alt, AltGr and the logo keys: alone they are nobody's key,
+// only the start of the player's and the window's combinations (Shift+Left,
+// Ctrl+R, Alt+Enter), so they never reach the PC, resume a paused show or
+// close the last screen.
+bool IsModifierKey(SDL_Scancode key);
+
 }  // namespace platform

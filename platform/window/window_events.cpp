@@ -34,6 +34,10 @@ void WindowHost::HandleEvent(const SDL_Event& event, FrameInput& input) {
         host_keys_down_.insert(event.key.keysym.scancode);
         break;
       }
+      if (IsModifierKey(event.key.keysym.scancode)) {
+        host_keys_down_.insert(event.key.keysym.scancode);
+        break;
+      }
       if (!event.key.repeat) player_keys_.push_back(PlayerKey::kOther);
       if (const std::uint8_t code = PcScanCode(event.key.keysym.scancode)) input.Press(code);
       break;

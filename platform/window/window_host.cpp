@@ -24,6 +24,7 @@
 #include "platform/host_support/output_file.h"
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
+#include "platform/window/desktop_id.h"
 #include "platform/window/window_host_class.h"
 #include "platform/window/window_manager.h"
 
@@ -41,8 +42,9 @@ constexpr int kBaseHeight = 240;
 // foreseen when it began (here nine in ten finished within a quarter of it).
 constexpr auto kFinishingLeeway = std::chrono::milliseconds(1);
 
-// Each presentation's wall time goes to this file, one line in microseconds,
-// for measuring how evenly frames reach the display.
+// Each presentation goes to this file, a line with its wall time in
+// microseconds and what it showed (LogPresentation): for measuring how
+// evenly frames reach the display, and for tests that wait for a picture.
 constexpr const char* kPresentLogVariable = "VGA_PRESENT_LOG";
 
 int SoftwareDriverIndex() {
@@ -308,6 +310,7 @@ bool InitVisibleVideo(std::string* error) {
 
 std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
+  NameWindowsForDesktop(title);
   if (!InitVisibleVideo(error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -88,6 +88,7 @@ class WindowHost : public ViewerHost {
   void Upload(const Picture& picture, Rect fit);
   std::pair<int, int> DrawScaled(Rect fit, int width, int height);
   void Present(WallClock::time_point refresh);
+  void LogPresentation(WallClock::time_point presented, bool timeline);
 
   // Events and keys (window_events.cpp).
   std::pair<int, int> OutputPoint(int x, int y) const;

@@ -63,10 +63,22 @@ void WindowHost::Present(WallClock::time_point refresh) {
   refreshes_.Presented(presented, vsync_);
   fresh_picture_ = false;
   needs_redraw_ = false;
-  if (present_log_ != nullptr) {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(presented.time_since_epoch());
-    std::fprintf(present_log_, "%lld\n", static_cast<long long>(us.count()));
-  }
+  if (present_log_ != nullptr) LogPresentation(presented, timeline.has_value());
+}
+
+// A line for each presentation: its wall time in microseconds, the show's
+// frame it holds, what is drawn over it ("timeline", "message": the
+// window's own, or "-") and the overlay's lines after "|". Written out at
+// once, for whoever waits for the screen to show something.
+void WindowHost::LogPresentation(WallClock::time_point presented, bool timeline) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(presented.time_since_epoch());
+  std::string over = timeline ? "timeline" : "";
+  if (!host_lines_.empty()) over += over.empty() ? "message" : ",message";
+  std::string lines;
+  for (const std::string& line : overlay_lines_) lines += " | " + line;
+  std::fprintf(present_log_, "%lld %lld %s%s\n", static_cast<long long>(us.count()),
+               static_cast<long long>(shown_frame_), over.empty() ? "-" : over.c_str(), lines.c_str());
+  std::fflush(present_log_);
 }
 
 // Takes the band of rows in which `picture` differs from the latest one,

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the build into a fresh prefix and plays the installed intro from a
+# Installs the build into a fresh prefix, where the programs are the commands
+# vga-intro and vga-miniintro, and plays the installed intro from a
 # folder without the picture: it must read the installed picture and say so
 # in one line, giving the trace of a run that has the picture at hand. The
 # build tree's intro, in the same folder, says where the build put one and
@@ -21,16 +22,21 @@ fail() {
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
 module=$(cd "$work/prefix" && find lib -name libvideo_encoder.so)
 [ "$(basename "$(dirname "$module")")" = vga_demos ] || fail "the recorder's module is not in a folder of its own: '$module'"
-for f in bin/intro bin/miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
+for f in bin/vga-intro bin/vga-miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
+  share/icons/hicolor/16x16/apps/vga_demos.png share/icons/hicolor/256x256/apps/vga_demos.png \
+  share/man/man6/vga-intro.6.gz share/man/man6/vga-miniintro.6.gz \
+  share/bash-completion/completions/vga-intro share/bash-completion/completions/vga-miniintro \
   share/applications/org.example.vga_demos.intro.desktop share/applications/org.example.vga_demos.miniintro.desktop; do
   [ -f "$work/prefix/$f" ] || fail "$f was not installed"
 done
-grep -qx "Exec=$work/prefix/bin/intro" "$work/prefix/share/applications/org.example.vga_demos.intro.desktop" ||
+grep -qx "Exec=$work/prefix/bin/vga-intro" "$work/prefix/share/applications/org.example.vga_demos.intro.desktop" ||
   fail "the desktop entry does not start the installed intro"
+# Installing makes its files in a folder of its own, and leaves nothing of it.
+ls -d "$build"/rooms/assets/installing-* 2>/dev/null && fail "installing left its own folder in the build"
 
 mkdir "$work/empty"
 cd "$work/empty" || exit 1
-"$work/prefix/bin/intro" --headless --trace "$work/installed.txt" 2>"$work/installed.err" ||
+"$work/prefix/bin/vga-intro" --headless --trace "$work/installed.txt" 2>"$work/installed.err" ||
   fail "the installed intro ended with exit code $?"
 "$build/intro" --headless --trace "$work/pictured.txt" --dir "$build" 2>"$work/pictured.err" ||
   fail "intro --dir ended with exit code $?"
@@ -66,12 +72,12 @@ without_build() {
     $namespace sh -c 'mount -t tmpfs none "$0" && [ ! -e "$0/CMakeCache.txt" ] && exec "$@"' "$build" "$@"
   fi
 }
-without_build env LD_DEBUG=files "$work/moved/bin/intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" \
+without_build env LD_DEBUG=files "$work/moved/bin/vga-intro" --headless --to 1 --hold 0 --record "$work/moved.mp4" \
   2>"$work/loader.txt" ||
   fail "the moved install's intro could not record: $(grep -v '^ *[0-9]*:' "$work/loader.txt")"
 grep -q "file=$work/moved/bin/../$module " "$work/loader.txt" ||
   fail "the moved install's intro did not load its own module: $(grep 'file=.*video_encoder' "$work/loader.txt")"
-for f in bin/intro bin/miniintro; do
+for f in bin/vga-intro bin/vga-miniintro; do
   readelf -d "$work/moved/$f" | grep -q 'R.*PATH' && fail "the installed $f keeps a search path: $(readelf -d "$work/moved/$f" | grep 'R.*PATH')"
 done
 [ "$(head -c 8 "$work/moved.mp4" | tail -c 4)" = ftyp ] || fail "the moved install's recording is no .mp4"

@@ -218,6 +218,27 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
   }
 }
 
+// Unseen, a pass runs on raw memory from one frame's end to the next: the
+// trace still learns every block of display memory the pass has written.
+TEST_F(SmoothingTest, ADisplayPassMarksEveryBlockOfItsRangeForTheTrace) {
+  std::vector<NamedInstance> cases(std::begin(kInstances), std::end(kInstances));
+  cases.push_back({"range that wraps the segment", {Buffer::kDisplayMemory, -3000, 3000, 640, -1, 1, -640}});
+  for (const NamedInstance& named : cases) {
+    const SmoothInstance& s = named.instance;
+    if (s.buffer != Buffer::kDisplayMemory) continue;
+    SCOPED_TRACE(named.name);
+    std::array<bool, platform::HashedScreen::kBlocks>& marks =
+        platform::running_pc->side.trace.hashed.written;
+    marks.fill(false);
+    SmoothRange(s);
+    std::array<bool, platform::HashedScreen::kBlocks> expected{};
+    for (std::int64_t i = s.first; i <= s.last; ++i) {
+      expected[static_cast<std::uint16_t>(i) / platform::HashedScreen::kBlockBytes] = true;
+    }
+    EXPECT_EQ(marks, expected);
+  }
+}
+
 TEST_F(SmoothingTest, ADisplayPassCostsFourReadsAndOneWritePerByte) {
   const platform::Nanoseconds before = virtual_clock().now;
   SmoothRange(kTitleMelt);

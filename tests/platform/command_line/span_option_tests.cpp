@@ -53,8 +53,11 @@ TEST_F(SpanOptionTest, ASpanThatNamesNoPartOfTheShowIsRefusedInOneLine) {
       {"--to 1:5", "miniintro: --to '1:5' is neither a time nor a chapter "},
       {"--from 5 --to 4", "miniintro: --to '4' is not after --from '5' "},
       {"--from pattern --to noise", "miniintro: --to 'noise' is not after --from 'pattern' "},
-      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.9 "},
-      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.9 "},
+      {"--from 0:20", "miniintro: --from '0:20' is past the end, at 0:08.86 "},
+      {"--from 86401", "miniintro: --from '86401' is past the end, at 0:08.86 "},
+      // Before the end rounded to the tenth (0:08.9), after the last frame's
+      // start: the end is said as no later than the time refused.
+      {"--from 8.87", "miniintro: --from '8.87' is past the end, at 0:08.86 "},
       {"--to 0", "miniintro: --to '0' is not after the show's start "},
   };
   for (const auto& c : kCases) {

@@ -23,11 +23,11 @@ std::ostream& operator<<(std::ostream& out, const StoreRun& r) {
 }
 
 const StoreRun kStoreRuns[] = {
-    {0, 0, 1},      {0, 0, 2},     {100, 1, 1},   {64000, 2, 2}, {320, 10, 1},      {65530, 10, 1},
-    {65535, 10, 1}, {65535, 4, 2},                                                   // a word across the end
-    {65534, 10, 2}, {1, 64000, 2}, {0, 64000, 2}, {0, 7000, 1},  {40000, 70000, 1},  // past the whole
-                                                                                     // segment: the later
-                                                                                     // stores win
+    {0, 0, 1},      {0, 0, 2},      {100, 1, 1},   {64000, 2, 2}, {320, 10, 1},
+    {65530, 10, 1}, {65535, 10, 1}, {65535, 4, 2},                                    // a word across the end
+    {65534, 10, 2}, {1, 64000, 2},  {0, 64000, 2}, {0, 7000, 1},  {40000, 70000, 1},  // past the whole
+                                                                                      // segment: the later
+                                                                                      // stores win
 };
 
 std::vector<std::uint8_t> Pattern(std::uint32_t size) {
@@ -70,6 +70,34 @@ TEST(DisplayRunsTest, AFillIsTheStoresOfItsValueOneByOne) {
           ObserveStores(start, [&] { FillDisplayRun(run.offset, 0xa7, run.bytes, run.width); });
       ExpectSameStores(actual, expected);
     }
+  }
+}
+
+// Rows copied at once against CopyIntoDisplay for each row: rows clear of the
+// end, the last ending just at it, one across it, rows past it at the top, and
+// rows that overlap, where the later row wins.
+TEST(DisplayRunsTest, RowsCopiedAtOnceAreTheRowsOneByOne) {
+  const struct {
+    std::uint16_t offset;
+    std::uint32_t width, rows, pitch;
+  } cases[] = {
+      {48120, 10, 10, 320}, {62646, 10, 10, 320}, {62647, 10, 10, 320}, {65280, 10, 10, 320},
+      {65535, 3, 2, 1},     {100, 10, 0, 320},    {500, 8, 4, 3},       {0, 64000, 2, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " width " << c.width << " rows " << c.rows
+                                      << " pitch " << c.pitch);
+    const std::vector<std::uint8_t> bytes = Pattern(c.width * c.rows);
+    PowerOn(0);
+    display_memory().fill(0xee);
+    for (std::uint32_t r = 0; r < c.rows; ++r) {
+      CopyIntoDisplay(static_cast<std::uint16_t>(c.offset + r * c.pitch), bytes.data() + r * c.width,
+                      c.width);
+    }
+    const DisplayMemory expected = display_memory();
+    display_memory().fill(0xee);
+    CopyRowsIntoDisplay(c.offset, bytes.data(), c.width, c.rows, c.pitch);
+    EXPECT_TRUE(display_memory() == expected);
   }
 }
 

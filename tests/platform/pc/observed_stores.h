@@ -1,11 +1,13 @@
-// Runs of display stores against the loops they stand for: from the same
-// moment and the same memory, both must leave the same bytes, the same clock
-// and the same pictures from the beam, which composes each row at the access
-// that reaches its start.
+// Runs of display stores and DAC writes against the loops they stand for:
+// from the same moment and the same memory, both must leave the same bytes,
+// the same DAC, the same clock, the same pictures from the beam, which
+// composes each row at the access that reaches its start, and the same
+// blocks marked for the trace.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -13,9 +15,11 @@
 
 #include "platform/pc/bios_video.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
 #include "platform/pc/running_pc.h"
+#include "platform/pc/trace_output.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
 
@@ -34,13 +38,15 @@ class EveryPictureHost : public Host {
 
 struct ObservedStores {
   std::vector<std::uint8_t> memory;
+  Dac dac;
+  std::array<bool, HashedScreen::kBlocks> marked{};
   Nanoseconds end = 0;
   std::map<std::int64_t, std::vector<std::uint32_t>> frames;
 };
 
 // Powers on in mode 13h and runs on the PC with a host that takes every
 // picture: lets time pass up to `start`, fills display memory with noise, runs
-// `stores`, and lets two more frames pass so that every row they touched is
+// `stores` with no block marked before them, and lets two more frames pass so that every row they touched is
 // shown.
 template <typename Stores>
 ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
@@ -52,8 +58,12 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
     SpendUntil(start);
     std::mt19937 noise(7);
     for (std::uint8_t& byte : display_memory()) byte = static_cast<std::uint8_t>(noise());
+    std::array<bool, HashedScreen::kBlocks>& marks = running_pc->side.trace.hashed.written;
+    marks.fill(false);
     stores();
+    observed.marked = marks;
     observed.memory.assign(display_memory().begin(), display_memory().end());
+    observed.dac = dac();
     observed.end = virtual_clock().now;
     SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
   });
@@ -64,6 +74,8 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
 // Vectors of 64 KiB are compared, not printed.
 inline void ExpectSameStores(const ObservedStores& actual, const ObservedStores& expected) {
   EXPECT_TRUE(actual.memory == expected.memory) << "display memory differs";
+  EXPECT_TRUE(actual.dac == expected.dac) << "the DAC differs";
+  EXPECT_EQ(actual.marked, expected.marked) << "the blocks marked for the trace differ";
   EXPECT_EQ(actual.end, expected.end);
   ASSERT_EQ(actual.frames.size(), expected.frames.size());
   for (const auto& [frame, pixels] : expected.frames) {

@@ -41,23 +41,45 @@ struct Change {
   std::function<void()> make;
 };
 
+// A store through the display paths that flips `bits` of the byte at
+// `offset`.
+void StoreFlipped(std::uint16_t offset, std::uint8_t bits) {
+  WriteDisplay(offset, static_cast<std::uint8_t>(display_memory()[offset] ^ bits));
+}
+
 // A hash is reused only while nothing it covers has changed: every change,
 // however small or far from the last, shows in the next event's hash.
 TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
   constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   const std::vector<Change> changes = {
-      {"first shown byte", VideoMode::kGraphics, [] { display_memory()[0] ^= 1; }},
-      {"last byte of the window", VideoMode::kGraphics, [] { display_memory()[65535] ^= 0x80; }},
+      {"first shown byte", VideoMode::kGraphics, [] { StoreFlipped(0, 1); }},
+      {"last byte of the window", VideoMode::kGraphics, [] { StoreFlipped(65535, 0x80); }},
       // Display memory is hashed in blocks, each again only when it changed.
-      {"last byte of a block", VideoMode::kGraphics, [] { display_memory()[kBlock - 1] ^= 4; }},
-      {"first byte of the next block", VideoMode::kGraphics, [] { display_memory()[kBlock] ^= 4; }},
+      {"last byte of a block", VideoMode::kGraphics, [] { StoreFlipped(kBlock - 1, 4); }},
+      {"first byte of the next block", VideoMode::kGraphics, [] { StoreFlipped(kBlock, 4); }},
       {"a byte in every block", VideoMode::kGraphics,
        [] {
-         for (std::uint32_t at = 0; at < kDisplayMemorySize; at += kBlock + 1) ++display_memory()[at];
+         for (std::uint32_t at = 0; at < kDisplayMemorySize; at += kBlock + 1) {
+           StoreFlipped(static_cast<std::uint16_t>(at), 1);
+         }
        }},
+      // Stores that wrap past the end of the window reach its first block.
+      {"a word across the end", VideoMode::kGraphics,
+       [] {
+         const DisplayMemory& m = display_memory();
+         WriteDisplayWord(65535, static_cast<std::uint16_t>(m[65535] | (m[0] ^ 2) << 8));
+       }},
+      {"a run of stores across the end", VideoMode::kGraphics,
+       [] {
+         const DisplayMemory& m = display_memory();
+         const std::uint8_t bytes[] = {m[65534], m[65535], m[0], static_cast<std::uint8_t>(m[1] ^ 8)};
+         WriteDisplayRun(65534, bytes, 1);
+       }},
+      {"a fill across the end", VideoMode::kGraphics,
+       [] { FillDisplayRun(64512, static_cast<std::uint8_t>(display_memory()[0] + 1), 1025, 1); }},
       {"display memory while text was shown", VideoMode::kText,
        [] {
-         display_memory()[40000] += 3;
+         StoreFlipped(40000, 3);
          video_mode() = video_mode() == VideoMode::kText ? VideoMode::kGraphics : VideoMode::kText;
        }},
       {"blue of the last DAC entry", VideoMode::kGraphics, [] { dac().entries[255].blue ^= 1; }},

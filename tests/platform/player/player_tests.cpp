@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/vga_timing.h"
 #include "platform/player/play_time.h"
 #include "platform/player/player.h"
 #include "platform/runner/checkpoint_maker.h"
@@ -67,6 +67,12 @@ class ScriptedViewer : public ViewerHost {
   // A wait with an end (a message's time, the next frame backwards) lasts
   // until then with nothing done, instead of taking the script's next step.
   bool timed_waits_pass = false;
+  // The viewer's wall clock: it moves only through timed waits and, when
+  // set, by this much for each picture shown (a display that shows each at
+  // its refresh).
+  WallClock::duration picture_wall_time{};
+  WallClock::time_point wall;
+  std::vector<WallClock::time_point> walls;  // after each picture shown
 
   std::vector<Shown> shown;
   std::vector<Nanoseconds> wait_times;    // virtual time at each wait
@@ -82,6 +88,8 @@ class ScriptedViewer : public ViewerHost {
   bool WantsPictures() const override { return !declined.contains(frames_ended_); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
     shown.push_back({frame, Crc(screen.picture)});
+    wall += picture_wall_time;
+    walls.push_back(wall);
   }
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (const auto keys = at_frame_end.find(frames_ended_++); keys != at_frame_end.end())
@@ -101,10 +109,11 @@ class ScriptedViewer : public ViewerHost {
   }
 
   bool TakesKeys() const override { return true; }
+  WallClock::time_point Now() const override { return wall; }
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(keys_, {}); }
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
     if (until && timed_waits_pass) {
-      std::this_thread::sleep_until(*until);
+      wall = std::max(wall, *until);
       return;
     }
     wait_times.push_back(virtual_clock().now);
@@ -416,6 +425,31 @@ TEST_F(PlayerTest, BackwardsPlayStopsAtTheStartAndPlaysOn) {
   ExpectPicturesOf(viewer, reference);
 }
 
+// Backwards play keeps the show's pace, 70 frames a second, on a display
+// that takes a 60th of a second for each picture (forward play shows some
+// frames not at all there, and so does backwards play); at double speed,
+// twice that.
+TEST_F(PlayerTest, BackwardsPlayKeepsTheShowsPaceOnASlowerDisplay) {
+  constexpr std::int64_t kStart = 2000;
+  constexpr std::size_t kBackwardsPictures = 420;  // seven seconds' worth
+  for (const int faster : {0, 1}) {
+    ScriptedViewer viewer;
+    viewer.timed_waits_pass = true;
+    viewer.picture_wall_time = std::chrono::nanoseconds(1'000'000'000 / 60);
+    viewer.at_frame[10] = std::vector<Action>(faster, Key(PlayerKey::kFaster));
+    viewer.at_frame[kStart] = {Key(PlayerKey::kReverse)};
+    viewer.at_shown_count[kStart + 1 + kBackwardsPictures] = {Key(PlayerKey::kQuit)};
+    EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+    ASSERT_EQ(viewer.shown.size(), kStart + 1 + kBackwardsPictures);
+    ASSERT_EQ(viewer.shown[kStart].frame, kStart);
+    const double seconds = std::chrono::duration<double>(viewer.walls.back() - viewer.walls[kStart]).count();
+    const double frames_back = static_cast<double>(kStart - viewer.shown.back().frame);
+    EXPECT_NEAR(frames_back / seconds / (1 << faster), vga_timing::kFramesPerSecond,
+                0.02 * vga_timing::kFramesPerSecond)
+        << "at speed " << (1 << faster);
+  }
+}
+
 // 'q' closes at once, going backwards as anywhere, even with --loop.
 TEST_F(PlayerTest, QuitWhileGoingBackwardsCloses) {
   ScriptedViewer viewer;
@@ -448,6 +482,27 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
     return line.find(marks) != std::string::npos;
   })) << marks;
   EXPECT_EQ(viewer.said.back(), "loop cleared");
+}
+
+// Paused in a loop, '.' holds the loop's last frame before its first comes;
+// a seek past the loop's end plays on from there, the loop waiting for the
+// show to come back into it; B's message names the loop once.
+TEST_F(PlayerTest, ALoopsLastFrameIsHeldAndASeekPastItPlaysOn) {
+  const auto reference = Reference(miniintro::RunMiniIntro);
+  ScriptedViewer viewer;
+  viewer.at_frame[100] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kLoop)}, {Key(PlayerKey::kStepBack)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kStep)}, {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kStep)}, {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  const std::int64_t forward = 100 + FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames,
+            (std::vector<std::int64_t>{100, 100, 101, 102, 103, 103, 102, 103, 100, forward, forward + 1}));
+  ExpectPicturesOf(viewer, reference);
+  const std::string marks = ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(103));
+  const std::string b = "loop to B " + ClockText(FrameTime(103)) + ": " + marks + " again and again";
+  EXPECT_TRUE(std::ranges::find(viewer.said, b) != viewer.said.end()) << b;
 }
 
 // --loop: the span, or the whole show, again each time it ends, until 'q'.
@@ -553,6 +608,9 @@ TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
   EXPECT_EQ(Play(intro::RunIntro, viewer, PlayerOptions{{}, from, {}, {}}), 0);
   ASSERT_EQ(viewer.wait_overlays.size(), 1u);
   EXPECT_TRUE(viewer.wait_overlays[0][0].starts_with("paused  0:20.0 / 1:32.4  swirl"))
+      << viewer.wait_overlays[0][0];
+  // And it names the frame.
+  EXPECT_TRUE(viewer.wait_overlays[0][0].ends_with("  frame " + std::to_string(from)))
       << viewer.wait_overlays[0][0];
 }
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <random>
@@ -14,6 +16,7 @@
 #include "platform/terminal/cell_differ.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_layout.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace platform {
 namespace {
@@ -178,6 +181,42 @@ TEST(CellDifferTest, DrawsEverythingAfterForgettingOrOnANewSize) {
   differ.Emit(wider, &bytes);
   resized.Play(bytes);
   EXPECT_TRUE(resized.Shows(wider));
+}
+
+// A terminal that takes a whole picture only over several frames (a pipe
+// that holds a page), sent a picture and then, before it has taken it, a
+// message over it (a seek's picture and its paused line): it shows both,
+// cell for cell, once everything has gone out.
+TEST(TerminalOutputTest, WhatATerminalHasNotYetTakenIsSentBeforeWhatFollows) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC), 0);
+  fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+  std::mt19937 random(11);
+  CellDiffer differ(ColourDepth::kTrueColour);
+  std::string received;
+  {
+    TerminalOutput output(pipe_ends[1]);
+    CellGrid grid = RandomGrid(random, 120, 40);
+    std::string picture;
+    differ.Emit(grid, &picture);
+    output.Send(std::move(picture));
+    for (int column = 0; column < 30; ++column) grid.at(39, column) = {U'p', 0xf0f0f0, 0x303030};
+    std::string message;
+    differ.Emit(grid, &message);
+    output.Send(std::move(message));
+    char bytes[4096];
+    for (bool drained = false; !drained;) {
+      drained = output.Drain();
+      ssize_t n;
+      while ((n = read(pipe_ends[0], bytes, sizeof bytes)) > 0)
+        received.append(bytes, static_cast<std::size_t>(n));
+    }
+    ModelTerminal terminal(120, 40);
+    terminal.Play(received);
+    EXPECT_TRUE(terminal.Shows(grid));
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
 }
 
 TEST(CellDifferTest, SendsPaletteColoursToA256ColourTerminal) {

@@ -2,7 +2,7 @@
 # Plays a program in a terminal (a tmux pane), reads what the pane shows, and
 # checks that the terminal is given back as it was.
 #
-#   terminal_play_test.sh SCENARIO BUILD_DIR
+#   terminal_play_test.sh SCENARIO BUILD_DIR TERMINAL_FRAME_CELLS
 #
 # SCENARIO: miniintro (cards, picture, greetings, a key at the end), intro-esc
 # (Esc once a scene reads the keyboard), sigterm (SIGTERM during the picture,
@@ -16,10 +16,12 @@
 # colours-16 (--terminal-colours 16 on a 24-bit terminal: the system colours
 # alone), flash-notice (the warning stands above the bottom line over the
 # title cards and goes as the noise burst begins), no-flash-notice (no
-# warning with --no-flash-notice).
+# warning with --no-flash-notice), seeks (in an 80x24 pane, intro paused
+# and seeked: each landing shows the headless run's frame, cell by cell).
 set -u
 scenario=$1
 build=$2
+frame_cells=$3
 
 work=$(mktemp -d)
 socket="vga-terminal-$scenario-$$"
@@ -39,9 +41,11 @@ columns=120
 rows=40
 text_left=20
 text_top=7
+[ "$scenario" = seeks ] && columns=80 rows=24
 
 case $scenario in
   intro-esc) program=intro options="--terminal --trace $work/trace.txt" ;;
+  seeks) program=intro options="--terminal --clock 12:00:00" ;;
   ctrl-c-no-keyboard) program=miniintro options="--terminal </dev/null" ;;
   broken-pipe) program=miniintro options="--terminal --record $work/pipe.gif" ;;
   colours-16) program=miniintro options="--terminal --terminal-colours 16" ;;
@@ -281,6 +285,34 @@ case $scenario in
     wait_for 'pane_row 39 | grep -q "backwards  "' 3 || fail "'r' did not play backwards: $(pane_row 39)"
     tmux_ send-keys r
     wait_for 'pane_row 39 | grep -q "playing  "' 3 || fail "'r' again did not play forward: $(pane_row 39)"
+    tmux_ send-keys q
+    check_given_back
+    expect_status 0
+    ;;
+  seeks)
+    # Paused, then seeked: each landing's picture is drawn whole under the
+    # paused line, which names its frame.
+    bottom() { pane_row $(($rows - 1)); }
+    paused_frame() { bottom | sed -n 's/.*paused  .*  frame \([0-9]*\).*/\1/p'; }
+    # shows_frame: the pane above the paused line is the headless run's frame.
+    shows_frame() {
+      tmux_ capture-pane -p -e -N >"$work/pane.txt"
+      python3 "$(dirname "$0")/pane_cells.py" "$work/expected.txt" "$work/pane.txt" $(($rows - 1)) >"$work/cells.txt"
+    }
+    wait_for '[ "$(tmux_ capture-pane -p | grep -c .)" -gt 0 ]' 20 || fail "intro drew nothing"
+    tmux_ send-keys Space
+    wait_for '[ -n "$(paused_frame)" ]' 10 || fail "no paused line naming a frame: $(bottom)"
+    for key in NPage Right Right Left NPage PPage Down Up; do
+      before=$(paused_frame)
+      tmux_ send-keys $key
+      wait_for '[ -n "$(paused_frame)" ] && [ "$(paused_frame)" != "$before" ]' 10 ||
+        fail "$key did not seek from frame $before: $(bottom)"
+      frame=$(paused_frame)
+      (cd "$build" && "$frame_cells" intro "$frame" $columns $rows) >"$work/expected.txt" ||
+        fail "no headless frame $frame"
+      wait_for shows_frame 10 || fail "after $key the pane is not frame $frame: $(cat "$work/cells.txt")"
+      echo "$key: frame $frame, cell for cell"
+    done
     tmux_ send-keys q
     check_given_back
     expect_status 0

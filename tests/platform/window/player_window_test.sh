@@ -26,38 +26,27 @@ swirl_at=$(frame_of swirl)
 
 
 # The headless start time, so that the window's frames are the headless run's.
-"$program" --window --clock 12:00:00 >out.txt 2>err.txt &
-program_pid=$!
-wait_for_window '^intro$'
-sleep 1
+name=intro
+start
 
-press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
-shots=0
-# expect_picture FRAME: an F12 screenshot shows frame FRAME of the show. A
-# seek lands once the player has played to it unseen, which a loaded machine
-# may take longer than the second after the key; a landing that stays is
-# screenshotted again, up to ten seconds.
+# expect_picture FRAME WHAT: once the window shows frame FRAME (a seek lands
+# once the player has played to it unseen), an F12 screenshot is that frame
+# of the show.
 expect_picture() {
   # Every FRAME-th frame below FRAME + 1: frames 0 and FRAME.
   stride=$1
   [ "$stride" -gt 0 ] || stride=1
   mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
-  for attempt in $(seq 20); do
-    shots=$((shots + 1))
-    name=$(printf 'intro-%04d.png' $shots)
-    xdotool mousemove 640 512 key F12
-    for _ in $(seq 50); do grep -q "saved $name" out.txt && break; sleep 0.1; done
-    grep -q "saved $name" out.txt || fail "F12 did not save $name"
-    $pictures same "$name" "ref-$1/frame-$1.ppm" && break
-    [ "$attempt" -lt 20 ] || fail "$2: $name is not frame $1"
-    sleep 0.5
-  done
+  wait_until "$2: the window did not come to frame $1" on_screen "$1"
+  shoot
+  $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
 
-press space
+pause_show intro
 press Next
 expect_picture "$picture_at" "paused, then Page Down"
+# The pause holds: after a second of the test's own, nothing has moved.
 sleep 1
 expect_picture "$picture_at" "still paused a second later"
 press Next
@@ -75,6 +64,26 @@ press comma
 expect_picture $((picture_at - 349)) "a step, and a frame back"
 press comma
 expect_picture $((picture_at - 350)) "another frame back"
+# Shift, Ctrl and Alt alone leave the show paused: Shift+Right goes a
+# second on from where it stood, and stays there.
+xdotool mousemove 640 512 key shift key ctrl key alt
+press shift+Right
+expect_picture $((picture_at - 280)) "Shift, Ctrl and Alt alone, then Shift+Right"
+press shift+Left
+expect_picture $((picture_at - 350)) "Shift+Left"
+# A loop over three frames: paused, '.' from the frame before its end holds
+# the end, and the next '.' goes to its start; a third 'l' clears it.
+press l
+press period
+press period
+press l
+press comma
+expect_picture $((picture_at - 349)) "in the loop, a frame back from its end"
+press period
+expect_picture $((picture_at - 348)) "the loop's end, held"
+press period
+expect_picture $((picture_at - 350)) "the loop's start after its end"
+press l
 # Paused, the title says so.
 xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does not say paused"
 
@@ -82,7 +91,6 @@ xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does
 # nowhere in the screenshot; once the keys go, the paused line is back.
 # Each look waits for the screenshot's names, which the window shows for a
 # while, to go.
-settle() { sleep 2.5; }
 settle
 $pictures grab paused.grab
 press F1
@@ -102,20 +110,18 @@ set -- $box
 [ "$($pictures changed paused.grab plain.grab)" = none ] || fail "the paused line did not come back"
 # Drawn row by row as pictures changed, the window shows the whole picture,
 # scaled sharp, around the overlay.
-$pictures shows "$name" plain.grab 160 152 960 720 sharp above $(($1 + $3)) $(($2 + $4)) ||
-  fail "the window does not show $name"
+$pictures shows "$shot" plain.grab 160 152 960 720 sharp above $(($1 + $3)) $(($2 + $4)) ||
+  fail "the window does not show $shot"
 echo "the overlay shows on the screen at $box"
 
 press Home
 expect_picture 0 "Home"
 press space
-sleep 2
-press space
-shots=$((shots + 1))
-xdotool mousemove 640 512 key F12
-sleep 1
+wait_until "playing did not go on after Space" screen_past 0
+pause_show intro
+shoot
 mkdir ref-0b && "$capture" intro 1,1 ref-0b >/dev/null
-$pictures same "$(printf 'intro-%04d.png' $shots)" ref-0b/frame-0.ppm && fail "playing did not go on after Space"
+$pictures same "$shot" ref-0b/frame-0.ppm && fail "playing did not go on after Space"
 
 # A signal ends the show at the next frame, with the shell's code for it.
 kill -TERM $program_pid

@@ -65,5 +65,18 @@ TEST(SdlPlayerKeysTest, OnlyKeysThatMeanMoreWhenHeldRepeat) {
   }
 }
 
+TEST(SdlPlayerKeysTest, ShiftCtrlAltAndTheLogoKeysAloneAreModifiers) {
+  for (const SDL_Scancode key :
+       {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT,
+        SDL_SCANCODE_RALT, SDL_SCANCODE_LGUI, SDL_SCANCODE_RGUI, SDL_SCANCODE_MODE}) {
+    EXPECT_TRUE(IsModifierKey(key)) << SDL_GetScancodeName(key);
+  }
+  for (const SDL_Scancode key :
+       {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_A, SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN,
+        SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_F12}) {
+    EXPECT_FALSE(IsModifierKey(key)) << SDL_GetScancodeName(key);
+  }
+}
+
 }  // namespace
 }  // namespace platform

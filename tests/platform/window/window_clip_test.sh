@@ -21,25 +21,25 @@ cd "$work" || exit 1
 frame_sums() { ffmpeg -loglevel error -i "$1" -f framemd5 - | grep -v '^#' | cut -d, -f6; }
 frame_sums whole.mkv >whole.sums
 
-"$program" --window --clock 12:00:00 >out.txt 2>err.txt &
-program_pid=$!
-wait_for_window "^$name\$"
-sleep 1
-xdotool mousemove 640 512 key ctrl+r
-for _ in $(seq 50); do grep -q "recording to $name-0001.mkv" out.txt && break; sleep 0.1; done
-grep -q "recording to $name-0001.mkv" out.txt || fail "Ctrl+R did not start a recording"
-sleep 1
-xdotool key space
-sleep 1
-xdotool key space
-sleep 1
+start
+# plays_on FRAMES: returns once the show has played FRAMES frames on.
+plays_on() {
+  from=$(last_presented | cut -d' ' -f2)
+  wait_until "the show did not play on" screen_past $((from + $1))
+}
 xdotool key ctrl+r
-for _ in $(seq 50); do grep -q "recorded $name-0001.mkv" out.txt && break; sleep 0.1; done
+wait_until "Ctrl+R did not start a recording" grep -q "recording to $name-0001.mkv" out.txt
+plays_on 70
+pause_show "$name"
+press space
+plays_on 70
 xdotool key ctrl+r
-sleep 1
+wait_until "Ctrl+R did not end the first clip" grep -q "recorded $name-0001.mkv" out.txt
+xdotool key ctrl+r
+wait_until "Ctrl+R did not start a second recording" grep -q "recording to $name-0002.mkv" out.txt
+plays_on 70
 xdotool key Left
-for _ in $(seq 50); do grep -q "recorded $name-0002.mkv" out.txt && break; sleep 0.1; done
-grep -q "recorded $name-0002.mkv: .*cut at a seek" out.txt || fail "a seek did not end the second clip"
+wait_until "a seek did not end the second clip" grep -q "recorded $name-0002.mkv: .*cut at a seek" out.txt
 kill -TERM $program_pid
 wait $program_pid
 

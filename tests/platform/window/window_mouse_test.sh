@@ -37,25 +37,27 @@ bar_y=$((top + 715))
 # frame_at X: the frame under column X of the window.
 frame_at() { echo $(($1 * frames / 960)); }
 
-# expect_frame FRAME WHAT: the window shows frame FRAME of a headless run. A
-# seek lands once the player has played to it unseen, which a loaded machine
-# may take a moment for: a landing is screenshotted again, up to ten seconds.
+# expect_frame FRAME WHAT: the window shows frame FRAME of a headless run,
+# once a seek has landed there (the player plays to it unseen).
 expect_frame() {
   stride=$1
   [ "$stride" -gt 0 ] || stride=1
   mkdir -p "ref-$1" && "$capture" "$name" "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
-  for attempt in $(seq 20); do
-    shoot
-    $pictures same "$shot" "ref-$1/frame-$1.ppm" && break
-    [ "$attempt" -lt 20 ] || fail "$2: $shot is not frame $1"
-    sleep 0.5
-  done
+  wait_until "$2: the window did not come to frame $1" on_screen "$1"
+  shoot
+  $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
 # The screen once the timeline and the window's messages have gone.
 still_grab() {
-  sleep 2.5
+  settle
   $pictures grab "$1"
+}
+# move X Y: the pointer moved there; returns once the window has drawn it.
+move() {
+  before=$(presentations)
+  xdotool mousemove "$1" "$2"
+  wait_until "nothing was drawn after the pointer moved to $1,$2" presented_more_than "$before"
 }
 
 case $scenario in
@@ -64,16 +66,14 @@ case $scenario in
     pause_show "$name"
     still_grab still.grab
     # Moving the mouse over the picture shows the bar, along the bottom alone.
-    xdotool mousemove 640 500
-    sleep 0.5
+    move 640 500
     $pictures grab bar.grab
     set -- $($pictures changed still.grab bar.grab)
     [ "$1" != none ] || fail "moving the mouse showed no timeline"
     [ "$1" -ge $left ] && [ "$2" -ge $((top + 690)) ] && [ $(($1 + $3)) -le $((left + 960)) ] &&
       [ $(($2 + $4)) -le $((top + 720)) ] || fail "the timeline at $* is not along the picture's bottom"
     # Over the bar, the time and chapter under the pointer stand above it.
-    xdotool mousemove $((left + 480)) $bar_y
-    sleep 0.5
+    move $((left + 480)) $bar_y
     $pictures grab hover.grab
     set -- $($pictures changed still.grab hover.grab)
     [ "$2" -lt $((top + 690)) ] && [ "$2" -gt $((top + 600)) ] ||
@@ -85,13 +85,9 @@ case $scenario in
     xdotool click 1
     expect_frame "$(frame_at 480)" "a click halfway"
     xdotool mousemove $((left + 240)) $bar_y mousedown 1
-    for x in 300 360 420 480 540 600; do
-      xdotool mousemove $((left + x)) $bar_y
-      sleep 0.2
-    done
+    for x in 300 360 420 480 540 600; do move $((left + x)) $bar_y; done
     expect_frame "$(frame_at 600)" "dragged, the button held"
-    xdotool mousemove $((left + 720)) $bar_y
-    sleep 0.2
+    move $((left + 720)) $bar_y
     xdotool mouseup 1
     expect_frame "$(frame_at 720)" "dragged and let go"
     # The wheel: 5 s a notch, down back and up forward.
@@ -103,24 +99,20 @@ case $scenario in
   double-click)
     start
     xdotool mousemove 640 400 click --repeat 2 --delay 100 1
-    sleep 1
-    set -- $(geometry)
-    [ "$*" = "0 0 1280 1024" ] || fail "after a double click the window is at $*, not the full screen"
+    expect_geometry "0 0 1280 1024" "after a double click, the full screen"
     xdotool mousemove 640 400 click --repeat 2 --delay 100 1
-    sleep 1
-    set -- $(geometry)
-    [ "$*" = "160 152 960 720" ] || fail "after a second double click the window is at $*"
+    expect_geometry "160 152 960 720" "after a second double click"
     ;;
   s)
     start
     pause_show "$name"
     still_grab before.grab
     xdotool key s
-    for _ in $(seq 50); do grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt && break; sleep 0.1; done
-    grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt || fail "s did not save screenshots"
+    wait_until "s did not save screenshots" grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt
     for f in "$name-0001.png" "$name-0001-4x3.png"; do
       [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
     done
+    wait_until "the saved names did not show" screen_says "saved $name-0001.png"
     $pictures grab said.grab
     [ "$($pictures changed before.grab said.grab)" != none ] || fail "the saved names did not show"
     still_grab after.grab
@@ -135,9 +127,10 @@ case $scenario in
       [ $notice = hidden ] && option=--no-flash-notice
       start $option
       pause_show "$name"
-      xdotool key Home
-      sleep 0.5
-      xdotool key period
+      press Home
+      wait_until "Home did not go to the start" on_screen 0
+      press period
+      wait_until "'.' did not step to the second frame" on_screen 1
       corner=$(overlay_corner)
       shoot
       still_grab window.grab
@@ -148,6 +141,7 @@ case $scenario in
       fi
       kill "$program_pid"
       wait "$program_pid"
+      rm -f "$work/presented.txt"
     done
     ;;
   *) fail "unknown scenario" ;;

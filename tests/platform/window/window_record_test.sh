@@ -14,15 +14,15 @@ set_up_window_test
 
 name=$(basename "$program")
 cd "$work" || exit 1
-"$program" --window --record "$work/show.mkv" >"$work/out.txt" 2>"$work/err.txt" &
+VGA_PRESENT_LOG="$work/presented.txt" "$program" --window --record "$work/show.mkv" >"$work/out.txt" \
+  2>"$work/err.txt" &
 program_pid=$!
 
 wait_for_window "^$name\$"
-sleep 1
+wait_until "the window drew no picture" presented_more_than 0
 for n in 0001 0002; do
   xdotool mousemove 640 512 key F12
-  for _ in $(seq 50); do grep -q "$name-$n-4x3.png" "$work/out.txt" && break; sleep 0.1; done
-  grep -q "saved $name-$n.png and $name-$n-4x3.png" "$work/out.txt" || fail "F12 did not report screenshot $n"
+  wait_until "F12 did not report screenshot $n" grep -q "saved $name-$n.png and $name-$n-4x3.png" "$work/out.txt"
   for f in "$name-$n.png" "$name-$n-4x3.png"; do
     [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
   done
@@ -32,8 +32,8 @@ done
 # and the exit code is the shell's for the signal (SIGINT is ignored by
 # background jobs of a script).
 kill -TERM $program_pid
-for _ in $(seq 50); do kill -0 $program_pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $program_pid 2>/dev/null && fail "the program kept running after its window was closed"
+ended() { ! kill -0 $program_pid 2>/dev/null; }
+wait_until "the program kept running after SIGTERM" ended
 wait $program_pid
 status=$?
 [ "$status" -eq 143 ] || fail "exit code $status after SIGTERM, expected 143"

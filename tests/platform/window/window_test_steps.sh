@@ -49,15 +49,63 @@ wait_for_window() {
   for _ in $(seq 100); do xdotool search --name "$1" >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
+# wait_until WHAT COMMAND...: returns once COMMAND succeeds, tried every
+# tenth of a second; after a minute fails the test, saying that WHAT did not
+# come.
+wait_until() {
+  what=$1
+  shift
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what, within a minute"
+}
+
+# The window's log of its presentations, one a line: the time, the frame
+# shown, what is over it ("timeline", "message" or "-") and, after "|", the
+# overlay's lines. The screen shows what its last line says.
+presented() { cat "$work/presented.txt" 2>/dev/null; }
+last_presented() { tail -n 1 "$work/presented.txt" 2>/dev/null; }
+presentations() { presented | wc -l; }
+presented_more_than() { [ "$(presentations)" -gt "$1" ]; }
+# on_screen FRAME: the screen shows the show's frame FRAME.
+on_screen() { [ "$(last_presented | cut -d' ' -f2)" = "$1" ]; }
+# screen_past FRAME: the screen shows a frame after FRAME.
+screen_past() { [ "$(last_presented | cut -d' ' -f2)" -gt "$1" ] 2>/dev/null; }
+# screen_says TEXT: the overlay on the screen holds TEXT.
+screen_says() { last_presented | cut -d'|' -f2- | grep -qF -- "$1"; }
+# screen_settled: nothing is over the picture for a while only: neither the
+# timeline (which the mouse brings up) nor the window's own message.
+screen_settled() { [ "$(last_presented | cut -d' ' -f3)" = - ]; }
+
+# settle: returns once the timeline and the window's messages have gone, so
+# that what the screen shows stays.
+settle() { wait_until "the timeline or the window's message did not go" screen_settled; }
+
+# press KEY...: the keys pressed in the window, the pointer in it as keys
+# need; returns once the window has drawn anew after them.
+press() {
+  before=$(presentations)
+  xdotool mousemove 640 512 key "$@"
+  wait_until "nothing was drawn after $*" presented_more_than "$before"
+}
+
 # start ARGS...: plays $program in a window with ARGS, the clock set, its
-# output in out.txt and err.txt, its process in $program_pid; returns a
-# second after its window, named $name, is open.
+# output in out.txt and err.txt, its process in $program_pid, its
+# presentations logged; returns once its window, named $name, has drawn a
+# picture with the pointer in it.
 start() {
-  "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
+  VGA_PRESENT_LOG="$work/presented.txt" "$program" --window --clock 12:00:00 "$@" >out.txt 2>err.txt &
   program_pid=$!
   wait_for_window "^$name"
-  sleep 1
+  xdotool mousemove 640 512
+  wait_until "the window drew no picture" presented_more_than 0
 }
+
+# expect_geometry "X Y WIDTH HEIGHT" WHAT: the window comes to that place.
+window_at() { [ "$(geometry)" = "$1" ]; }
+expect_geometry() { wait_until "$2: the window is at $(geometry), not $1" window_at "$1"; }
 
 # geometry: the window's "X Y WIDTH HEIGHT".
 geometry() {
@@ -72,8 +120,7 @@ shoot() {
   shots=$((shots + 1))
   shot=$(printf '%s-%04d.png' "$name" $shots)
   xdotool key F12
-  for _ in $(seq 50); do grep -q "saved $shot" out.txt && break; sleep 0.1; done
-  grep -q "saved $shot" out.txt || fail "F12 did not save $shot"
+  wait_until "F12 did not save $shot" grep -q "saved $shot" out.txt
 }
 
 # pause_show NAME: pauses the show in the window titled NAME with Space and
@@ -97,7 +144,10 @@ pause_show() {
 # presses a key as a person would, and that the process then ends with the
 # expected code; fails the test otherwise.
 close_last_screen() {
-  sleep 0.5
+  for _ in $(seq 100); do
+    xdotool search --name "ended, press a key\$" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   kill -0 "$1" 2>/dev/null || fail "the window closed before a key was pressed"
   # In both of its names: the older one, which search --name matches, and
   # the one window managers show, which getwindowname reads.
@@ -106,11 +156,14 @@ close_last_screen() {
     *"ended, press a key") ;;
     *) fail "the window's title does not say that the show ended" ;;
   esac
-  # Press until it goes: a key sent before the window has the pointer is lost.
-  for _ in $(seq 20); do
+  # Press until it goes: a key sent before the window has the pointer is
+  # lost; each press is given five seconds to end the program.
+  for _ in $(seq 12); do
     xdotool mousemove 640 512 key space
-    sleep 0.5
-    kill -0 "$1" 2>/dev/null || break
+    for _ in $(seq 50); do
+      kill -0 "$1" 2>/dev/null || break 2
+      sleep 0.1
+    done
   done
   kill -0 "$1" 2>/dev/null && fail "the last screen did not close on a key"
   wait "$1"
@@ -122,11 +175,11 @@ close_last_screen() {
 # the keys' list stands (and the paused line, which stays while paused,
 # within it); F1 shows the keys and hides them again. Needs $pictures.
 overlay_corner() {
-  xdotool mousemove 640 512 key F1
-  sleep 1
+  press F1
+  settle
   $pictures grab keys.grab
-  xdotool mousemove 640 512 key F1
-  sleep 1
+  press F1
+  settle
   $pictures grab no-keys.grab
   set -- $($pictures changed keys.grab no-keys.grab)
   [ "$1" != none ] || fail "F1 showed nothing"

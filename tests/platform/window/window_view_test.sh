@@ -23,15 +23,13 @@ set_up_window_test
 
 cd "$work" || exit 1
 
-press() { xdotool mousemove 640 512 key "$1"; sleep 1; }
 # expect_shown X Y W H [sharp] [above RIGHT BOTTOM]: the window shows an F12
 # screenshot of the picture over that box of the screen, nothing over it but
 # the overlay in the corner given once the names the window says for a while
 # have gone, each pixel the dot it falls on or scaled sharp.
 expect_shown() {
-  xdotool mousemove 640 512
   shoot
-  sleep 2.5
+  settle
   $pictures grab shown.grab
   $pictures shows "$shot" shown.grab "$@" || fail "the screen at $* does not show $shot alone"
 }
@@ -42,11 +40,12 @@ case $scenario in
     start --scale 1
     pause_show "$name"
     press F1
+    settle
     $pictures grab help.grab
     press F1
+    settle
     $pictures grab plain.grab
-    set -- $(geometry)
-    [ "$*" = "480 392 320 240" ] || fail "the window is at $*, not 320x240 in the middle"
+    expect_geometry "480 392 320 240" "320x240 in the middle"
     set -- $($pictures changed help.grab plain.grab)
     [ "$1" != none ] || fail "F1 showed nothing"
     # Cut off, its text would run to the window's edge; whole, it keeps 8
@@ -62,14 +61,12 @@ case $scenario in
     start --no-flash-notice
     pause_show "$name"
     press f
-    set -- $(geometry)
-    [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
+    expect_geometry "0 0 1280 1024" "in full screen"
     # 4:3 in the middle of 1280x1024.
     corner=$(overlay_corner)
     expect_shown 0 32 1280 960 sharp $corner
     press F11
-    set -- $(geometry)
-    [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
+    expect_geometry "160 152 960 720" "after full screen"
     corner=$(overlay_corner)
     expect_shown 160 152 960 720 sharp $corner
     ;;
@@ -78,35 +75,32 @@ case $scenario in
     # a dot, 1280x1000, in the middle.
     start --integer-scale --from pattern
     pause_show "$name"
-    set -- $(geometry)
-    [ "$*" = "0 12 1280 1000" ] || fail "the window for whole dots is at $*, not 1280x1000 in the middle"
+    expect_geometry "0 12 1280 1000" "the window for whole dots, 1280x1000 in the middle"
     corner=$(overlay_corner)
     expect_shown 0 12 1280 1000 $corner
     ;;
   last-screen)
     # The greetings to the end, a cleared text screen with its cursor.
     start --fullscreen --from greetings
-    for _ in $(seq 300); do xdotool search --name 'ended, press a key$' >/dev/null 2>&1 && break; sleep 0.1; done
-    xdotool search --name 'ended, press a key$' >/dev/null 2>&1 || fail "the show did not end"
-    sleep 1
+    wait_until "the show did not end" screen_says "ended, press a key"
+    settle
     $pictures grab ended.grab
-    set -- $(geometry)
-    [ "$*" = "0 0 1280 1024" ] || fail "in full screen the window is at $*"
+    expect_geometry "0 0 1280 1024" "in full screen"
     $pictures lit ended.grab 0 992 1280 32 || fail "nothing in full screen says that the show has ended"
-    # The PC's cursor blinks about four times a second: some of ten looks
-    # a tenth of a second apart see it otherwise.
-    for n in 0 1 2 3 4 5 6 7 8 9; do $pictures grab "look-$n.grab"; sleep 0.1; done
-    blinked=none
-    for n in 1 2 3 4 5 6 7 8 9; do
-      box=$($pictures changed look-0.grab "look-$n.grab")
-      [ "$box" != none ] && blinked=$box
-    done
-    [ "$blinked" != none ] || fail "the held screen's cursor does not blink"
+    # The PC's cursor blinks about four times a second: looked at again and
+    # again, the screen changes, where the cursor is.
+    $pictures grab look-0.grab
+    changed_since_look() {
+      $pictures grab look-1.grab
+      blinked=$($pictures changed look-0.grab look-1.grab)
+      [ "$blinked" != none ]
+    }
+    wait_until "the held screen's cursor does not blink" changed_since_look
     set -- $blinked
     [ "$2" -ge 32 ] && [ $(($2 + $4)) -le 992 ] && [ "$4" -le 38 ] || fail "what blinked is no cursor: $blinked"
     press F11
-    set -- $(geometry)
-    [ "$*" = "160 152 960 720" ] || fail "after full screen the window is at $*"
+    expect_geometry "160 152 960 720" "after full screen"
+    wait_until "the words stayed out of full screen" eval '! screen_says "ended, press a key"'
     $pictures grab window.grab
     $pictures lit window.grab 0 0 1280 152 && fail "the window left full screen's words on the screen"
     close_last_screen $program_pid 0

@@ -18,6 +18,7 @@
 #include "platform/pc/costs.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/vga_timing.h"
+#include "platform/runner/headless_host.h"
 #include "platform/runner/play_show.h"
 #include "platform/runner/show_runner.h"
 #include "platform/xray/xray_frame.h"
@@ -37,8 +38,8 @@ struct TracedEvent {
 
 class XrayTraceTest : public ShowFolderTest {
  protected:
-  // Plays `show` traced, keeping the x-rays `taker` keeps; the trace's events.
-  std::vector<TracedEvent> PlayTraced(Show show, XrayTaker& taker) {
+  // Plays `show` traced on `host`; the trace's events.
+  std::vector<TracedEvent> PlayTraced(Show show, Host& taker) {
     ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::tmpfile();
     EXPECT_NE(stream, nullptr);
@@ -100,6 +101,22 @@ void ExpectChangedEntriesMarked(const std::map<std::int64_t, XrayFrame>& xrays) 
       if (xray.palette[entry] == before->second.palette[entry]) continue;
       EXPECT_TRUE(xray.written[entry]) << "frame " << frame << " entry " << entry;
     }
+  }
+}
+
+bool operator==(const TracedEvent& a, const TracedEvent& b) {
+  return a.kind == b.kind && a.arg == b.arg && a.crc == b.crc && a.at == b.at;
+}
+
+// Gathering the events changes nothing the show does: the trace of a run
+// that gathers them is that of one that does not, event for event.
+TEST_F(XrayTraceTest, GatheringTheEventsChangesNothingTheTraceSees) {
+  for (const Show show : {Show(miniintro::RunMiniIntro), Show(intro::RunIntro)}) {
+    XrayTaker gathering("", 0);
+    HeadlessHost plain;
+    const std::vector<TracedEvent> gathered = PlayTraced(show, gathering);
+    EXPECT_GE(gathered.size(), 10u);
+    EXPECT_TRUE(gathered == PlayTraced(show, plain));
   }
 }
 
