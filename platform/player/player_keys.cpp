@@ -15,10 +15,9 @@ const std::vector<std::string>& PlayerKeyHelp() {
       "PgDn PgUp   next, previous chapter",
       "] [ Bksp    speed x2, /2, 1x",
       "r l         reverse (held), A-B loop",
-      "F1 ? q      these keys; close",
+      "i I F1 ? q  x-ray, kept; keys; close",
       "F11 f       full screen (Alt+Enter)",
       "F12 s Ctrl+R  screenshots; record",
-      "i I         x-ray view: a moment; kept",
   };
   // clang-format on
   return lines;
@@ -46,6 +45,8 @@ constexpr PlayerKeyRow kKeys[] = {
     {"F11, `f`, Alt+Enter", "full screen and back, in the window (a double click does it too)"},
     {"F12, `s`", "two screenshots in the current folder, in the window"},
     {"Ctrl+R", "start and stop recording what plays, in the window"},
+    {"`i`, `I`", "the x-ray view, in the window: what the frame did inside the PC beside its picture; `i` "
+                 "shows it for a few seconds, `I` keeps it until pressed again"},
     {"`q`", "close, as closing the window does"},
     {"Ctrl+Z", "in the terminal: give the terminal back and stop the program; `fg` plays on"},
     {"Esc", "the PC's Esc key: `intro` ends early; while paused it resumes the show, which sees Esc at once"},
