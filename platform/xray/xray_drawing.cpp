@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/pc/text_font.h"
 #include "platform/xray/xray_text.h"
@@ -47,19 +48,18 @@ void Write(Picture& out, int x, int y, int width, const std::string& text, int s
 }
 
 // Each pixel of `area` the colour of the dot of a width x height source it
-// falls on, `colour_of(index)` giving the dot's colour.
+// falls on, `colour_of(index)` giving the dot's colour. The dot columns are
+// worked out once for all rows.
 template <typename ColourOf>
 void DrawScaled(Picture& out, Rect area, int width, int height, ColourOf colour_of) {
-  if (area.width <= 0 || area.height <= 0) return;
-  for (int y = 0; y < area.height; ++y) {
-    const int row = y + area.y;
-    if (row < 0 || row >= out.height) continue;
-    const int source_row = y * height / area.height;
-    for (int x = 0; x < area.width; ++x) {
-      const int column = x + area.x;
-      if (column < 0 || column >= out.width) continue;
-      out.pixels[row * out.width + column] = colour_of(source_row * width + x * width / area.width);
-    }
+  const int left = std::max(area.x, 0), right = std::min(area.x + area.width, out.width);
+  if (area.height <= 0 || left >= right) return;
+  std::vector<int> columns(static_cast<std::size_t>(right - left));
+  for (int x = left; x < right; ++x) columns[x - left] = (x - area.x) * width / area.width;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, out.height); ++y) {
+    const int source_row = (y - area.y) * height / area.height * width;
+    std::uint32_t* row = &out.pixels[static_cast<std::size_t>(y) * out.width + left];
+    for (std::size_t i = 0; i < columns.size(); ++i) row[i] = colour_of(source_row + columns[i]);
   }
 }
 
@@ -69,9 +69,9 @@ void DrawScreenBytes(Picture& out, Rect area, const std::array<std::uint8_t, kSc
              [&](int i) { return ToRgb(palette[bytes[static_cast<std::size_t>(i)]]); });
 }
 
+// Above the panel, as wide as it.
 void Label(Picture& out, Rect panel, const std::string& text, int scale) {
-  Write(out, panel.x, panel.y - kGlyphHeight * scale, std::max(panel.width, 24 * kGlyphWidth * scale), text,
-        scale, kDimInk);
+  Write(out, panel.x, panel.y - kGlyphHeight * scale, panel.width, text, scale, kDimInk);
 }
 
 // 16 rows of 16 swatches; an entry written during the frame is framed in
@@ -131,12 +131,12 @@ void DrawXray(const XrayFrame& xray, const Picture& beam, Picture& out) {
   DrawStrip(out, layout.blank, xray, 0, -kFirstBeamLine);
   DrawStrip(out, layout.strip, xray, -kFirstBeamLine, kVisibleBeamLines);
 
-  Label(out, layout.palette, "palette, written marked", scale);
+  Label(out, layout.palette, "palette", scale);
   DrawPalette(out, layout.palette, xray);
   Label(out, layout.display_memory, "display memory A000h", scale);
   DrawScreenBytes(out, layout.display_memory, xray.display_memory, xray.palette);
-  Label(out, layout.offscreen_buffer,
-        xray.offscreen_buffer ? "offscreen buffer (heap)" : "no offscreen buffer", scale);
+  Label(out, layout.offscreen_buffer, xray.offscreen_buffer ? "offscreen buffer" : "no offscreen buffer",
+        scale);
   if (xray.offscreen_buffer) {
     DrawScreenBytes(out, layout.offscreen_buffer, *xray.offscreen_buffer, xray.palette);
   } else {

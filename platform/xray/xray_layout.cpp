@@ -12,47 +12,50 @@ constexpr int kGlyphHeight = 16;
 // The glyphs grow by one dot for each this many pixels of output height.
 constexpr int kHeightPerGlyphScale = 900;
 // The facts' lines are this many characters at most.
-constexpr int kFactColumns = 34;
+constexpr int kFactColumns = 36;
 
 // The panels (palette and the two memories, with a label line above each,
-// and the facts) laid out in `area`: in a row when it is wider than tall,
-// else in a column.
+// and the facts) laid out in `area`, in whichever of three arrangements
+// gives them the largest: a row (the facts beside it or under it), two rows
+// (the palette and display memory, then the offscreen buffer) over the
+// facts, or a column.
 void LayOutPanels(Rect area, int scale, int gap, XrayLayout& layout) {
   const int label = kGlyphHeight * scale;
   // The facts take a third of the height at most, three lines at least.
   const int fact_lines = std::clamp(area.height / (3 * kGlyphHeight * scale), 3, kXrayFactLines);
   const int facts_height = fact_lines * kGlyphHeight * scale;
   const int facts_width = kFactColumns * kGlyphWidth * scale;
-  if (area.width > area.height) {
-    // A row: palette (u x u), memories (4u/3 x u) each, facts to the right
-    // when they fit there, else under the row.
-    const bool facts_beside = area.width - facts_width - gap > area.height * 4;
-    const int row_width = facts_beside ? area.width - facts_width - gap : area.width;
-    const int row_height = facts_beside ? area.height : area.height - facts_height - gap;
-    const int unit = std::max(0, std::min(row_height - label, (row_width - 2 * gap) * 3 / 11));
-    int x = area.x;
-    const int y = area.y + label;
+  // The palette is unit x unit, each memory 4/3 unit x unit.
+  const bool facts_beside_row = area.width - facts_width - gap > area.height * 4;
+  const int row_width = facts_beside_row ? area.width - facts_width - gap : area.width;
+  const int row_height = facts_beside_row ? area.height : area.height - facts_height - gap;
+  const int row_unit = std::min(row_height - label, (row_width - 2 * gap) * 3 / 11);
+  const int grid_unit =
+      std::min((area.width - gap) * 3 / 7, (area.height - 2 * label - facts_height - 2 * gap) / 2);
+  const int column_unit =
+      std::min(area.width * 3 / 4, (area.height - facts_height - 3 * label - 3 * gap) * 3 / 11);
+  const int unit = std::max({row_unit, grid_unit, column_unit, 0});
+  const int x = area.x, y = area.y + label;
+  const int memory_width = unit * 4 / 3;
+  if (unit == row_unit || unit == 0) {
     layout.palette = {x, y, unit, unit};
-    x += unit + gap;
-    layout.display_memory = {x, y, unit * 4 / 3, unit};
-    x += unit * 4 / 3 + gap;
-    layout.offscreen_buffer = {x, y, unit * 4 / 3, unit};
-    layout.facts = facts_beside ? Rect{area.x + row_width + gap, area.y, facts_width, area.height}
-                                : Rect{area.x, y + unit + gap, area.width, facts_height};
-    return;
+    layout.display_memory = {x + unit + gap, y, memory_width, unit};
+    layout.offscreen_buffer = {x + unit + memory_width + 2 * gap, y, memory_width, unit};
+    layout.facts = facts_beside_row ? Rect{area.x + row_width + gap, area.y, facts_width, area.height}
+                                    : Rect{x, y + unit + gap, area.width, facts_height};
+  } else if (unit == grid_unit) {
+    const int second_row = y + unit + gap + label;
+    layout.palette = {x, y, unit, unit};
+    layout.display_memory = {x + unit + gap, y, memory_width, unit};
+    layout.offscreen_buffer = {x, second_row, memory_width, unit};
+    layout.facts = {x, second_row + unit + gap, area.width, facts_height};
+  } else {
+    layout.palette = {x, y, unit, unit};
+    layout.display_memory = {x, y + unit + gap + label, memory_width, unit};
+    layout.offscreen_buffer = {x, y + 2 * (unit + gap + label), memory_width, unit};
+    const int facts_top = y + 3 * unit + 2 * (gap + label) + gap;
+    layout.facts = {x, facts_top, area.width, area.y + area.height - facts_top};
   }
-  // A column: the palette and the memories one under another, the facts
-  // last.
-  const int stacked = area.height - facts_height - 3 * label - 3 * gap;
-  const int unit = std::max(0, std::min(area.width * 3 / 4, stacked * 3 / 11));
-  int y = area.y + label;
-  layout.palette = {area.x, y, unit, unit};
-  y += unit + gap + label;
-  layout.display_memory = {area.x, y, unit * 4 / 3, unit};
-  y += unit + gap + label;
-  layout.offscreen_buffer = {area.x, y, unit * 4 / 3, unit};
-  y += unit + gap;
-  layout.facts = {area.x, y, area.width, area.y + area.height - y};
 }
 
 }  // namespace

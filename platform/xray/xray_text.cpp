@@ -49,7 +49,7 @@ std::vector<std::string> XrayFacts(const XrayFrame& xray) {
     facts.push_back("this frame's events: not gathered");
     return facts;
   }
-  facts.push_back(Printed("DAC %d writes, %zu entr%s", xray.dac_writes, xray.written.count(),
+  facts.push_back(Printed("DAC %d writes to %zu entr%s (framed)", xray.dac_writes, xray.written.count(),
                           xray.written.count() == 1 ? "y" : "ies"));
   std::vector<PortUse> ports = xray.ports;
   std::ranges::stable_sort(
