@@ -34,6 +34,12 @@ foreach(name demos.js demos.wasm kuva1.pcx intro.png miniintro.png)
   endif()
   message(STATUS "Publishing: ${OUT}/${hashed}")
 endforeach()
+# Under their own names: the service worker and the app's manifest are asked
+# for at fixed addresses, which the browser checks for a newer page.
+foreach(name service_worker.js manifest.webmanifest icon.svg)
+  file(COPY_FILE ${PAGE_DIR}/${name} ${OUT}/${name} ONLY_IF_DIFFERENT)
+  message(STATUS "Publishing: ${OUT}/${name}")
+endforeach()
 file(WRITE ${OUT}/index.html.new "${page}")
 file(RENAME ${OUT}/index.html.new ${OUT}/index.html)
 message(STATUS "Publishing: ${OUT}/index.html")

@@ -86,7 +86,7 @@ struct OptionRow {
 std::span<const OptionRow> OptionTable();
 
 // The names --format takes, in VideoFormat's order.
-inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
+inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif", "webm", "webp"};
 // The names --terminal-colours takes, in ColourDepth's order.
 inline constexpr std::string_view kColourDepthNames[] = {"24bit", "256", "16"};
 // The names --scaling takes, in Scaling's order.

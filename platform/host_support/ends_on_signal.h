@@ -22,6 +22,7 @@ class EndsOnSignal : public Host {
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override {
     return host_->PlayAgain(last_screen, at, exit_code);
   }
+  bool WantsLastScreen() const override { return host_->WantsLastScreen(); }
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:

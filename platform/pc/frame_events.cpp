@@ -1,5 +1,6 @@
 #include "platform/pc/frame_events.h"
 
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/vga_timing.h"
@@ -29,13 +30,17 @@ void NoteDacData(std::uint8_t value) {
 
 }  // namespace
 
+// The events grow on the show's stack, but are the runner's, beside the
+// machine (HostSideBlocks).
 void NotePortRead(std::uint16_t port, std::uint32_t count) {
   if (!GathersFrameEvents()) return;
+  const HostSideBlocks kept_by_the_runner;
   UseOf(port).reads += count;
 }
 
 void NotePortWrite(std::uint16_t port, std::uint8_t value) {
   if (!GathersFrameEvents()) return;
+  const HostSideBlocks kept_by_the_runner;
   ++UseOf(port).writes;
   if (port == kDacDataPort) NoteDacData(value);
 }

@@ -1,7 +1,9 @@
 // The one contract between the emulated PC and what shows it: a window, a
 // terminal, a page, a recorder, or nothing (headless). A new host implements
 // Host and nothing else; it never writes the PC's devices, and sees the
-// machine only as a frame hands it over (Screen).
+// machine only as a frame hands it over (Screen). Each call does nothing
+// unless the host says otherwise: a host that wants no pictures, takes no
+// input and ends with the program's own exit code overrides none of them.
 //
 // The runner (show_runner.h) plays a show on a host, frame by frame, and
 // every call below comes from the runner between two frames, never from the
@@ -88,7 +90,7 @@ class Host {
 
   // Whether OnFrame wants the next frame's composed picture; without it the
   // scanout skips composing altogether.
-  virtual bool WantsPictures() const = 0;
+  virtual bool WantsPictures() const { return false; }
 
   // Whether OnFrame's screen is to carry the next frame's events; gathering
   // them is off otherwise. A host that wraps another asks it.
@@ -96,15 +98,20 @@ class Host {
 
   // The beam has finished the visible part of frame `frame` (counted from 0)
   // at virtual time `at`.
-  virtual void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) = 0;
+  virtual void OnFrame(const Screen& /*screen*/, std::int64_t /*frame*/, Nanoseconds /*at*/) {}
 
   // Once per frame, pictures or not: keep pace with the wall clock, hand the
   // PC what the person did.
-  virtual void OnFrameEnd(Nanoseconds at, FrameInput& input) = 0;
+  virtual void OnFrameEnd(Nanoseconds /*at*/, FrameInput& /*input*/) {}
 
   // The show has begun its part `name` during frame `frame`, at virtual time
   // `at`. Not traced: chapters are for finding one's way in the show.
   virtual void OnChapter(std::string_view /*name*/, std::int64_t /*frame*/, Nanoseconds /*at*/) {}
+
+  // Whether PlayAgain and Finish look at the last screen: for a host that
+  // does not, the runner composes none and hands over an empty picture.
+  // A host that wraps another asks it.
+  virtual bool WantsLastScreen() const { return true; }
 
   // The program has ended at virtual time `at` with `exit_code`, showing
   // `last_screen`. A frame: go back into the show there instead of
@@ -116,7 +123,7 @@ class Host {
 
   // The program has ended for good at virtual time `at` with `exit_code`;
   // `last_screen` is what the screen shows. Returns the process exit code.
-  virtual int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) = 0;
+  virtual int Finish(const Screen& /*last_screen*/, Nanoseconds /*at*/, int exit_code) { return exit_code; }
 };
 
 }  // namespace platform

@@ -30,13 +30,17 @@ struct TextSource {
 // Restoring a machine forgets it (Forget), so that every row is composed
 // afresh from the restored memory.
 struct ScanoutCache {
-  ScanoutCache() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+  // The text picture at its size from the start: the beam draws it on the
+  // show's stack, which hands out no block of the host's heap that outlives
+  // a frame (host_heap_watch.h). The graphics picture is made at the first
+  // row composed, so that a run that never shows one (headless) spares it.
+  ScanoutCache() { text_picture.Resize(kTextWidth, kTextHeight); }
   void Forget();
 
   // Whether the host wants this frame's picture: the runner asks it as each
   // frame begins, so that a picture is composed whole or not at all.
   bool wants_pictures = false;
-  Picture graphics_picture;
+  Picture graphics_picture;  // made when the beam composes its first row
   Picture text_picture;
   std::optional<TextSource> drawn_text;
   // The DAC's colours as 0xRRGGBB and the entries they were converted from:

@@ -72,6 +72,7 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   }
   if (options_.to && frame_ >= *options_.to) {
     if (options_.loop) {
+      if (viewer_ != nullptr) viewer_->StartsAgain();
       Jump(options_.from, input);
     } else {
       input.RequestEnd(kCutExitCode);
@@ -109,8 +110,10 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   // The loop's last frame has been shown, and held while paused: its first
   // comes next. A seek past it plays on, until the show comes into the loop
   // again.
-  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_)
+  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_) {
+    viewer_->StartsAgain();
     Jump(*loop_start_, input);
+  }
   step_ = false;
   HideOverlayWhenDue();
 }
@@ -124,7 +127,10 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
     return frame;
   }
   if (ended_by_request_) return std::nullopt;
-  if (options_.loop) return Restart(options_.from);
+  if (options_.loop) {
+    if (viewer_ != nullptr) viewer_->StartsAgain();
+    return Restart(options_.from);
+  }
   if (viewer_ == nullptr || !viewer_->TakesKeys()) return std::nullopt;
   SetPaused(false);
   SetReversing(false);
@@ -189,6 +195,13 @@ std::optional<std::int64_t> Player::BackIntoTheShow(PlayerKey key) const {
     case PlayerKey::kReverse: return LastFrame();
     default: return std::nullopt;
   }
+}
+
+void Player::OutputFailed(const std::string& line) {
+  // What the run wrote from power-on is gone; a seek now would make the
+  // trace, which still runs, show another run.
+  if (!options_.no_seeking.empty()) options_.no_seeking = "no seeking: " + line;
+  if (viewer_ != nullptr) viewer_->ShowFailure(line);
 }
 
 int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
@@ -407,7 +420,7 @@ void Player::ToggleHelp() {
     overlay_until_.reset();
     return;
   }
-  std::vector<std::string> lines = PlayerKeyHelp();
+  std::vector<std::string> lines = PlayerKeyHelp(viewer_->Keys());
   lines.push_back("chapters: " + options_.map.Names());
   Say(std::move(lines), true);
   help_ = true;

@@ -46,6 +46,11 @@ class Player : public Host {
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
+  // The trace or the recording that kept seeking off has failed (`line`
+  // says why): the viewer says so at once, and the seeking keys say why
+  // they are still off.
+  void OutputFailed(const std::string& line);
+
  private:
   // Virtual time against the wall clock: 2^speed_exponent_.
   double Speed() const;

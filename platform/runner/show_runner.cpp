@@ -1,6 +1,7 @@
 #include "platform/runner/show_runner.h"
 
-#include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,13 +15,26 @@
 
 namespace platform {
 
+namespace {
+
+std::uint64_t NewRunnerId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 ShowRunner::ShowRunner(std::function<void()> show, std::uint32_t ticks_at_start)
-    : owned_pc_(std::make_unique<Pc>(ticks_at_start)), pc_(owned_pc_.get()), fiber_(std::move(show)) {
+    : id_(NewRunnerId()),
+      owned_pc_(std::make_unique<Pc>(ticks_at_start)),
+      pc_(owned_pc_.get()),
+      fiber_(std::move(show)) {
   pc_->side.fiber = &fiber_;
   Attach();
 }
 
-ShowRunner::ShowRunner(std::function<void()> show, Pc& pc) : pc_(&pc), fiber_(std::move(show)) {
+ShowRunner::ShowRunner(std::function<void()> show, Pc& pc)
+    : id_(NewRunnerId()), pc_(&pc), fiber_(std::move(show)) {
   pc_->side.fiber = &fiber_;
   Attach();
 }
@@ -109,10 +123,17 @@ bool ShowRunner::RunFrame(Host& host) {
   return true;
 }
 
-Snapshot ShowRunner::Save() const { return Snapshot{this, next_frame_, pc_->machine, fiber_.Save()}; }
+Snapshot ShowRunner::Save() const { return Snapshot{id_, next_frame_, pc_->machine, fiber_.Save()}; }
 
 void ShowRunner::Restore(const Snapshot& snapshot) {
-  if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
+  if (snapshot.runner != id_) {
+    std::fprintf(
+        stderr,
+        "A snapshot of runner %llu cannot be put back on runner %llu: the show's stack in it holds the "
+        "addresses of its own runner's machine\n",
+        static_cast<unsigned long long>(snapshot.runner), static_cast<unsigned long long>(id_));
+    std::abort();
+  }
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
   pc_->side.trace.hashed.Forget();

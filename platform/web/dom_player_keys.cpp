@@ -21,6 +21,7 @@ std::optional<PlayerKey> PlayerKeyOfDomKey(std::string_view code, std::string_vi
   // The browser's own shortcuts (Ctrl+R) stay the browser's.
   if (command) return std::nullopt;
   if (key == "r") return PlayerKey::kReverse;
+  if (key == "a") return PlayerKey::kLoop;
   return std::nullopt;
 }
 

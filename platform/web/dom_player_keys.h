@@ -2,8 +2,9 @@
 // the arrows, Home, the page keys, Backspace, F1; KeyboardEvent.code) or by
 // what they mean on the keyboard's layout (. [ ] ? r; KeyboardEvent.key).
 // They never reach the PC's keyboard. The page keeps its own End, ',', 'l'
-// (10 s on) and 'f'; closing is the browser's. No key's coming up is the
-// player's: 'r' starts backwards play and stops it, as in the terminal.
+// (10 s on) and 'f'; closing is the browser's. 'a' is the A-B loop ('l' is
+// taken on the page); 'r' plays backwards while held, as in the window (the
+// host ends it as the key comes up).
 #pragma once
 
 #include <optional>

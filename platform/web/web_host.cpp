@@ -240,7 +240,14 @@ class WebHost : public ViewerHost {
     if (host->TakesKeys()) {
       if (const auto key = PlayerKeyOfDomKey(event->code, event->key, event->shiftKey,
                                              event->ctrlKey || event->altKey || event->metaKey)) {
-        if (down) host->QueuePlayerKey(*key);
+        // r plays backwards while held: its repeats are no new presses, and
+        // its coming up ends it.
+        if (*key == PlayerKey::kReverse) {
+          if (!down) host->QueuePlayerKey(PlayerKey::kReverseEnd);
+          if (down && !event->repeat) host->QueuePlayerKey(*key);
+        } else if (down) {
+          host->QueuePlayerKey(*key);
+        }
         return EM_TRUE;  // the player's, never the PC's
       }
     }

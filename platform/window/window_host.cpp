@@ -103,6 +103,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
     : window_(window),
       renderer_(renderer),
       title_(std::move(title)),
+      clock_(options.clock),
       scaling_(options.scaling),
       fullscreen_(options.fullscreen),
       windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {
@@ -125,6 +126,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
 WindowHost::~WindowHost() {
   if (present_log_ != nullptr) std::fclose(present_log_);
   if (xray_texture_ != nullptr) SDL_DestroyTexture(xray_texture_);
+  if (sign_texture_ != nullptr) SDL_DestroyTexture(sign_texture_);
   if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
   if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -158,6 +160,8 @@ void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds a
     hold_.reset();
   }
   if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
+  // A clip that could not be written is said at once, not at the next Ctrl+R.
+  if (recording_ != nullptr && recording_->failed()) StopRecording("");
   const bool notice_on = notice_ && frame >= notice_->first && frame < notice_->end;
   if (notice_on != notice_on_ || (timeline_until_ && frame != shown_frame_)) needs_redraw_ = true;
   notice_on_ = notice_on;

@@ -59,6 +59,8 @@ class WindowHost : public ViewerHost {
   void ShowNoticeAhead(TimedNotice notice) override { notice_ = std::move(notice); }
 
   void ShowNow(const Screen& screen) override;
+  void ShowFailure(const std::string& line) override;
+  void StartsAgain() override;
 
  private:
   // The last screen held in text mode: when it began, the PC's frame it
@@ -88,7 +90,7 @@ class WindowHost : public ViewerHost {
   void Upload(const Picture& picture, Rect fit);
   std::pair<int, int> DrawScaled(Rect fit, int width, int height);
   void Present(WallClock::time_point refresh);
-  void LogPresentation(WallClock::time_point presented, bool timeline);
+  void LogPresentation(WallClock::time_point presented, bool timeline, bool recording_sign);
 
   // Events and keys (window_events.cpp).
   std::pair<int, int> OutputPoint(int x, int y) const;
@@ -115,6 +117,11 @@ class WindowHost : public ViewerHost {
   void ShowTimeline(WallClock::time_point now);
   void SeekToPointer();
 
+  // The sign while Ctrl+R records (window_recording_sign.cpp): the band of
+  // output it covers, none when nothing records.
+  std::optional<SDL_Rect> LayOutRecordingSign(Rect fit);
+  void DrawRecordingSign(const SDL_Rect& band);
+
   // The x-ray view (window_xray.cpp).
   bool XrayShown() const;
   void ShowXray(bool keep);
@@ -130,6 +137,7 @@ class WindowHost : public ViewerHost {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string title_;
+  std::string clock_;  // the PC's at power-on, for --clock
   Scaling scaling_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
@@ -191,6 +199,8 @@ class WindowHost : public ViewerHost {
   // The warning before flashing, and whether the frame shown is one it covers.
   std::optional<TimedNotice> notice_;
   bool notice_on_ = false;
+  // What could not be written, said until the end.
+  std::vector<std::string> failure_lines_;
   // The window's own messages and until when they show.
   std::vector<std::string> host_lines_;
   std::optional<WallClock::time_point> host_lines_until_;
@@ -205,7 +215,12 @@ class WindowHost : public ViewerHost {
   int xray_texture_width_ = 0;
   int xray_texture_height_ = 0;
   std::unique_ptr<WindowRecording> recording_;  // Ctrl+R's, while it runs
-  bool output_failed_ = false;                  // a recording could not be written
+  // The recording sign as drawn: its words, their picture's size, and it.
+  std::string sign_text_;
+  int sign_width_ = 0;
+  int sign_height_ = 0;
+  SDL_Texture* sign_texture_ = nullptr;
+  bool output_failed_ = false;  // a recording could not be written
 };
 
 }  // namespace platform

@@ -26,6 +26,7 @@ constexpr auto kMessageTime = std::chrono::seconds(2);
 // output for drawing when that or the overlay changed.
 SDL_Rect WindowHost::LayOutOverlay(int width, int height, Rect fit) {
   std::vector<std::string> lines;
+  lines.insert(lines.end(), failure_lines_.begin(), failure_lines_.end());
   if (notice_on_) lines.push_back(notice_->line);
   lines.insert(lines.end(), host_lines_.begin(), host_lines_.end());
   lines.insert(lines.end(), player_lines_.begin(), player_lines_.end());
@@ -85,6 +86,12 @@ std::optional<WallClock::time_point> WindowHost::NextExpiry() const {
   if (timeline_until_ && !scrubbing_ && (!next || *timeline_until_ < *next)) next = timeline_until_;
   if (xray_until_ && (!next || *xray_until_ < *next)) next = xray_until_;
   return next;
+}
+
+// Said again on standard error once the show has ended, where it stays.
+void WindowHost::ShowFailure(const std::string& line) {
+  failure_lines_.push_back(line);
+  needs_redraw_ = true;
 }
 
 }  // namespace platform

@@ -15,13 +15,13 @@ XrayFrame TakeXray(const Screen& screen, std::int64_t frame, Nanoseconds at, std
     std::copy_n(machine->display_memory.begin(), kScreenBytes, xray.display_memory.begin());
     const Runtime& runtime = machine->runtime;
     xray.heap_in_use = runtime.heap_in_use;
-    xray.heap_capacity = runtime.heap_capacity;
+    xray.heap_capacity = runtime.heap.capacity();
     xray.heap_blocks = runtime.heap_blocks.size();
     for (const HeapBlock& block : runtime.heap_blocks) {
       if (block.size != kScreenBytes) continue;
       xray.offscreen_offset = block.offset;
       xray.offscreen_buffer.emplace();
-      std::copy_n(runtime.heap.begin() + block.offset, kScreenBytes, xray.offscreen_buffer->begin());
+      std::copy_n(runtime.heap.data() + block.offset, kScreenBytes, xray.offscreen_buffer->begin());
       break;
     }
     xray.last_scan_code = machine->keyboard.last_scan_code;

@@ -79,6 +79,7 @@ class ScriptedViewer : public ViewerHost {
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   std::vector<std::vector<std::string>> wait_overlays;
   int shown_now = 0;
+  int starts_again = 0;  // loops begun again
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::vector<std::string> said;  // the first line of every overlay shown
@@ -133,6 +134,7 @@ class ScriptedViewer : public ViewerHost {
   }
   void ShowPaused(bool paused) override { paused_said.push_back(paused); }
   void ShowNow(const Screen&) override { ++shown_now; }
+  void StartsAgain() override { ++starts_again; }
 
   // Where the shown frames jump: the first frame after each jump.
   std::vector<std::int64_t> Landings() const {
@@ -475,6 +477,7 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
   EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
   EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, 100, 100, 100}));
+  EXPECT_EQ(viewer.starts_again, 3);  // the viewer heard of each seam
   EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
   ExpectPicturesOf(viewer, reference);
   const std::string marks = "loop " + ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(150));
@@ -520,6 +523,7 @@ TEST_F(PlayerTest, LoopPlaysTheSpanAgainWithoutEndUntilClosed) {
     PlayerOptions options{{}, c.from, c.to, {}, true};
     EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
     EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{c.from, c.from, c.from})) << c.from;
+    EXPECT_EQ(viewer.starts_again, 2) << c.from;
     EXPECT_EQ(viewer.shown.back().frame, c.from + 9);
     EXPECT_EQ(viewer.shown_now, 0);  // 'q' closes at once
     EXPECT_TRUE(viewer.wait_frames.empty());
@@ -546,7 +550,7 @@ TEST_F(PlayerTest, ThePausedLineComesBackAfterAMessage) {
     EXPECT_TRUE(viewer.wait_overlays[wait][0].starts_with(paused)) << wait << viewer.wait_overlays[wait][0];
   }
   EXPECT_EQ(viewer.wait_overlays[2], [] {
-    std::vector<std::string> help = PlayerKeyHelp();
+    std::vector<std::string> help = PlayerKeyHelp(KeyList::kWindow);
     help.push_back(std::string("chapters: ") + miniintro::kChapterNames);
     return help;
   }());

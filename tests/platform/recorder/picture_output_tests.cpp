@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/recorder/progress_bar.h"
 #include "platform/window/screenshot.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -187,12 +187,7 @@ TEST(ProgressBarTest, ShowsTheShareOfTheShowDone) {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "screenshot_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
 
   Picture Decode(const std::string& path) {
     std::string error;
@@ -201,6 +196,7 @@ class ScreenshotTest : public ::testing::Test {
     return video.frames.empty() ? Picture{} : video.frames[0];
   }
 
+  testing_support::ScratchFolder scratch_{"screenshot_test"};
   std::string dir_;
 };
 

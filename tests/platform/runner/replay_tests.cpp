@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,16 +26,14 @@
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 class ReplayTest : public ShowFolderTest {
  protected:
@@ -114,21 +113,36 @@ struct Observed {
   int exit_code = 0;
 };
 
+// A sum of every pixel of `picture`, each weighted by its place, and of
+// `frame`: a change of any one pixel changes it. Eight lanes, each the sum of
+// every eighth pixel, side by side: the sums of every picture of every run
+// are most of what these tests spend.
+std::uint32_t PictureSum(const Picture& picture, std::int64_t frame) {
+  constexpr std::size_t kLanes = 8;
+  std::array<std::uint32_t, kLanes> lanes{};
+  const std::vector<std::uint32_t>& pixels = picture.pixels;
+  std::size_t i = 0;
+  for (; i + kLanes <= pixels.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] * 31 + pixels[i + k];
+  }
+  std::uint32_t sum = static_cast<std::uint32_t>(frame);
+  for (const std::uint32_t lane : lanes) sum = sum * 31 + lane;
+  for (; i < pixels.size(); ++i) sum = sum * 31 + pixels[i];
+  return sum;
+}
+
 class PictureSums : public Host {
  public:
   explicit PictureSums(std::vector<std::uint32_t>* sums, std::int64_t press_esc_at = -1)
       : sums_(sums), press_esc_at_(press_esc_at) {}
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
-    std::uint32_t sum = static_cast<std::uint32_t>(frame);
-    for (const std::uint32_t pixel : screen.picture.pixels) sum = sum * 31 + pixel;
-    sums_->push_back(sum);
+    sums_->push_back(PictureSum(screen.picture, frame));
     last_frame_ = frame;
   }
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (last_frame_ == press_esc_at_) input.Press(kScanEsc);
   }
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::vector<std::uint32_t>* sums_;

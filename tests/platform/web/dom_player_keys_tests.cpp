@@ -32,7 +32,8 @@ TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
       {"BracketLeft", "\u00fc", std::nullopt},
       {"Slash", "/", std::nullopt},
       {"Escape", "Escape", std::nullopt},
-      {"KeyA", "a", std::nullopt},
+      {"KeyA", "a", PlayerKey::kLoop},
+      {"KeyQ", "q", std::nullopt},
       {"ArrowUp", "ArrowUp", PlayerKey::kForwardLong},
       {"ArrowDown", "ArrowDown", PlayerKey::kBackLong},
       {"ArrowRight", "ArrowRight", PlayerKey::kForwardSecond, true},
@@ -45,6 +46,7 @@ TEST(DomPlayerKeysTest, ThePlayersKeysAndNoOthers) {
       {"KeyL", "l", std::nullopt},
       // Ctrl+R reloads the page, as the browser has it.
       {"KeyR", "r", std::nullopt, false, true},
+      {"KeyA", "a", std::nullopt, false, true},
       {"Tab", "Tab", std::nullopt},
   };
   for (const auto& c : cases)

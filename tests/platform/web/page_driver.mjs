@@ -9,6 +9,7 @@ import path from "node:path";
 
 const contentTypes = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
 };
 
 // Serves pageDir; a name in `withheld` answers 404, as a folder without it would.
@@ -29,7 +30,12 @@ export async function servePage(pageDir) {
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
     withheld,
-    close: () => server.close(),
+    // Ends the server and the connections it holds open: the page's address
+    // then answers nothing, as with the network gone.
+    close: () => {
+      if (server.listening) server.close();
+      server.closeAllConnections();
+    },
   };
 }
 
@@ -72,7 +78,8 @@ export async function startChromium() {
     return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
   }
 
-  // One tab: its DevTools commands, what it fetched and what it said.
+  // One tab: its DevTools commands, what it fetched, and what it and the
+  // browser about it said.
   async function openTab() {
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
@@ -93,8 +100,10 @@ export async function startChromium() {
       if (m.method === "Network.loadingFinished" && request) request.finished = m.params.timestamp;
       if (m.method === "Runtime.consoleAPICalled") tab.log += m.params.args.map(a => a.value).join(" ") + "\n";
       if (m.method === "Runtime.exceptionThrown") tab.log += JSON.stringify(m.params.exceptionDetails) + "\n";
+      if (m.method === "Log.entryAdded") tab.log += `${m.params.entry.level}: ${m.params.entry.text}\n`;
     });
     await tab.command("Runtime.enable");
+    await tab.command("Log.enable");
     await tab.command("Network.enable");
     await tab.command("Page.enable");
     tab.evaluate = async expression => {

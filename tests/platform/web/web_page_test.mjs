@@ -159,6 +159,9 @@ const keys = {
   KeyJ: { key: "j", code: "KeyJ", windowsVirtualKeyCode: 74, text: "j" },
   KeyK: { key: "k", code: "KeyK", windowsVirtualKeyCode: 75, text: "k" },
   KeyL: { key: "l", code: "KeyL", windowsVirtualKeyCode: 76, text: "l" },
+  KeyA: { key: "a", code: "KeyA", windowsVirtualKeyCode: 65, text: "a" },
+  KeyR: { key: "r", code: "KeyR", windowsVirtualKeyCode: 82, text: "r" },
+  KeyT: { key: "t", code: "KeyT", windowsVirtualKeyCode: 84, text: "t" },
 };
 async function keyDown(name) {
   const { text, ...key } = keys[name];
@@ -193,6 +196,13 @@ function takeRequests() {
 const visible = selector => `(() => { const e = document.querySelector(${JSON.stringify(selector)});
   if (!e) return false; const box = e.getBoundingClientRect();
   return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== "hidden"; })()`;
+
+// Lets `count` of the page's frames go by: a span the page lives through
+// whatever the machine's load, for a check that something does not happen.
+const pageFrames = count => evaluate(`new Promise(resolve => { let left = ${count};
+  const next = () => (--left <= 0 ? resolve(true) : requestAnimationFrame(next)); requestAnimationFrame(next); })`);
+// The module's runtime is up: a show that was to start would have started.
+const moduleRunning = "window.Module && Module.calledRun === true";
 
 // The frame of a show's first picture, once the page has kept it.
 const firstKeptFrame = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
@@ -240,6 +250,9 @@ try {
     check(same === nativeLabels.length, `${program}: ${same} of ${nativeLabels.length} canvas pictures identical to the native run's`);
     if (index > 0) check(await evaluate("window.samePage === true"), `${program}: played in the same page, not reloaded`);
   }
+  // Keeping every picture, the page read none back from the canvas: the
+  // browser would have said so.
+  check(!tab.log.includes("willReadFrequently"), `the browser said nothing of the canvas being read back often`);
 
   // The landing page: what the programs are, a card each with its still,
   // its length (as long as the native run) and a way to play it; what a
@@ -287,10 +300,18 @@ try {
     return { image: meta("og:image"), title: meta("og:title"), card: meta("twitter:card"),
              stills: [...document.querySelectorAll(".card img")].map(img => [img.naturalWidth, img.naturalHeight,
                img.getBoundingClientRect().width, img.getBoundingClientRect().height, getComputedStyle(img).imageRendering]) }; })()`);
-  check(preview.image === "intro.png" && preview.title && preview.card === "summary_large_image" &&
+  check(preview.image === `${origin}/intro.png` && preview.title && preview.card === "summary_large_image" &&
         preview.stills.every(([w, h, shownW, shownH, rendering]) => w === 320 && h === 200 && shownW === 320 &&
                                                                     shownH === 200 && rendering === "pixelated"),
     `landing: og: and twitter: tags with a still; the stills ${JSON.stringify(preview.stills)}`);
+  // A still plays its program too.
+  const still = await evaluate(`(() => { const b = document.querySelector(".card img").getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; })()`);
+  for (const type of ["mousePressed", "mouseReleased"]) {
+    await tab.command("Input.dispatchMouseEvent", { type, ...still, button: "left", clickCount: 1 });
+  }
+  check(await waitFor(`location.search === "?play=intro" && demo.firstPictureMs !== null`, 30_000),
+    `landing: a click on intro's still plays intro`);
   await setViewport(390, 844, 3, true);
   await tab.open(`${origin}/`);
   const playFold = await evaluate("document.querySelector('a.play').getBoundingClientRect().bottom");
@@ -300,11 +321,13 @@ try {
   // The notice before miniintro: nothing plays until it is answered, then
   // the show starts and the screen takes the keys.
   await tab.open(`${origin}/?play=miniintro`);
-  await new Promise(resolve => setTimeout(resolve, 1000));
+  const moduleUp = await waitFor(moduleRunning, 30_000);
+  await pageFrames(30);
   const notice = await evaluate(`({ shown: ${visible("#notice")}, flashes: ${visible("#notice-flashes")},
     focused: document.activeElement.id, title: document.title, picture: demo.firstPictureMs })`);
-  check(notice.shown && notice.flashes && notice.focused === "go-on" && notice.picture === null,
-    `miniintro's flashing notice: shown ${notice.shown}, its button focused (${notice.focused}), no picture after 1 s`);
+  check(moduleUp && notice.shown && notice.flashes && notice.focused === "go-on" && notice.picture === null,
+    `miniintro's flashing notice: shown ${notice.shown}, its button focused (${notice.focused}), no picture ` +
+    `30 frames after the module is up (${moduleUp})`);
   await press("Enter");
   const afterNotice = await waitFor("demo.firstPictureMs && document.activeElement.id", 10_000);
   check(afterNotice === "screen", `the notice answered with Enter: miniintro plays and its screen has focus (${afterNotice})`);
@@ -334,11 +357,14 @@ try {
   await tab.command("Performance.enable");
   const busySeconds = async () =>
     (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
-  const [busyBefore, wallBefore] = [await busySeconds(), Date.now()];
-  await new Promise(resolve => setTimeout(resolve, 3000));
-  const busyShare = (await busySeconds() - busyBefore) / ((Date.now() - wallBefore) / 1000);
-  console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of 3 s`);
-  check(await evaluate("demo.exitCode") === null, "live miniintro keeps the wall clock's pace: not ended after 3 s");
+  // Measured over 3 s of the show (210 frames on from where it is).
+  const [busyBefore, wallBefore, frameBefore] = [await busySeconds(), Date.now(), await evaluate("Module._WebFrame()")];
+  const reached = await waitFor(`Module._WebFrame() >= ${frameBefore + 210}`, 30_000);
+  const wallSpan = (Date.now() - wallBefore) / 1000;
+  const busyShare = (await busySeconds() - busyBefore) / wallSpan;
+  console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of ${wallSpan.toFixed(1)} s`);
+  check(reached && wallSpan > 2.7 && await evaluate("demo.exitCode") === null,
+    `live miniintro keeps the wall clock's pace: 3 s of the show took ${wallSpan.toFixed(1)} s, not ended`);
 
   // Switching: a card's Play link starts the other program in the same page
   // with one history entry; Back returns to the first, a new show again;
@@ -357,8 +383,9 @@ try {
     `switch: Back plays miniintro again (${back}), no entry added`);
   await evaluate(`document.querySelector('h1 a').click()`);
   await waitFor("document.getElementById('player').hidden", 5_000);
+  await waitFor("playing === null", 10_000);
   const picturesAtHome = await evaluate("pictures");
-  await new Promise(resolve => setTimeout(resolve, 500));
+  await pageFrames(30);
   const home = await evaluate(`({ pictures, search: location.search, title: document.title, same: window.samePage })`);
   check(home.pictures === picturesAtHome && home.search === "" && home.title === "VGA demos" && home.same === true,
     `switch: the list of programs stops the show (${home.pictures - picturesAtHome} pictures since), all in one page`);
@@ -372,7 +399,7 @@ try {
     { width: 1280, height: 800, scale: 1, text: [1, 1], graphics: [2, 2] },
     { width: 640, height: 480, scale: 1, text: null, graphics: [1, 1] },
     { width: 640, height: 480, scale: 2, text: [1, 1], graphics: [3, 4] },
-    { width: 1920, height: 1080, scale: 1, text: [1, 1], graphics: [2, 2] },
+    { width: 1920, height: 1080, scale: 1, text: [2, 2], graphics: [3, 4] },
     { width: 300, height: 500, scale: 1, text: null, graphics: null },
   ];
   await tab.open(`${origin}/index.html?play=miniintro&capture=7,0`);
@@ -423,6 +450,19 @@ try {
   check(script && ["demos.wasm", "kuva1.pcx"].every(name => files.has(name) && files.get(name).sent < script.finished),
     `live intro: demos.wasm and kuva1.pcx asked for before demos.js has arrived`);
   check(await evaluate("document.activeElement.id") === "screen", "live intro: its screen has focus when it starts");
+  // Nothing on the page moves as the show starts.
+  await pageFrames(60);
+  const shifts = await evaluate(`(async () => {
+    const seen = [], observer = new PerformanceObserver(list => seen.push(...list.getEntries()));
+    observer.observe({ type: "layout-shift", buffered: true });
+    await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    seen.push(...observer.takeRecords());
+    observer.disconnect();
+    return seen.filter(e => !e.hadRecentInput).map(e => ({ value: e.value,
+      from: e.sources.map(s => s.node ? (s.node.id || s.node.className || s.node.nodeName) : "?").join(" ") })); })()`);
+  const shifted = shifts.reduce((sum, s) => sum + s.value, 0);
+  check(shifted < 0.01, `live intro: the page's layout shifts by ${shifted.toFixed(3)} as it starts` +
+                        (shifts.length ? ` (${shifts.map(s => `${s.value.toFixed(3)} ${s.from}`).join(", ")})` : ""));
   await press("Tab");
   const tabbed = await evaluate(`(() => { const e = document.activeElement, style = getComputedStyle(e);
     return { id: e.id, ring: style.outlineStyle + " " + style.outlineWidth }; })()`);
@@ -480,13 +520,13 @@ try {
   await press("Space");
   await waitFor("demo.paused === true", 5_000);
   const [pausedFrame, pausedPictures] = await evaluate("[demo.frame, demo.pictures]");
-  await new Promise(resolve => setTimeout(resolve, 700));
+  await pageFrames(45);
   const stillPaused = await evaluate(`({ frame: demo.frame, pictures: demo.pictures,
     button: document.getElementById("pause").textContent, timeline: Number(document.getElementById("timeline").value),
     overlay: document.getElementById("overlay").textContent })`);
   check(stillPaused.frame === pausedFrame && stillPaused.pictures === pausedPictures && stillPaused.button === "Play" &&
         stillPaused.timeline === pausedFrame && stillPaused.overlay.startsWith("paused"),
-    `Space pauses: after 0.7 s still frame ${stillPaused.frame}, no picture drawn, the button says ` +
+    `Space pauses: 45 of the page's frames later still frame ${stillPaused.frame}, no picture drawn, the button says ` +
     `${stillPaused.button}, over the screen "${stillPaused.overlay}"`);
   const stepped = await nextPicture(() => press("Period"));
   check(stepped === pausedFrame + 1 && await compareKept("intro", stepped) === "identical",
@@ -604,13 +644,16 @@ try {
   // pictures too: the title stands still for seconds, its clock does not.
   await tab.open(`${origin}/?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
-  const [clock1, link1, pictures1] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
-  await new Promise(resolve => setTimeout(resolve, 1500));
+  const [clock1, link1, pictures1, clockWall] = [await timeShown(), await evaluate("moment.getAttribute('href')"),
+                                              await evaluate("demo.pictures"), Date.now()];
+  const clockOn = await waitFor(`(() => { const [, m, s] = document.getElementById("time").textContent.match(/^(\\d+):([\\d.]+)/);
+    return 60 * Number(m) + Number(s) >= ${clock1 + 1.5}; })()`, 20_000);
+  const wallSpan1 = (Date.now() - clockWall) / 1000;
   const checkpointsDone = await waitFor("Module._WebCheckpointsDone() === 1", 10_000);
   const [clock2, link2, pictures2] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
-  check(checkpointsDone && clock2 - clock1 > 1 && clock2 - clock1 < 2.5 && link1 !== link2,
-    `the clock follows virtual time on a still title: ${clock1} s, 1.5 s later ${clock2} s ` +
-    `(${pictures2 - pictures1} pictures drawn meanwhile), the link ${link1} then ${link2}`);
+  check(clockOn && checkpointsDone && wallSpan1 > 1.2 && link1 !== link2,
+    `the clock follows virtual time on a still title: ${clock1} s, then ${clock2} s, 1.5 s of it in ` +
+    `${wallSpan1.toFixed(1)} s (${pictures2 - pictures1} pictures drawn meanwhile), the link ${link1} then ${link2}`);
 
   // Pause: its label says what it does (no aria-pressed beside it), the
   // status says paused, and nothing beside it moves.
@@ -651,11 +694,12 @@ try {
   check(spaceBody && await evaluate("scrollY") === scrolled, `with nothing focused, Space resumes and the page stays put`);
 
   // The keys of video sites, paused, each landing where it says.
-  // Paused, once the held picture is drawn: no picture for a quarter second.
+  // Paused, once the held picture is drawn: no picture for 15 of the
+  // page's frames.
   const settled = async () => {
     for (let pictures = -1; pictures !== await evaluate("demo.pictures");) {
       pictures = await evaluate("demo.pictures");
-      await new Promise(resolve => setTimeout(resolve, 250));
+      await pageFrames(15);
     }
   };
   await pause(true);
@@ -690,13 +734,14 @@ try {
 
   // The overlay lies on the picture's lower half, after a seek it names the
   // moment shown, and its list of keys fits.
-  await new Promise(resolve => setTimeout(resolve, 1500));
+  await waitFor(`(() => { const o = document.getElementById("overlay");
+    return !o.hidden && o.textContent.slice(0, 6) === document.getElementById("time").textContent.slice(0, 6); })()`, 10_000);
   const overlay = await evaluate(`(() => { const o = document.getElementById("overlay").getBoundingClientRect(),
     p = document.getElementById("screen").getBoundingClientRect();
     return { text: document.getElementById("overlay").textContent, time: document.getElementById("time").textContent,
              inside: o.left >= p.left && o.right <= p.right && o.top >= p.top + p.height / 2 && o.bottom <= p.bottom }; })()`);
   check(overlay.inside && overlay.text.slice(0, 6) === overlay.time.slice(0, 6),
-    `1.5 s after a seek the overlay "${overlay.text}" lies on the picture's lower half and names the time shown (${overlay.time})`);
+    `after a seek the overlay "${overlay.text}" lies on the picture's lower half and names the time shown (${overlay.time})`);
 
   // Dragging the timeline: the time follows the pointer; let go where it
   // began, the thumb follows the show again.
@@ -707,18 +752,20 @@ try {
   });
   await drag("mousePressed", 0.2);
   await drag("mouseMoved", 0.4);
-  await new Promise(resolve => setTimeout(resolve, 300));
+  await waitFor(`(() => { const [, m, s] = document.getElementById("time").textContent.match(/^(\\d+):([\\d.]+)/);
+    return Math.abs(60 * Number(m) + Number(s) - 0.4 * 92.35) < 2; })()`, 10_000);
   const duringDrag = await timeShown();
   await drag("mouseReleased", 0.4);
   check(Math.abs(duringDrag - 0.4 * 92.35) < 2, `while the timeline is dragged to 40 % the time says ${duringDrag} s`);
-  await new Promise(resolve => setTimeout(resolve, 500));
+  // The seek let go there has landed, and the show plays on from it.
+  await waitFor("pending === null && !dragging", 10_000);
   const thumbAt = Number(await evaluate("timeline.value")) / 6472;
   await drag("mousePressed", thumbAt);
   await drag("mouseMoved", thumbAt + 0.1);
   await drag("mouseMoved", thumbAt);
   await drag("mouseReleased", thumbAt);
   const letGo = Number(await evaluate("timeline.value"));
-  await new Promise(resolve => setTimeout(resolve, 2000));
+  await waitFor(`Number(timeline.value) > ${letGo + 35}`, 10_000);
   const thumbLater = Number(await evaluate("timeline.value"));
   check(thumbLater > letGo + 35, `a drag let go where it began: the thumb goes on with the show (${letGo} to ${thumbLater})`);
 
@@ -728,8 +775,7 @@ try {
   const full = await waitFor("document.fullscreenElement && document.fullscreenElement.id", 5_000);
   await tab.command("Input.dispatchMouseEvent", { type: "mouseMoved", x: 200, y: 200 });
   const shownControls = await evaluate("!viewer.classList.contains('idle')");
-  await new Promise(resolve => setTimeout(resolve, 2500));
-  const hidden = await evaluate("getComputedStyle(document.querySelector('.transport')).opacity === '0'");
+  const hidden = await waitFor("getComputedStyle(document.querySelector('.transport')).opacity === '0'", 10_000);
   await press("KeyF");
   const left = await waitFor("document.fullscreenElement === null", 5_000);
   await clickOn("#screen", 2);
@@ -758,7 +804,9 @@ try {
     const made = []; const click = HTMLAnchorElement.prototype.click;
     HTMLAnchorElement.prototype.click = function () { if (this.download) made.push([this.download, this.href]); else click.call(this); };
     document.getElementById("shot").click();
-    await new Promise(resolve => setTimeout(resolve, 1000));
+    for (const started = performance.now(); made.length < 2 && performance.now() - started < 10000;) {
+      await new Promise(resolve => requestAnimationFrame(resolve));
+    }
     HTMLAnchorElement.prototype.click = click;
     return Promise.all(made.map(async ([name, href]) => {
       const image = await createImageBitmap(await (await fetch(href)).blob());
@@ -782,7 +830,7 @@ try {
     if (${cancel}) document.getElementById("clip-cancel").click();
     const started = performance.now();
     while (!/^(Saved|The clip)/.test(said.textContent) && performance.now() - started < 120000) {
-      await new Promise(resolve => setTimeout(resolve, 50));
+      await new Promise(resolve => requestAnimationFrame(resolve));
     }
     HTMLAnchorElement.prototype.click = click;
     if (made.length !== 1) return { said: said.textContent, names: made.map(m => m[0]) };
@@ -840,11 +888,31 @@ try {
   await evaluate("window.samePage = true");
   await clickOn("#again");
   const playedAgain = await waitFor("!demo.ended && Module._WebFrame() >= 0 && Module._WebFrame() < 210", 10_000);
-  check(pastEnd === "1:32.3 / 1:32.3" && playedAgain && await evaluate("location.hash") === "",
+  const lengthText = await evaluate("clock(demo.map.seconds)");
+  check(pastEnd === `${lengthText} / ${lengthText}` && playedAgain && await evaluate("location.hash") === "",
     `#t=200 opens at the last screen (${pastEnd}); Play again plays from the start, the address naming no moment`);
+  // One clock: the player's on the picture and the controls say the same
+  // length, and the same moment paused at frame 2800 (0:40.0).
+  await pause(true);
+  await settled();
+  await evaluate("seek(2800)");
+  const clocks = await waitFor(`demo.frame === 2800 && (() => {
+    const said = document.getElementById("overlay").textContent.match(/paused {2}(\\d+:\\d\\d\\.\\d \\/ \\d+:\\d\\d\\.\\d)/);
+    return said && [said[1], document.getElementById("time").textContent]; })()`, 30_000);
+  check(clocks && clocks[0] === clocks[1] && clocks[1] === `0:40.0 / ${lengthText}`,
+    `paused at frame 2800 the picture says ${clocks && clocks[0]}, the controls ${clocks && clocks[1]}`);
+  // Space at the last screen plays again, and the address names no moment.
+  await tab.open(`${origin}/?play=intro#t=200`);
+  await waitFor("demo.ended", 30_000);
+  await press("Space");
+  const spaceAgain = await waitFor("!demo.ended && Module._WebFrame() < 210", 10_000);
+  check(spaceAgain && await evaluate("location.hash") === "",
+    `Space at the last screen of #t=200 plays from the start, and the address is ${await evaluate("location.href")}`);
+  await evaluate("window.samePage = true");
   await evaluate(`location.hash = "#t=starfield"`);
   const hashed = await waitFor(`Module._WebFrame() >= ${map.starfield} && Module._WebFrame() < ${map.starfield + 140} && Module._WebFrame()`, 10_000);
   check(hashed !== null && await evaluate("window.samePage"), `#t=starfield put in the address goes there (${hashed}), no reload`);
+  await waitFor(`(document.querySelector('#chapters [aria-current="true"]') || { textContent: "" }).textContent.startsWith("starfield")`, 10_000);
 
   // The page writes the time, the timeline's words and the chapters'
   // aria-current only when they change, a few times a second; the share of
@@ -858,22 +926,29 @@ try {
     observer.observe(document.getElementById("time"), { childList: true, characterData: true, subtree: true });
     observer.observe(document.getElementById("timeline"), { attributes: true, attributeFilter: ["aria-valuetext"] });
     observer.observe(document.getElementById("chapters"), { attributes: true, subtree: true, attributeFilter: ["aria-current"] });
-    await new Promise(resolve => setTimeout(resolve, 2000));
+    // 2 s of the show: 140 frames on.
+    const until = Module._WebFrame() + 140, started = performance.now();
+    while (Module._WebFrame() < until && performance.now() - started < 30000) {
+      await new Promise(resolve => requestAnimationFrame(resolve));
+    }
     observer.disconnect(); return counts; })()`);
   check(writes.time <= 22 && writes.valuetext <= 3 && writes.current === 0,
     `in 2 s of the starfield the page rewrote the time ${writes.time} times, the timeline's words ${writes.valuetext}, aria-current ${writes.current}`);
   await tab.command("Performance.enable");
   const busyAt = async () => (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
+  // Measured over 3 s of the show, and each speed over 1 s of the wall
+  // clock's worth of its frames.
   const [busy0, wall0, frame0] = [await busyAt(), Date.now(), await frameNow()];
-  await new Promise(resolve => setTimeout(resolve, 3000));
-  const [busy1, wall1, frame1] = [await busyAt(), Date.now(), await frameNow()];
-  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((wall1 - wall0) / 1000)).toFixed(1)} % of 3 s`);
+  await waitFor(`Module._WebFrame() >= ${frame0 + 210}`, 30_000);
+  const [busy1, wall1] = [await busyAt(), Date.now()];
+  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((wall1 - wall0) / 1000)).toFixed(1)} % ` +
+              `of ${((wall1 - wall0) / 1000).toFixed(1)} s`);
   for (const exponent of [2, 3]) {
     await evaluate(`(() => { const s = document.getElementById("speed"); s.value = "${exponent}"; s.dispatchEvent(new Event("change")); })()`);
     await waitFor(`demo.speed === ${2 ** exponent}`, 5_000);
     await pause(false);
     const [f0, t0] = [await frameNow(), Date.now()];
-    await new Promise(resolve => setTimeout(resolve, 1000));
+    await waitFor(`Module._WebFrame() >= ${f0 + Math.round(2 ** exponent * kVgaFramesPerSecond)}`, 30_000);
     const [f1, t1] = [await frameNow(), Date.now()];
     console.log(`note   at ${2 ** exponent}x the show went ${((f1 - f0) / kVgaFramesPerSecond / ((t1 - t0) / 1000)).toFixed(2)} s a second`);
     await evaluate("Module._WebSeek(2587)");
@@ -889,13 +964,200 @@ try {
   // Paused, and no picture left to come, so that the next picture is the
   // resume's and not one of the opening's still under way.
   await pause(true);
-  for (let before = -1; before !== await evaluate("demo.pictures");) {
-    before = await evaluate("demo.pictures");
-    await new Promise(resolve => setTimeout(resolve, 150));
-  }
+  await settled();
   const resumed3000 = await nextPicture(() => clickOn("#resume"), 60_000);
   check(offer === "Resume at 0:42.8" && notForced && resumed3000 === 3000,
     `a visit that left intro at frame 3000 is offered "${offer}", starts at the start, and resumes there (${resumed3000})`);
+
+  // ---- what visitors minded on the page, a case each.
+
+  // The picture sharp by default, 4:3, as large as the window lets it be
+  // beside the keys, at the usual desktop sizes; theatre mode (t) gives the
+  // stage the page's width; the text screen (the last) is 4:3 too.
+  const pictureFit = () => evaluate(`(async () => {
+    await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const box = document.getElementById("screen").getBoundingClientRect(), stage = document.getElementById("stage").getBoundingClientRect();
+    const keys = document.getElementById("keys").getBoundingClientRect();
+    return { ratio: box.width / box.height, share: (box.width * box.height) / (innerWidth * innerHeight),
+             fills: Math.max(box.width / (stage.width - 8), box.height / (stage.height - 8)), stage: stage.width,
+             page: document.documentElement.clientWidth, keysBelow: keys.top >= stage.bottom,
+             rendering: getComputedStyle(document.getElementById("screen")).imageRendering,
+             scaling: document.getElementById("scaling").value, width: box.width, height: box.height }; })()`);
+  for (const [width, height] of [[1280, 800], [1920, 1080], [2560, 1440]]) {
+    await setViewport(width, height);
+    await tab.open(`${origin}/?play=intro#t=swirl`);
+    await waitFor("demo.firstPictureMs", 30_000);
+    const fit = await pictureFit();
+    check(fit.scaling === "sharp" && Math.abs(fit.ratio - 4 / 3) < 0.01 && fit.fills > 0.94 && fit.share > 0.35 &&
+          fit.rendering === "pixelated",
+      `at ${width}x${height} the picture is ${Math.round(fit.width)}x${Math.round(fit.height)} (${fit.ratio.toFixed(3)}:1, ` +
+      `${fit.scaling}, ${fit.rendering}), ${(100 * fit.share).toFixed(0)} % of the window, filling ${(100 * fit.fills).toFixed(1)} % of its stage`);
+    await press("KeyT");
+    const theatre = await pictureFit();
+    check(await evaluate("document.body.classList.contains('theatre')") && theatre.stage >= theatre.page - 33 &&
+          theatre.fills > 0.94 && theatre.keysBelow && theatre.width >= fit.width,
+      `at ${width}x${height} t gives the stage the page's width (${Math.round(theatre.stage)} of ${theatre.page} px), ` +
+      `the picture ${Math.round(theatre.width)}x${Math.round(theatre.height)}, the keys below`);
+    await press("KeyT");
+    check(!await evaluate("document.body.classList.contains('theatre')"), `at ${width}x${height} t again leaves theatre mode`);
+  }
+  await setViewport(1280, 800);
+  await tab.open(`${origin}/?play=intro#t=200`);
+  await waitFor("demo.ended", 30_000);
+  const textFit = await pictureFit();
+  check(Math.abs(textFit.ratio - 4 / 3) < 0.01 && textFit.fills > 0.94 && await evaluate("canvas.width") === 720,
+    `the text screen (720x400) shows at ${textFit.ratio.toFixed(3)}:1, ${Math.round(textFit.width)}x${Math.round(textFit.height)}`);
+
+  // The end screen offers the show again and the other program.
+  const endScreen = await evaluate(`(() => { const e = document.getElementById("end-screen"), p = document.getElementById("screen").getBoundingClientRect();
+    const b = e.getBoundingClientRect();
+    return { shown: !e.hidden && b.width > 0, inside: b.top >= p.top && b.bottom <= p.bottom && b.left >= p.left && b.right <= p.right,
+             other: document.getElementById("other").getAttribute("href"), again: document.getElementById("again").textContent }; })()`);
+  check(endScreen.shown && endScreen.inside && endScreen.other === "?play=miniintro" && endScreen.again === "Play again",
+    `the last screen offers "${endScreen.again}" and ${endScreen.other}, on the picture`);
+  await clickOn("#other");
+  check(await waitFor(`location.search === "?play=miniintro" && (${visible("#notice")} || demo.program === "miniintro")`, 10_000),
+    `the end screen's other program opens miniintro`);
+
+  // The page's own keys, listed by ? on the picture and beside the player
+  // from one table: its j, k, l, 0-9, the loop on a, theatre mode; none of
+  // the window's (q, F11, F12, Ctrl+R, Up and Down).
+  await tab.open(`${origin}/?play=intro#t=starfield`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  await press("Question");
+  const listed = await waitFor(`(() => { const o = document.getElementById("overlay"); return !o.hidden && o.textContent.includes("theatre") && o.textContent; })()`, 10_000);
+  const aside = await evaluate(`[...document.querySelectorAll("#key-list li")].map(li => li.textContent.replace(/\\s+/g, " ").trim())`);
+  const overlayRows = (listed || "").split("\n").map(row => row.replace(/\s+/g, " ").trim());
+  check(listed && overlayRows.length === aside.length && overlayRows.every((row, i) => row === aside[i]) &&
+        ["k Space", "j l", "0–9", "a ", "t ", "r "].every(keys => overlayRows.some(row => row.startsWith(keys))) &&
+        !/\b(q|F11|F12|Ctrl|Up|Down)\b/.test(listed),
+    `? lists the page's ${overlayRows.length} rows of keys, the same as beside the player: ${overlayRows.join("; ")}`);
+  await press("Question");
+  check(await waitFor(`!document.getElementById("overlay").textContent.includes("theatre")`, 5_000), `? again takes the list away`);
+
+  // The A-B loop: a, later a again, and the show plays the span over; the
+  // button says what the next press does, and ends the loop.
+  await pause(true);
+  await settled();
+  const loopFrom = await frameNow();
+  await press("KeyA");
+  await evaluate(`Module._WebSeek(${loopFrom + 140})`);
+  await waitFor(`demo.frame === ${loopFrom + 140}`, 30_000);
+  await press("KeyA");
+  const loopButton = await evaluate(`[document.getElementById("loop").textContent, !document.getElementById("loop-band").hidden]`);
+  await pause(false);
+  await waitFor(`demo.frame >= ${loopFrom + 130}`, 30_000);
+  const loopedBack = await waitFor(`demo.frame < ${loopFrom + 70} && demo.frame`, 30_000);
+  await clickOn("#loop");
+  const loopEnded = await evaluate(`document.getElementById("loop").textContent`);
+  check(loopButton[0] === "End the loop" && loopButton[1] && loopedBack !== null && loopedBack >= loopFrom && loopEnded === "Loop from here",
+    `a at frame ${loopFrom} and 2 s later: the show loops back (to ${loopedBack}), the button says "${loopButton[0]}", ` +
+    `pressed it ends the loop ("${loopEnded}")`);
+
+  // r plays backwards while held, the status says so; let go, it plays on,
+  // and k pauses it.
+  await tab.open(`${origin}/?play=intro#t=50`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  await settled();
+  const reverseFrom = await frameNow();
+  await keyDown("KeyR");
+  const wentBack = await waitFor(`Module._WebFrame() < ${reverseFrom - 20} && Module._WebFrame()`, 20_000);
+  const reverseStatus = await evaluate("status.textContent");
+  await keyUp("KeyR");
+  const forwardAgain = await waitFor(`status.textContent === "Playing intro." && Module._WebFrame() > ${wentBack + 20}`, 20_000);
+  await press("KeyK");
+  await waitFor("demo.paused === true", 5_000);
+  await settled();
+  const heldAt = await frameNow();
+  await pageFrames(30);
+  check(wentBack !== null && /backwards/.test(reverseStatus) && forwardAgain && await frameNow() === heldAt &&
+        await evaluate("pause.textContent") === "Play",
+    `r held at frame ${reverseFrom} goes back (to ${wentBack}, "${reverseStatus}"), let go plays on, k pauses at ${heldAt}`);
+
+  // A click on the picture pauses and plays.
+  await clickOn("#screen");
+  const clickPaused = await waitFor("demo.paused === false", 5_000);
+  await clickOn("#screen");
+  check(clickPaused && await waitFor("demo.paused === true", 5_000), `a click on the picture plays, another pauses`);
+
+  // Space on the Share button reached with Tab opens it; the show plays on.
+  await pause(false);
+  for (let i = 0; i < 60 && await evaluate("document.activeElement.id") !== "share-open"; ++i) await press("Tab");
+  await press("Space");
+  const sharedBySpace = await waitFor("share.open", 5_000);
+  const embedCode = await evaluate(`document.getElementById("share-embed").value`);
+  await press("Escape");
+  check(sharedBySpace && !await evaluate("demo.paused"), `Space on the Share button Tab reached opens it, and does not pause`);
+  check(/^<iframe src="[^"]*\?play=intro&amp;embed=1#t=\d+\.\d" [^>]*allowfullscreen[^>]*><\/iframe>$/.test(embedCode),
+    `Share offers an embed code: ${embedCode}`);
+
+  // The embedded player: the picture and its controls, nothing else.
+  await tab.open(`${origin}/?play=intro&embed=1`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const embedded = await evaluate(`({ header: ${visible("header")}, keys: ${visible("#keys")}, programs: ${visible("#programs")},
+    chapters: ${visible("#chapters")}, transport: ${visible(".transport")},
+    share: (document.getElementById("screen").getBoundingClientRect().height) / innerHeight })`);
+  check(!embedded.header && !embedded.keys && !embedded.programs && !embedded.chapters && embedded.transport && embedded.share > 0.8,
+    `?embed=1 shows the picture (${(100 * embedded.share).toFixed(0)} % of the height) and its controls, no heading, keys or list`);
+
+  // Full screen for the keyboard: the hidden controls are out of Tab's way,
+  // a key brings them back with the time, and no focus frame is drawn.
+  await tab.open(`${origin}/?play=intro#t=starfield`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  await press("KeyF");
+  await waitFor("document.fullscreenElement !== null", 5_000);
+  const transportStyle = `(() => { const t = getComputedStyle(document.querySelector(".transport")); return t.opacity + " " + t.visibility; })()`;
+  const fullHidden = await waitFor(`${transportStyle} === "0 hidden"`, 10_000);
+  await press("ArrowRight");
+  const afterKey = await evaluate(`[${transportStyle}, ${visible("#time")}]`);
+  await waitFor(`${transportStyle} === "0 hidden"`, 10_000);
+  await press("Tab");
+  const tabbedTo = await evaluate(`(() => { const e = document.activeElement; return [e.id, getComputedStyle(e).visibility,
+    document.querySelector(".transport").contains(e)]; })()`);
+  const frameStyle = await evaluate(`(() => { canvas.focus(); return getComputedStyle(canvas).outlineStyle; })()`);
+  await evaluate("document.exitFullscreen()");
+  check(fullHidden && afterKey[0].endsWith(" visible") && afterKey[1] && tabbedTo[1] === "visible" && tabbedTo[2] &&
+        frameStyle === "none",
+    `full screen: the idle controls are hidden, Right brings them back (${afterKey[0]}), Tab lands on ` +
+    `${tabbedTo[0]} (${tabbedTo[1]}), the screen's focus frame ${frameStyle}`);
+
+  // A shared link's preview names the program and the moment, by full
+  // addresses.
+  for (const [address, program, words] of [["?play=miniintro", "miniintro", "miniintro"],
+                                           ["?play=intro#t=starfield", "intro", "intro at starfield"]]) {
+    await tab.open(`${origin}/${address}`);
+    const said = await waitFor(`document.title.startsWith(${JSON.stringify(words)}) && (() => {
+      const m = name => (document.querySelector('meta[property="' + name + '"], meta[name="' + name + '"]') || {}).content;
+      return { title: m("og:title"), image: m("og:image"), twitter: m("twitter:image"), url: m("og:url") }; })()`, 10_000);
+    check(said && said.title.startsWith(words) && said.image === `${origin}/${program}.png` && said.twitter === said.image &&
+          said.url === `${origin}/${address}`,
+      `the preview of ${address}: "${said && said.title}", ${said && said.image}, ${said && said.url}`);
+  }
+
+  // The media session: what plays and its still, and the system's play,
+  // pause and seek reach the show.
+  const recorder = await tab.command("Page.addScriptToEvaluateOnNewDocument", { source: `window.mediaHandlers = {};
+    if (navigator.mediaSession) { const set = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
+      navigator.mediaSession.setActionHandler = (action, handler) => { mediaHandlers[action] = handler; set(action, handler); };
+      const position = navigator.mediaSession.setPositionState.bind(navigator.mediaSession);
+      navigator.mediaSession.setPositionState = state => { window.mediaPosition = state; position(state); }; }` });
+  await tab.open(`${origin}/?play=intro`);
+  await tab.command("Page.removeScriptToEvaluateOnNewDocument", recorder);
+  await waitFor("demo.firstPictureMs", 30_000);
+  const session = await evaluate(`({ title: navigator.mediaSession.metadata.title, artwork: navigator.mediaSession.metadata.artwork[0].src,
+    actions: Object.keys(mediaHandlers).sort().join(" "), state: navigator.mediaSession.playbackState })`);
+  await evaluate("mediaHandlers.pause({ action: 'pause' })");
+  const sessionPaused = await waitFor("demo.paused === true && navigator.mediaSession.playbackState === 'paused'", 5_000);
+  await evaluate("mediaHandlers.seekto({ action: 'seekto', seekTime: 40 })");
+  const sessionSought = await waitFor("demo.frame === frameAt(40e9) && demo.frame", 30_000);
+  await evaluate("mediaHandlers.play({ action: 'play' })");
+  const sessionPlays = await waitFor("demo.paused === false && navigator.mediaSession.playbackState === 'playing'", 5_000);
+  const position = await evaluate("window.mediaPosition");
+  check(session.title === "intro" && session.artwork === `${origin}/intro.png` && session.state === "playing" &&
+        ["play", "pause", "seekbackward", "seekforward", "seekto"].every(a => session.actions.split(" ").includes(a)) && sessionPaused && sessionSought && sessionPlays &&
+        position && Math.abs(position.position - 40) < 0.5 && position.duration > 92,
+    `the media session: "${session.title}", ${session.artwork}, actions ${session.actions}; pause, seek to 40 s ` +
+    `(frame ${sessionSought}) and play work; the position told ${position && position.position.toFixed(2)} s of ${position && position.duration.toFixed(1)}`);
 
   // Esc pressed during the opening (which does not look at the keyboard) and
   // held: intro ends at the swirl scene's first look, with exit code 1 in
@@ -914,10 +1176,11 @@ try {
   await newVisit();
   await tab.command("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
   await tab.open(`${origin}/?play=intro`);
-  await new Promise(resolve => setTimeout(resolve, 500));
+  const calmModule = await waitFor(moduleRunning, 30_000);
+  await pageFrames(30);
   const calm = await evaluate(`({ shown: ${visible("#notice-motion")}, flashes: ${visible("#notice-flashes")},
     picture: demo.firstPictureMs })`);
-  check(calm.shown && !calm.flashes && calm.picture === null,
+  check(calmModule && calm.shown && !calm.flashes && calm.picture === null,
     `reduced motion: intro asks first (motion ${calm.shown}, flashes ${calm.flashes}), no picture yet`);
   await newVisit();
 
@@ -981,6 +1244,25 @@ try {
   await tap();
   const tappedOn = await waitFor("demo.paused === false", 5_000);
   check(tappedPause && tappedOn, `phone: a tap on the screen pauses, another resumes`);
+  // Two quick taps on the right third go 10 s on, on the left 10 s back;
+  // the show plays on meanwhile.
+  const tapTwice = async fraction => {
+    const point = await evaluate(`(() => { const box = document.getElementById("screen").getBoundingClientRect();
+      return [{ x: box.left + ${fraction} * box.width, y: box.top + box.height / 2 }]; })()`);
+    for (let n = 0; n < 2; ++n) {
+      await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+      await tab.command("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    }
+  };
+  const beforeTaps = await frameNow();
+  await tapTwice(0.85);
+  const tappedOn10 = await waitFor(`Module._WebFrame() >= ${beforeTaps + 650} && Module._WebFrame()`, 10_000);
+  await tapTwice(0.15);
+  const tappedBack10 = await waitFor(`Module._WebFrame() < ${tappedOn10 - 400} && Module._WebFrame()`, 10_000);
+  await pageFrames(30);
+  check(tappedOn10 !== null && tappedBack10 !== null && !await evaluate("demo.paused"),
+    `phone: two taps on the right third go from frame ${beforeTaps} to ${tappedOn10}, on the left back to ` +
+    `${tappedBack10}, still playing`);
   const finger = [{ x: phone.escX, y: phone.escY }];
   await tab.command("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
   const tapExit = await waitFor("demo.exitCode", 120_000);
@@ -1026,6 +1308,20 @@ try {
              inside: ob.top >= p.top && ob.bottom <= p.bottom }; })()`);
   check(help.whole && help.inside, `on a phone the list of keys fits the picture, none of it cut off`);
   await setViewport(1280, 800);
+
+  // Offline: once visited, the page plays with its server gone, a moment it
+  // names the native run's picture there. Last, for the server stays gone.
+  await tab.open(`${origin}/?play=intro`);
+  const keptFiles = await waitFor("offline.kept || offline.problem", 60_000);
+  await waitFor("demo.firstPictureMs", 30_000);
+  server.close();
+  const offlineOpened = Date.now();
+  await tab.open(`${origin}/?play=intro#t=starfield`);
+  const offlineFrame = await waitFor(firstKeptFrame, 30_000);
+  const offlineMs = Date.now() - offlineOpened;
+  check(keptFiles === 8 && offlineFrame === map.starfield && await compareKept("intro", offlineFrame) === "identical",
+    `offline after a visit (${keptFiles} files kept): #t=starfield opens at frame ${offlineFrame}, the native run's ` +
+    `picture, ${offlineMs} ms after it was asked for`);
 
   const requests = [...everyRequest, ...takeRequests()];
   const outside = requests.filter(r => !r.url.startsWith(origin + "/") && !r.url.startsWith("file:") &&

@@ -91,14 +91,14 @@ xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does
 # nowhere in the screenshot; once the keys go, the paused line is back.
 # Each look waits for the screenshot's names, which the window shows for a
 # while, to go.
-settle
+settle_paused
 $pictures grab paused.grab
 press F1
 settle
 $pictures grab help.grab
 expect_picture $((picture_at - 350)) "with the keys shown"
 press F1
-settle
+settle_paused
 $pictures grab plain.grab
 box=$($pictures changed help.grab plain.grab)
 [ "$box" != none ] || fail "the help overlay did not show"

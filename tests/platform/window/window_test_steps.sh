@@ -79,9 +79,19 @@ screen_says() { last_presented | cut -d'|' -f2- | grep -qF -- "$1"; }
 # timeline (which the mouse brings up) nor the window's own message.
 screen_settled() { [ "$(last_presented | cut -d' ' -f3)" = - ]; }
 
+# screen_marked WHAT: something is over the picture: "timeline", "message"
+# or "recording" (the recording's sign).
+screen_marked() { last_presented | cut -d' ' -f3 | tr , '\n' | grep -qx "$1"; }
+
 # settle: returns once the timeline and the window's messages have gone, so
 # that what the screen shows stays.
 settle() { wait_until "the timeline or the window's message did not go" screen_settled; }
+
+# paused_line_alone: over the picture stands the paused line and nothing
+# else: the player's messages, which go after a while too, have gone.
+paused_line_alone() { screen_settled && [ "$(last_presented | cut -d'|' -f2-)" = " $(paused_line)" ]; }
+paused_line() { last_presented | sed -n 's/^[^|]*| \(paused  [^|]*\)$/\1/p'; }
+settle_paused() { wait_until "the paused line did not stand alone" paused_line_alone; }
 
 # press KEY...: the keys pressed in the window, the pointer in it as keys
 # need; returns once the window has drawn anew after them.
