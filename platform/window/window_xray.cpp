@@ -29,7 +29,8 @@ void WindowHost::ShowXray(bool keep) {
   needs_redraw_ = true;
   // A frame held up (paused, stepped, at the end of a seek) was run without
   // its events: the player runs it again, from the frame before, with them.
-  if (XrayShown() && (!xray_ || xray_->frame != shown_frame_)) seek_ = shown_frame_;
+  // The last screen held after the show is no frame: it has no x-ray.
+  if (XrayShown() && !waiting_ && (!xray_ || xray_->frame != shown_frame_)) seek_ = shown_frame_;
 }
 
 void WindowHost::ExpireXray(WallClock::time_point now) {
