@@ -342,9 +342,8 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              player_options.map.length,
                              options.record_hold,
                              headless,
-                             name,
-                             0,
-                             player_options.map.chapters};
+                             name};
+    request.chapters = player_options.map.chapters;
     request.xray = options.record_xray;
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);

@@ -13,6 +13,8 @@ namespace {
 constexpr double kSeekSeconds = 5;
 constexpr double kShortSeekSeconds = 1;
 constexpr double kLongSeekSeconds = 30;
+// Page Up further into a chapter than this goes to its start.
+constexpr double kChapterStartSeconds = 1;
 constexpr int kSlowestExponent = -3;  // 1/8
 constexpr int kFastestExponent = 3;   // 8x
 constexpr auto kMessageTime = std::chrono::seconds(2);
@@ -292,6 +294,9 @@ std::int64_t Player::NextChapterAfter(std::int64_t frame) const {
 
 std::int64_t Player::PreviousChapterBefore(std::int64_t frame) const {
   const Chapter* current = options_.map.ChapterAt(frame);
+  // More than a second into a chapter, its own start comes first, as media
+  // players have it.
+  if (current != nullptr && frame - current->frame > FramesIn(kChapterStartSeconds)) return current->frame;
   std::int64_t previous = 0;
   for (const Chapter& chapter : options_.map.chapters) {
     if (current != nullptr && chapter.frame < current->frame) previous = chapter.frame;

@@ -68,7 +68,8 @@ class Player : public Host {
   void SeekTo(std::int64_t frame, FrameInput& input);
   // Goes to `frame`, clamped to the span.
   void Jump(std::int64_t frame, FrameInput& input);
-  // The chapter after, before the one playing at `frame`.
+  // The chapter after the one playing at `frame`; before it, or its own
+  // start when `frame` is more than a second into it.
   std::int64_t NextChapterAfter(std::int64_t frame) const;
   std::int64_t PreviousChapterBefore(std::int64_t frame) const;
   // Waits out the frame's wall time, then asks for the frame before.

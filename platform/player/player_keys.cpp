@@ -72,7 +72,8 @@ constexpr PlayerKeyRow kKeys[] = {
     {"Shift+Right, Shift+Left", "1 s on, 1 s back"},
     {"Up, Down", "30 s on, 30 s back"},
     {"Home, End", "the show again from power-on; the last screen"},
-    {"Page Down, Page Up", "the start of the next, the previous chapter"},
+    {"Page Down, Page Up", "the start of the next chapter; the start of this one, or within its first second "
+                           "the previous one"},
     {"`]`, `[`", "twice, half the speed, from 1/8x to 8x"},
     {"Backspace", "the speed back to 1x"},
     {"`r`", "backwards at the current speed, each frame the very picture a forward run shows there: in the "

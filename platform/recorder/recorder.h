@@ -34,7 +34,7 @@ struct RecordingRequest {
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
   // The show's chapters, for those the recording's frames hold.
-  std::vector<Chapter> chapters;
+  std::vector<Chapter> chapters = {};
   // Told why at the first write that fails, when a person watches: the
   // recording's work stops and its file is removed there and then.
   std::function<void(const std::string&)> on_failure = nullptr;

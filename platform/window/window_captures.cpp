@@ -8,7 +8,7 @@ namespace platform {
 
 void WindowHost::SaveScreenshot() {
   std::string error;
-  const auto names = SaveScreenshots(latest_, title_, &error);
+  const auto names = SaveScreenshots(latest_, ScreenshotName(title_, shown_frame_), &error);
   if (names.empty()) {
     Tell("screenshot not saved: " + error, stderr);
     return;

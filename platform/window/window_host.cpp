@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/window/desktop_id.h"
+#include "platform/window/direct_rendering.h"
 #include "platform/window/window_host_class.h"
 #include "platform/window/window_manager.h"
 
@@ -70,20 +72,6 @@ bool DrawnByProcessor(SDL_Renderer* renderer) {
     if (std::strstr(name, software) != nullptr) return true;
   }
   return false;
-}
-
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  // With vsync each presentation waits for the display's refresh: no tearing.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Its vsync would only be imitated, in whole milliseconds; the host times
-    // its presentations to the refresh itself.
-    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
-  }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  return renderer;
 }
 
 std::pair<int, int> FirstWindowSize(const WindowOptions& options) {
@@ -310,13 +298,11 @@ bool InitVisibleVideo(std::string* error) {
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
-                                           std::string* error) {
-  NameWindowsForDesktop(title);
-  if (!InitVisibleVideo(error)) return nullptr;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+// The window, and a renderer with vsync (each presentation waiting for the
+// display's refresh: no tearing), or SDL's software renderer where OpenGL
+// would be drawn by the processor (or `software`); null and why.
+std::pair<SDL_Window*, SDL_Renderer*> OpenWindow(const char* title, const WindowOptions& options,
+                                                 bool software, std::string* error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto [width, height] = FirstWindowSize(options);
@@ -324,14 +310,49 @@ std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOption
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     *error = SDL_GetError();
-    SDL_Quit();
-    return nullptr;
+    return {nullptr, nullptr};
   }
   SDL_SetWindowMinimumSize(window, kBaseWidth, kBaseHeight);
-  SDL_Renderer* renderer = CreateRenderer(window);
+  if (std::getenv("SDL_RENDER_DRIVER") == nullptr && !DirectRenderingOffered(window)) software = true;
+  SDL_Renderer* renderer = nullptr;
+  if (software) {
+    // Nor is OpenGL to present the software renderer's pictures. Its vsync
+    // would only be imitated, in whole milliseconds; the host times its
+    // presentations to the refresh itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
     *error = SDL_GetError();
     SDL_DestroyWindow(window);
+    return {nullptr, nullptr};
+  }
+  return {window, renderer};
+}
+
+}  // namespace
+
+std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
+                                           std::string* error) {
+  NameWindowsForDesktop(title);
+  if (!InitVisibleVideo(error)) return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  auto [window, renderer] = OpenWindow(title, options, false, error);
+  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
+    // Direct rendering, and yet OpenGL drawn by the processor: the window is
+    // opened again with SDL's software renderer, on a connection to the
+    // display of its own, which lets OpenGL's threads (one a core) go.
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    malloc_trim(0);
+    if (!InitVisibleVideo(error)) return nullptr;
+    std::tie(window, renderer) = OpenWindow(title, options, true, error);
+  }
+  if (renderer == nullptr) {
     SDL_Quit();
     return nullptr;
   }

@@ -79,7 +79,7 @@ class ScriptedViewer : public ViewerHost {
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   std::vector<std::vector<std::string>> wait_overlays;
   int shown_now = 0;
-  int starts_again = 0;  // loops begun again
+  int starts_again = 0;        // loops begun again
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::vector<std::string> said;  // the first line of every overlay shown
@@ -308,7 +308,8 @@ TEST_F(PlayerTest, SeeksForwardAndBackLandOnTheUninterruptedPictures) {
   viewer.at_frame[600] = {Key(PlayerKey::kBack)};     // to 250, from power-on
   viewer.at_frame[300] = {Key(PlayerKey::kNextChapter)};
   viewer.at_frame[picture + 10] = {Key(PlayerKey::kNextChapter), Key(PlayerKey::kForward)};
-  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter)};
+  // Twice: to the swirl's start, then to the chapter before.
+  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter), Key(PlayerKey::kPreviousChapter)};
   viewer.at_frame[picture + 20] = {Key(PlayerKey::kRestart)};
   viewer.at_frame[210] = {Key(PlayerKey::kBack), Key(PlayerKey::kForward)};  // to 0, then to 350
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};                        // closes the last screen
@@ -602,6 +603,25 @@ TEST_F(PlayerTest, AChapterBegunAtTheEndIsTheLastScreenAndPageUpLeavesIt) {
   EXPECT_EQ(Play(intro::RunIntro, from_farewell, PlayerOptions{{}, map.frames, {}, {}}), 0);
   EXPECT_TRUE(from_farewell.shown.empty());
   EXPECT_EQ(from_farewell.shown_now, 1);
+}
+
+// Page Up more than a second into a chapter goes to its start; at its start,
+// or within the second after, to the chapter before.
+TEST_F(PlayerTest, PageUpGoesToTheChaptersStartFirst) {
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t picture = map.Find("picture")->frame;
+  ScriptedViewer viewer;
+  viewer.at_frame[picture + 200] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+  const std::int64_t five = FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{picture + 200, picture, 0, five, 0, 1, 0}));
 }
 
 TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {

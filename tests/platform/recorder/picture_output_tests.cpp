@@ -208,8 +208,8 @@ Picture Pattern(int width, int height) {
 }
 
 TEST_F(ScreenshotTest, SavesTheRawPictureAndA4By3OneUnderNewNames) {
-  const std::string prefix = dir_ + "/shot";
-  std::ofstream(prefix + "-0001.png") << "taken";  // an earlier shot
+  const std::string prefix = dir_ + "/shot-0-40-5-f2840";
+  std::ofstream(prefix + ".png") << "taken";  // an earlier shot
   struct Case {
     int width, height;
     int dot_width, dot_height;  // in the 1600x1200 shot, where whole
@@ -233,10 +233,10 @@ TEST_F(ScreenshotTest, SavesTheRawPictureAndA4By3OneUnderNewNames) {
       }
     }
   }
-  const std::vector<std::string> expected = {prefix + "-0002.png", prefix + "-0002-4x3.png",
-                                             prefix + "-0003.png", prefix + "-0003-4x3.png"};
+  const std::vector<std::string> expected = {prefix + "-2.png", prefix + "-2-4x3.png", prefix + "-3.png",
+                                             prefix + "-3-4x3.png"};
   EXPECT_EQ(all, expected);
-  EXPECT_EQ(std::ifstream(prefix + "-0001.png").get(), 't') << "an earlier shot was overwritten";
+  EXPECT_EQ(std::ifstream(prefix + ".png").get(), 't') << "an earlier shot was overwritten";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ expect_picture() {
   mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
   wait_until "$2: the window did not come to frame $1" on_screen "$1"
   shoot
+  shot_of "$1"
   $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
@@ -54,7 +55,9 @@ expect_picture "$swirl_at" "Page Down again"
 press Right
 expect_picture $((swirl_at + 350)) "Right"
 press Prior
-expect_picture "$picture_at" "Page Up"
+expect_picture "$swirl_at" "Page Up, five seconds into the swirl: its start"
+press Prior
+expect_picture "$picture_at" "Page Up at the swirl's start: the chapter before"
 press Left
 expect_picture $((picture_at - 350)) "Left, from power-on"
 press period

@@ -45,6 +45,7 @@ expect_frame() {
   mkdir -p "ref-$1" && "$capture" "$name" "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
   wait_until "$2: the window did not come to frame $1" on_screen "$1"
   shoot
+  shot_of "$1"
   $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
@@ -107,12 +108,12 @@ case $scenario in
     start
     pause_show "$name"
     still_grab before.grab
-    xdotool key s
-    wait_until "s did not save screenshots" grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt
-    for f in "$name-0001.png" "$name-0001-4x3.png"; do
+    shoot s
+    shot_of "$(last_presented | cut -d' ' -f2)"
+    for f in "$shot" "$aspect_shot"; do
       [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
     done
-    wait_until "the saved names did not show" screen_says "saved $name-0001.png"
+    wait_until "the saved names did not show" screen_says "saved $shot"
     $pictures grab said.grab
     [ "$($pictures changed before.grab said.grab)" != none ] || fail "the saved names did not show"
     still_grab after.grab

@@ -123,14 +123,27 @@ geometry() {
     sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
 }
 
-# shoot: an F12 screenshot, its name in $shot, once the window says it is
-# saved.
-shots=0
+# shoot [KEY]: a screenshot (F12, or KEY), its name in $shot and the 4:3
+# one's in $aspect_shot, once the window says they are saved; the names carry
+# the show's time and frame ("intro-0-40-5-f2840.png").
+shots_said() { grep -c ": saved " out.txt; }
 shoot() {
-  shots=$((shots + 1))
-  shot=$(printf '%s-%04d.png' "$name" $shots)
-  xdotool key F12
-  wait_until "F12 did not save $shot" grep -q "saved $shot" out.txt
+  before=$(shots_said)
+  xdotool key "${1:-F12}"
+  wait_until "${1:-F12} did not save a screenshot" eval '[ "$(shots_said)" -gt "$before" ]'
+  set -- $(sed -n 's/^.*: saved \(.*\.png\) and \(.*\.png\)$/\1 \2/p' out.txt | tail -n 1)
+  shot=$1 aspect_shot=$2
+  case $shot in
+    "$name"-[0-9]*-[0-5][0-9]-[0-9]-f[0-9]*.png) ;;
+    *) fail "the screenshot $shot is not named after the show's time and frame" ;;
+  esac
+}
+# shot_of FRAME: the screenshot's name says it shows frame FRAME.
+shot_of() {
+  case $shot in
+    *-f"$1".png | *-f"$1"-[0-9]*.png) ;;
+    *) fail "the screenshot $shot of frame $1 is named after another" ;;
+  esac
 }
 
 # pause_show NAME: pauses the show in the window titled NAME with Space and
