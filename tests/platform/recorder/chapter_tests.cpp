@@ -2,7 +2,6 @@
 // each from the frame the player's chapter keys reach, and says what it holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@ extern "C" {
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -87,13 +87,10 @@ Container ReadContainer(const std::string& path) {
 class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "chapters_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    dir_ = scratch_.path() + "/";
     ShowRunner runner(miniintro::RunMiniIntro, TicksFromTimeOfDay(kReproducibleStartTime));
     map_ = MapShow(runner, nullptr);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Container Record(const std::string& name, std::vector<std::string> more) {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name, "--size", "64x48"};
@@ -106,6 +103,7 @@ class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
 
   double Seconds(std::int64_t frame) const { return vga_timing::FrameStart(frame) / 1e9; }
 
+  testing_support::ScratchFolder scratch_{"chapters"};
   std::string dir_;
   ShowMap map_;
 };
