@@ -1020,11 +1020,12 @@ try {
   // The embedded player: the picture and its controls, nothing else.
   await tab.open(`${origin}/?play=intro&embed=1`);
   await waitFor("demo.firstPictureMs", 30_000);
-  const embedded = await evaluate(`({ header: ${visible("header")}, keys: ${visible("#keys")}, programs: ${visible("#programs")},
+  const embedded = await evaluate(`({ header: document.querySelector("header").getBoundingClientRect().height > 1, keys: ${visible("#keys")}, programs: ${visible("#programs")},
     chapters: ${visible("#chapters")}, transport: ${visible(".transport")},
     share: (document.getElementById("screen").getBoundingClientRect().height) / innerHeight })`);
   check(!embedded.header && !embedded.keys && !embedded.programs && !embedded.chapters && embedded.transport && embedded.share > 0.8,
-    `?embed=1 shows the picture (${(100 * embedded.share).toFixed(0)} % of the height) and its controls, no heading, keys or list`);
+    `?embed=1 shows the picture (${(100 * embedded.share).toFixed(0)} % of the height) and its controls, no heading ` +
+    `(but for a screen reader), keys or list`);
 
   // Full screen for the keyboard: the hidden controls are out of Tab's way,
   // a key brings them back with the time, and no focus frame is drawn.
