@@ -405,9 +405,14 @@ try {
   await tab.open(`${origin}/index.html?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
   const files = new Map(takeRequests().map(r => [r.url.slice(origin.length + 1), r]));
-  const script = files.get("demos.js");
-  check(script && ["demos.wasm", "kuva1.pcx"].every(name => files.has(name) && files.get(name).sent < script.finished),
-    `live intro: demos.wasm and kuva1.pcx asked for before demos.js has arrived`);
+  // Asked for by the page as it opens, beside demos.js, not by demos.js once
+  // it has come and run (which of them arrives first is the loopback's say).
+  const askedByPage = name => {
+    const request = files.get(name), stack = request && request.initiator.stack;
+    return stack && stack.callFrames.length > 0 && stack.callFrames.every(f => f.url === `${origin}/index.html?play=intro`);
+  };
+  check(files.has("demos.js") && ["demos.wasm", "kuva1.pcx"].every(askedByPage),
+    `live intro: demos.wasm and kuva1.pcx asked for by the page as it opens, beside demos.js, not by it`);
   check(await evaluate("document.activeElement.id") === "screen", "live intro: its screen has focus when it starts");
   // Nothing on the page moves as the show starts.
   await pageFrames(60);
