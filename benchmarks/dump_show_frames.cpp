@@ -33,7 +33,6 @@ class DumpingHost : public platform::Host {
   void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
     Write(screen);
   }
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
   int Finish(const platform::Screen& last_screen, platform::Nanoseconds, int exit_code) override {
     Write(last_screen);
     std::printf("exit %d frames %lld\n", exit_code, frames_);

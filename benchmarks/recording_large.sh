@@ -22,7 +22,7 @@ line=$(measure ./intro --headless --record "$work/k.mp4" --size 3840x2880 --hold
 wall=${line%% s wall*}
 show_s=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/k.mp4")
 echo "intro .mp4 3840x2880: $line, $(awk -v s="$show_s" -v w="$wall" 'BEGIN { printf "%.2f", s / w }') x real time"
-for size_case in "mp4 7680x4320" "mkv 3840x2880" "gif 7680x4320" "png 7680x7680"; do
+for size_case in "mp4 7680x4320" "mkv 3840x2880" "gif 7680x4320" "png 7680x7680" "webm 5120x3840" "webp 3840x2880"; do
   read -r format size <<<"$size_case"
   target=$work/big.$format
   [ "$format" = png ] && target=$work/frames/

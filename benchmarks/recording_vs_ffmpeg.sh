@@ -12,18 +12,21 @@
 # BUILD_DIR holds intro, kuva1.pcx and rooms/benchmarks/dump_show_frames.
 # ROUNDS (default 1) paired runs per format, the median of each side counted
 # (the machine is shared: other work slows some rounds).
-# FORMATS (default "mp4 mkv gif png") any of those. Prints one table: wall
+# FORMATS (default "mp4 mkv gif png webm webp") any of those. Prints one table: wall
 # seconds, and processor seconds (user and system, all threads) for each side.
 # Then, for mp4, the processor time of x264 alone (the tool given ready-made
 # yuv420p planes of the same frames, made by another tool on the other end of
 # a pipe), and of x264 given the very planes ours gives it, against ours, the
 # median and the least of the rounds; for gif, the bytes of miniintro at
 # 320x240 against the tool's GIF of the same fiftieths (palettegen/paletteuse,
-# no dithering).
+# no dithering); for webm, the PSNR of ours and of our .mp4 against our .mkv
+# of the same run (in RGB, and in luma and chroma converted as ours are); for
+# webp, the bytes of miniintro at 960x720 against our .gif, the tool's
+# libwebp_anim and img2webp given the same frames at the same durations.
 set -eu
 build=$(cd "$1" && pwd)
 rounds=${2:-1}
-formats=${3:-mp4 mkv gif png}
+formats=${3:-mp4 mkv gif png webm webp}
 command -v ffmpeg >/dev/null || { echo "needs ffmpeg (tools/install-deps.sh)"; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +47,9 @@ ffmpeg_args() {
     mkv) echo "-vf $scale -c:v ffv1 -level 3 -slices 16 -pix_fmt bgr0 -threads 0 $work/cli.mkv" ;;
     gif) echo "-vf fps=50,$scale,split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1:dither=none -c:v gif $work/cli.gif" ;;
     png) echo "-vf $scale -c:v png -compression_level 1 -pred none -threads 0 $work/cli/frame-%06d.png" ;;
+    webm) echo "-vf $scale -c:v libvpx-vp9 -pix_fmt yuv420p -deadline realtime -cpu-used 8 -crf 34 -b:v 0 -g 140
+      -keyint_min 140 -tile-columns 1 -row-mt 0 -lag-in-frames 0 -threads 2 $work/cli.webm" ;;
+    webp) echo "-vf $scale -c:v libwebp_anim -lossless 1 -compression_level 4 -q:v 75 -loop 0 $work/cli.webp" ;;
   esac
 }
 ours_target() {
@@ -129,6 +135,39 @@ for format in $formats; do
       ours_bytes=$(stat -c %s "$work/mini.gif") cli_bytes=$(stat -c %s "$work/cli_mini.gif")
       echo "miniintro gif 320x240: ours $ours_bytes bytes, the tool's $cli_bytes bytes," \
         "ratio $(ratio "$ours_bytes" "$cli_bytes")"
+      ;;
+    webm)
+      for ours in mkv mp4 webm; do ./intro --headless --record "$work/psnr.$ours" --hold 0; done
+      for ours in mp4 webm; do
+        rgb=$(ffmpeg -i "$work/psnr.$ours" -i "$work/psnr.mkv" \
+          -lavfi "[0:v]format=gbrp[a];[1:v]format=gbrp[b];[a][b]psnr" -f null - 2>&1 | grep -o "average:[0-9.]*")
+        yuv=$(ffmpeg -i "$work/psnr.$ours" -i "$work/psnr.mkv" \
+          -lavfi "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[0:v][b]psnr" -f null - 2>&1 |
+          grep -o "y:[0-9.]* u:[0-9.]* v:[0-9.]*")
+        echo "intro $ours 960x720 against the .mkv: PSNR RGB $rgb, as converted $yuv," \
+          "$(stat -c %s "$work/psnr.$ours") bytes"
+      done
+      ;;
+    webp)
+      command -v img2webp >/dev/null || { echo "webp: needs img2webp (tools/install-deps.sh --tests)"; continue; }
+      ./miniintro --headless --record "$work/mini.webp" --hold 0
+      ./miniintro --headless --record "$work/mini_960.gif" --hold 0
+      ./miniintro --headless --record "$work/mini.mkv" --hold 0
+      # Every frame, at the millisecond nearest its start, as ours has them.
+      mkdir -p "$work/mini"
+      ffmpeg -v error -y -i "$work/mini.mkv" "$work/mini/frame-%06d.png"
+      count=$(find "$work/mini" -name 'frame-*.png' | wc -l)
+      ms() { echo $(((($1 * 449 * 32000000 + 1006) / 1007 + 500000) / 1000000)); }
+      frames_at=()
+      for i in $(seq 0 $((count - 1))); do
+        frames_at+=(-d $(($(ms $((i + 1))) - $(ms "$i"))) "$work/mini/$(printf 'frame-%06d.png' $((i + 1)))")
+      done
+      img2webp -loop 0 -lossless -m 4 -q 75 "${frames_at[@]}" -o "$work/img2webp.webp" >/dev/null 2>&1
+      ffmpeg -v error -y -i "$work/mini.mkv" -c:v libwebp_anim -lossless 1 -compression_level 4 -q:v 75 -loop 0 \
+        "$work/cli_mini.webp"
+      echo "miniintro webp 960x720: ours $(stat -c %s "$work/mini.webp") bytes, our gif" \
+        "$(stat -c %s "$work/mini_960.gif"), img2webp $(stat -c %s "$work/img2webp.webp")," \
+        "the tool's libwebp_anim $(stat -c %s "$work/cli_mini.webp")"
       ;;
   esac
 done

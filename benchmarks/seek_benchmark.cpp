@@ -28,8 +28,6 @@ class PictureHost : public platform::Host {
  public:
   bool WantsPictures() const override { return true; }
   void OnFrame(const platform::Screen&, std::int64_t frame, Nanoseconds) override { shown = frame; }
-  void OnFrameEnd(Nanoseconds, platform::FrameInput&) override {}
-  int Finish(const platform::Screen&, Nanoseconds, int exit_code) override { return exit_code; }
   std::int64_t shown = -1;
 };
 

@@ -13,7 +13,10 @@ inline constexpr int kCreditsVertexCount = 20;
 
 struct Globals {
   // The one offscreen buffer: 64000 bytes from the heap, null until
-  // AllocOffscreen and after FreeOffscreen.
+  // AllocOffscreen and after FreeOffscreen. A snapshot's copy keeps the
+  // address in the running machine's heap, which is sound: that heap never
+  // moves (platform/pc/heap_arena.h), and a snapshot goes back into the
+  // machine it came from alone.
   std::uint8_t* offscreen_buffer;
   // The sine and cosine tables: 256 steps a turn, scaled by 128.
   std::int16_t SineTable[256];

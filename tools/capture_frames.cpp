@@ -44,8 +44,6 @@ class CapturingHost : public platform::Host {
     if (schedule_.Keeps(frame)) Write("frame-" + std::to_string(frame) + ".ppm", screen.picture);
   }
 
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
-
   void OnChapter(std::string_view name, std::int64_t frame, platform::Nanoseconds) override {
     std::printf("chapter %.*s %lld\n", static_cast<int>(name.size()), name.data(),
                 static_cast<long long>(frame));

@@ -51,7 +51,7 @@ fetch() { # URI FILE [HASH]
   /usr/lib/apt/apt-helper -q download-file "$@" >"$work/fetch.txt" 2>&1
 }
 fetch "${mirror}dists/$suite/InRelease" "$work/InRelease" || {
-  echo "skipped: the mirror is out of reach: $(grep -v '^W: Download is performed unsandboxed' "$work/fetch.txt" | tail -n 1)"
+  echo "skipped: the mirror is out of reach: $(grep -A1 '^Err:' "$work/fetch.txt" | tail -n 1 | sed 's/^ *//')"
   exit $skip
 }
 gpgv --quiet --keyring "$keyring" --output "$work/Release" "$work/InRelease" 2>"$work/gpgv.txt" || {
@@ -73,7 +73,11 @@ for name in Contents-amd64.gz Contents-all.gz; do
   if [ ! -f "$kept" ]; then
     fetch "${mirror}dists/$suite/main/$name" "$kept.partial-$$" "SHA256:$hash" || {
       rm -f "$kept.partial-$$"
-      echo "skipped: main/$name could not be fetched: $(tail -n 1 "$work/fetch.txt")"
+      if grep -q 'Hash Sum mismatch' "$work/fetch.txt"; then
+        echo "$0: main/$name from the mirror is not the one its signed release file names" >&2
+        exit 1
+      fi
+      echo "skipped: main/$name could not be fetched: $(grep -A1 '^Err:' "$work/fetch.txt" | tail -n 1 | sed 's/^ *//')"
       exit $skip
     }
     mv "$kept.partial-$$" "$kept" || exit 1

@@ -13,19 +13,20 @@ set -eu
 # hand dpkg-shlibdeps).
 packages="
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev libboost-context-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  zlib1g-dev libisal-dev libpng-dev libsdl2-dev libboost-context-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libwebp-dev
   console-setup-linux librsvg2-bin
   dpkg-dev file
 "
-# GoogleTest and Google Benchmark; clang for the picture decoder's fuzzer and
+# GoogleTest and Google Benchmark; FFmpeg's and libwebp's tools for the
+# recordings' comparisons; clang for the picture decoder's fuzzer and
 # CI's second compiler; a virtual X display and its tools for the window
 # tests; tmux for the terminal tests; emscripten, Chromium, Firefox and Node
 # for the web page and its tests; the Debian package's checkers (lintian, the desktop
 # entry and software centre validators, man and bash-completion) for the
 # package test.
 test_packages="
-  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg webp
   clang
   xvfb xauth xdotool x11-utils tmux
   emscripten chromium firefox-esr nodejs

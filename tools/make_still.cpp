@@ -39,8 +39,6 @@ class StillHost : public platform::Host {
     if (!still_.pixels.empty()) input.RequestEnd(0);
   }
 
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
-
   const platform::Picture& still() const { return still_; }
 
  private:

@@ -156,7 +156,7 @@ std::string UsageText(std::string_view program, std::string_view chapters) {
     text += line + Wrapped(Plain(option.effect), line.size(), kHelpEffectColumn, kHelpWidth) + "\n";
   }
   text += "Keys in the window and the terminal:\n";
-  for (const std::string& key : PlayerKeyHelp()) text += "  " + key + "\n";
+  for (const std::string& key : PlayerKeyHelp(KeyList::kBoth)) text += "  " + key + "\n";
   text += "Chapters: " + std::string(chapters) + "\n";
   return text;
 }
@@ -176,7 +176,7 @@ std::string ManualPage(const ManualPageFacts& facts) {
   const std::vector<std::string> chapters = List(facts.chapters);
   std::string page = ".TH " + RoffName(Upper(command)) + " 6 " + std::string(facts.date) + " \"" +
                      kProjectName + " " + kProjectVersion + "\" \"Games\"\n.SH NAME\n" + RoffName(command) +
-                     " \\- " + Roff(facts.summary) + "\n.SH SYNOPSIS\n.B " + Roff(command) +
+                     " \\- " + Roff(facts.summary) + "\n.SH SYNOPSIS\n.B " + RoffName(command) +
                      "\n[\\fIoptions\\fR]\n.SH DESCRIPTION\n" + name +
                      (command == program ? " is" : " plays " + Roff(program) + ",") +
                      " a real-time graphics demo for a DOS PC with a VGA card, on an emulated PC.\n"

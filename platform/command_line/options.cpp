@@ -158,23 +158,24 @@ constexpr OptionRow kOptions[] = {
      "a folder"},
     {"--record", "FILE", OptionValue::kOutput,
      "record the show (headless unless `--window`): `.mp4` (H.264), `.mkv` (lossless FFV1, exact colours), "
-     "`.gif` (one picture each 1/50 s, the shortest delay players honour), or a folder ending in `/` for one "
-     "PNG per frame; VGA frame rate (70.086 Hz, exact time base)",
+     "`.webm` (VP9), each with the show's chapters; `.gif` (one picture each 1/50 s, the shortest delay "
+     "players honour), `.webp` (animated, lossless, every frame at 14 or 15 ms), or a folder ending in `/` "
+     "for one PNG per frame; VGA frame rate (70.086 Hz, exact time base)",
      [](std::string_view path, Options* o) {
        o->record_path = path;
        return !path.empty();
      },
      "a file or folder name"},
     {"--format", "FORMAT", OptionValue::kChoice,
-     "the recording's format, `mp4`, `mkv` or `gif`, for a name without the extension to tell it (a device "
-     "such as `/dev/stdout`, a pipe)",
+     "the recording's format, `mp4`, `mkv`, `gif`, `webm` or `webp`, for a name without the extension to "
+     "tell it (a device such as `/dev/stdout`, a pipe)",
      [](std::string_view name, Options* o) {
        const auto* found = std::ranges::find(kRecordingFormats, name);
        if (found == std::end(kRecordingFormats)) return false;
        o->record_format = static_cast<VideoFormat>(found - std::begin(kRecordingFormats));
        return true;
      },
-     "mp4, mkv or gif", kRecordingFormats},
+     "mp4, mkv, gif, webm or webp", kRecordingFormats},
     {"--size", "WxH", OptionValue::kNumber,
      "the recording's frame size (default 960x720, even numbers); the 4:3 picture is centred in it",
      [](std::string_view size, Options* o) { return ParseFrameSize(size, &o->record_size); },
@@ -184,6 +185,11 @@ constexpr OptionRow kOptions[] = {
      "holds it until a key",
      [](std::string_view seconds, Options* o) { return ParseSeconds(seconds, &o->record_hold); },
      "a number of seconds from 0 to 3600"},
+    {"--xray", "", OptionValue::kNone,
+     "record the x-ray view over the whole `--size`: the picture with each scanline's palette writes beside "
+     "it, the palette (the frame's written entries marked), display memory, the offscreen buffer, the heap, "
+     "the keyboard and the ports written",
+     [](std::string_view, Options* o) { return o->record_xray = true; }, ""},
     {"--no-flash-notice", "", OptionValue::kNone,
      "no warning in the window or the terminal before a show's flashing (miniintro's noise burst)",
      [](std::string_view, Options* o) {
@@ -293,7 +299,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     return "--loop plays without end: a recording needs an end, so it takes no --loop";
   }
   if (options->record_path.empty()) {
-    for (const std::string_view name : {"--format", "--size", "--hold"}) {
+    for (const std::string_view name : {"--format", "--size", "--hold", "--xray"}) {
       if (Given(given, name)) return std::string(name) + " applies to a recording: it needs --record FILE";
     }
   }

@@ -40,6 +40,7 @@ struct Options {
   std::optional<VideoFormat> record_format;
   FrameSize record_size;
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
+  bool record_xray = false;                 // the recording is of the x-ray view
   // The window.
   bool fullscreen = false;
   std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice
@@ -85,7 +86,7 @@ struct OptionRow {
 std::span<const OptionRow> OptionTable();
 
 // The names --format takes, in VideoFormat's order.
-inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif"};
+inline constexpr std::string_view kRecordingFormats[] = {"mp4", "mkv", "gif", "webm", "webp"};
 // The names --terminal-colours takes, in ColourDepth's order.
 inline constexpr std::string_view kColourDepthNames[] = {"24bit", "256", "16"};
 // The names --scaling takes, in Scaling's order.

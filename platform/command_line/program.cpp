@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,8 +150,16 @@ bool DumbTerminal() {
 }
 
 // The host a person watches (the window, the terminal) is a viewer too.
-std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name, Viewer** viewer,
-                               std::string* error) {
+// The PC's time of day at power-on as --clock takes it.
+std::string ClockOption(std::uint32_t ticks) {
+  const TimeOfDay time = TimeOfDayFromTicks(ticks);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours, time.minutes, time.seconds);
+  return text;
+}
+
+std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name,
+                               std::uint32_t ticks_at_start, Viewer** viewer, std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();
   if (options.terminal) {
     auto host = OpenTerminalHost(name, options.terminal_rate, options.terminal_colours, error);
@@ -158,8 +167,8 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
     *viewer = host.get();
     return host;
   }
-  std::unique_ptr<ViewerHost> host =
-      LoadWindowHost(name, {options.fullscreen, options.scale, options.scaling}, error);
+  std::unique_ptr<ViewerHost> host = LoadWindowHost(
+      name, {options.fullscreen, options.scale, options.scaling, ClockOption(ticks_at_start)}, error);
   if (host == nullptr && isatty(STDOUT_FILENO) && DumbTerminal()) {
     *error = "no display to open a window on (" + *error +
              "), and TERM=dumb says this terminal cannot show the show; to record without one, run with "
@@ -177,6 +186,30 @@ std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char
   }
   *viewer = host.get();
   return host;
+}
+
+// Wall time the map is made in between two looks at the end signals.
+constexpr auto kMappingSlice = std::chrono::milliseconds(20);
+
+// The show's map (MapShow), made whole before the show unless a signal comes
+// meanwhile: the map then holds what was found so far, and the run ends at
+// once, as the signal asks.
+ShowMap MapUntilSignalled(ShowRunner& runner, Checkpoints* checkpoints) {
+  CheckpointMaker maker(checkpoints);
+  while (!maker.done() && EndSignals::Caught() == 0) maker.Work(runner, kMappingSlice);
+  return maker.map();
+}
+
+// What a recording of the span `player` plays says of itself: a clip its
+// span in its title, and the chapters it is to hold (the last screen held
+// for `hold` at the end, unless the span is cut short).
+RecordingLabels PlannedLabels(const char* name, const PlayerOptions& player, Nanoseconds hold) {
+  const ShowMap& map = player.map;
+  const std::int64_t end = player.to.value_or(map.frames);
+  const bool clip = player.from > 0 || player.to.has_value();
+  const std::int64_t frames = end - player.from + (player.to ? 0 : FramesHeld(hold));
+  return {RecordingTitle(name, clip, player.from, end), RecordingTag(name),
+          ChaptersOfSpan(map.chapters, player.from, frames)};
 }
 
 }  // namespace
@@ -225,9 +258,10 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   const EndSignals end_signals;
   const BrokenPipesFailWrites broken_pipes_fail_writes;
 
-  ShowRunner runner(program.show, options.clock ? TicksFromTimeOfDay(*options.clock)
-                                  : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
-                                                : LocalTicksNow());
+  const std::uint32_t ticks_at_start = options.clock ? TicksFromTimeOfDay(*options.clock)
+                                       : headless    ? TicksFromTimeOfDay(kReproducibleStartTime)
+                                                     : LocalTicksNow();
+  ShowRunner runner(program.show, ticks_at_start);
   if (options.heap_bytes) runner.SetHeapCapacity(*options.heap_bytes);
   // What the folder lacks is said once the options have all been found sound.
   const std::string folder_note =
@@ -236,13 +270,14 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording's progress on the terminal, which needs the show's length.
+  // a recording, which holds the chapters (the x-ray view names each
+  // frame's) and shows its progress against the show's length.
   const bool played = !headless || spanned;
-  const bool shows_progress = !options.record_path.empty() && headless && isatty(STDERR_FILENO);
+  const bool recorded = !options.record_path.empty();
   PlayerOptions player_options;
   Checkpoints checkpoints;
-  if (played || shows_progress) {
-    player_options.map = MapShow(runner, played ? &checkpoints : nullptr);
+  if (played || recorded) {
+    player_options.map = MapUntilSignalled(runner, played ? &checkpoints : nullptr);
   }
   if (played) {
     if (const auto error = ResolveSpan(options, player_options.map, &player_options)) {
@@ -259,7 +294,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   std::string error;
   Viewer* viewer = nullptr;
-  std::unique_ptr<Host> host = OpenHost(options, headless, name, &viewer, &error);
+  std::unique_ptr<Host> host = OpenHost(options, headless, name, ticks_at_start, &viewer, &error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kUsageExitCode;
@@ -278,16 +313,29 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   std::unique_ptr<TraceFile> trace;
   std::unique_ptr<PipelinedSink> recording;
   if (!options.trace_path.empty()) trace = TraceFile::Create(options.trace_path, &error);
-  if (error.empty() && !options.record_path.empty()) {
-    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size, &error);
+  if (error.empty() && recorded) {
+    recording = OpenFrameSink(options.record_path, options.record_format, options.record_size,
+                              PlannedLabels(name, player_options, options.record_hold), &error);
   }
   if (!error.empty()) {
     trace.reset();
     host.reset();  // the terminal is given back before the message
+    // A pipe that waited for its reader until a signal came: the run ends
+    // as the signal asks, with nothing left behind.
+    if (const int signal = EndSignals::Caught()) return EndSignals::ExitCode(signal);
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return kOutputFailedExitCode;
   }
 
+  // A trace or a recording that fails while a person watches is said at
+  // once, on the screen, through the player made last.
+  Player* player_told = nullptr;
+  std::function<void(const std::string&)> on_failure;
+  if (viewer != nullptr) {
+    on_failure = [&player_told](const std::string& line) {
+      if (player_told != nullptr) player_told->OutputFailed(line);
+    };
+  }
   if (recording != nullptr) {
     RecordingRequest request{options.record_path,
                              options.record_size,
@@ -295,21 +343,25 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              options.record_hold,
                              headless,
                              name};
+    request.chapters = player_options.map.chapters;
+    request.xray = options.record_xray;
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);
       // Cut before the show's end: the clip's frames and nothing after.
       if (player_options.to) request.frames = *player_options.to - player_options.from;
     }
+    request.on_failure = on_failure;
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) {
     runner.StartTrace(trace->stream(), name);
-    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure);
   }
   EndsOnSignal shown(std::move(host));
   if (!played) return PlayOn(runner, shown);
   Player player(shown, viewer, std::move(player_options));
+  player_told = &player;
   return PlayOn(runner, player, &checkpoints);
 }
 

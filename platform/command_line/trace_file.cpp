@@ -35,6 +35,21 @@ bool TraceFile::Complete(std::string* error) {
   return file_->Complete(error);
 }
 
+std::optional<std::string> TraceFile::Failure() const {
+  if (stream_ == nullptr || std::ferror(stream_) == 0) return std::nullopt;
+  return file_->WriteError(EIO);
+}
+
+void CompletesTrace::OnFrameEnd(Nanoseconds at, FrameInput& input) {
+  if (on_failure_ && !failure_told_ && !completed_) {
+    if (const auto failure = trace_->Failure()) {
+      failure_told_ = true;
+      on_failure_(*failure);
+    }
+  }
+  host_->OnFrameEnd(at, input);
+}
+
 bool CompletesTrace::Complete() {
   if (!completed_) completed_ = trace_->Complete(&error_);
   return *completed_;

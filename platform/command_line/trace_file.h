@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class TraceFile {
 
   std::FILE* stream() const { return stream_; }
 
+  // Why the trace can no longer be written whole, once a write has failed.
+  std::optional<std::string> Failure() const;
+
   // After the show, whose runner has closed the trace: the whole trace under
   // its name, or false and why.
   bool Complete(std::string* error);
@@ -43,17 +47,25 @@ class TraceFile {
 // kOutputFailedExitCode.
 class CompletesTrace : public Host {
  public:
-  CompletesTrace(std::unique_ptr<TraceFile> trace, std::unique_ptr<Host> host, std::string program_name)
-      : trace_(std::move(trace)), host_(std::move(host)), program_name_(std::move(program_name)) {}
+  // `on_failure`, when a person watches, is told at the frame's end after a
+  // write has failed.
+  CompletesTrace(std::unique_ptr<TraceFile> trace, std::unique_ptr<Host> host, std::string program_name,
+                 std::function<void(const std::string&)> on_failure = {})
+      : trace_(std::move(trace)),
+        host_(std::move(host)),
+        program_name_(std::move(program_name)),
+        on_failure_(std::move(on_failure)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
+  bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     host_->OnFrame(screen, frame, at);
   }
-  void OnFrameEnd(Nanoseconds at, FrameInput& input) override { host_->OnFrameEnd(at, input); }
+  void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   // The show has ended: the trace is put in place before a player holds the
   // last screen up.
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+  bool WantsLastScreen() const override { return host_->WantsLastScreen(); }
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:
@@ -65,6 +77,8 @@ class CompletesTrace : public Host {
   std::string error_;  // why the trace could not be completed
   std::unique_ptr<Host> host_;
   std::string program_name_;
+  std::function<void(const std::string&)> on_failure_;
+  bool failure_told_ = false;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@ class EndsOnSignal : public Host {
   explicit EndsOnSignal(std::unique_ptr<Host> host) : host_(std::move(host)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
+  bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     host_->OnFrame(screen, frame, at);
   }
@@ -21,6 +22,7 @@ class EndsOnSignal : public Host {
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override {
     return host_->PlayAgain(last_screen, at, exit_code);
   }
+  bool WantsLastScreen() const override { return host_->WantsLastScreen(); }
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
 
  private:

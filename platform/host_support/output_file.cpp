@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_support/end_signals.h"
 #include "platform/host_support/message_text.h"
 
 namespace platform {
@@ -15,6 +19,19 @@ namespace {
 
 // Names a killed run left behind are skipped over, not reused.
 constexpr int kPartialNameAttempts = 100;
+
+// The longest tag a partial name takes: ".partial-", a process number of up
+// to ten digits and "-" with an attempt's number of up to two.
+constexpr std::size_t kLongestPartialTag = 9 + 10 + 3;
+// What stands for the end of a name cut short: '~' and eight hex digits.
+constexpr std::size_t kCutMarkBytes = 9;
+
+// The 32-bit FNV-1a hash of `text`: the same on every run and machine.
+std::uint32_t NameHash(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (const unsigned char c : text) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
 
 // What a replaced file's mode gives the new one: who may read and write it.
 // The set-user and set-group bits of a file that is now a trace or a video
@@ -43,6 +60,30 @@ std::optional<std::string> CheckFolderFor(const std::string& path) {
 
 bool WrittenInPlace(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
 
+// The device that is each process's own terminal (/dev/tty) cannot be
+// opened by a process that has none: opening it says so, and does nothing
+// else to a terminal.
+std::optional<std::string> CheckOwnTerminal(const std::string& path, const struct stat& status) {
+  if (!S_ISCHR(status.st_mode) || status.st_rdev != makedev(5, 0)) return std::nullopt;
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Refusal(path, std::strerror(errno));
+  close(fd);
+  return std::nullopt;
+}
+
+// Opens the device or pipe `path` to write. A pipe waits here for its
+// reader: a signal that ends the program ends the wait (EINTR), any other
+// is waited through.
+int OpenInPlace(const std::string& path) {
+  int fd = -1;
+  while (EndSignals::Caught() == 0) {
+    fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+  errno = EINTR;
+  return fd;
+}
+
 ssize_t WriteFromStream(void* file, const char* bytes, std::size_t size) {
   return static_cast<OutputFile*>(file)->Write(bytes, size) ? static_cast<ssize_t>(size) : -1;
 }
@@ -70,18 +111,35 @@ std::optional<std::string> CheckOutputPath(const std::string& path) {
   }
   if (access(path.c_str(), W_OK) != 0) return Refusal(path, std::strerror(errno));
   if (S_ISREG(status.st_mode)) return CheckFolderFor(path);
-  return std::nullopt;
+  return CheckOwnTerminal(path, status);
+}
+
+std::string PartialStem(const std::string& name, std::size_t after_tag) {
+  if (name.size() + kLongestPartialTag + after_tag <= NAME_MAX) return name;
+  std::size_t keep =
+      NAME_MAX - std::min<std::size_t>(NAME_MAX, kLongestPartialTag + after_tag + kCutMarkBytes);
+  // A character of several bytes is kept whole or not at all.
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80) --keep;
+  char mark[kCutMarkBytes + 1];
+  std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(NameHash(name)));
+  return name.substr(0, keep) + mark;
 }
 
 std::string PartialPath(const std::string& path, int attempt) {
   const auto slash = path.rfind('/');
   const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
   auto dot = path.rfind('.');
-  // A name that starts with its only dot has no extension.
-  if (dot == std::string::npos || dot <= name_at) dot = path.size();
+  // A name that starts with its only dot has no extension; nor, in the
+  // partial name, has one too long to leave room for the rest.
+  if (dot == std::string::npos || dot <= name_at ||
+      path.size() - dot + kLongestPartialTag + kCutMarkBytes >= NAME_MAX) {
+    dot = path.size();
+  }
   std::string tag = ".partial-" + std::to_string(getpid());
   if (attempt > 0) tag += "-" + std::to_string(attempt);
-  return path.substr(0, dot) + tag + path.substr(dot);
+  const std::string extension = path.substr(dot);
+  return path.substr(0, name_at) + PartialStem(path.substr(name_at, dot - name_at), extension.size()) + tag +
+         extension;
 }
 
 bool TakeOverAccess(int fd, const struct stat& replaced) {
@@ -101,7 +159,7 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::str
   }
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && WrittenInPlace(status.st_mode)) {
-    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenInPlace(path);
     // What was opened is checked again: the name may have changed meanwhile.
     if (fd < 0 || fstat(fd, &status) != 0 || !WrittenInPlace(status.st_mode)) {
       *error = Refusal(path, fd < 0 ? std::strerror(errno) : "it changed while it was opened");

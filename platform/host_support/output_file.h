@@ -4,8 +4,10 @@
 // until then, and after any failure or kill, the name keeps what it held; the
 // new file takes the old one's mode (and, made by root, its owner). A
 // character device or a pipe (a null device, a FIFO) is written in place and
-// never removed. Anything else is refused: a folder, a symbolic link to a
-// plain file, a block device, a file the user may not write.
+// never removed; a pipe with no reader yet is waited for as it opens, until a
+// signal that ends the program comes. Anything else is refused: a folder, a
+// symbolic link to a plain file, a block device, a file the user may not
+// write, the process's own terminal (/dev/tty) when it has none.
 #pragma once
 
 #include <sys/stat.h>
@@ -26,8 +28,17 @@ inline constexpr int kOutputFailedExitCode = 74;
 // nothing when it can.
 std::optional<std::string> CheckOutputPath(const std::string& path);
 
-// The name a new file for `path` is written under until it is complete.
+// The name a new file for `path` is written under until it is complete:
+// NAME.partial-PID[-ATTEMPT].EXT, its NAME the one PartialStem gives.
 std::string PartialPath(const std::string& path, int attempt);
+
+// What a partial name for `name` (a file's name without its extension, or a
+// folder's) starts with before ".partial-": `name` itself, or, when the
+// partial name would pass the longest name a folder holds, as much of
+// `name`'s start as leaves room, then '~' and a hash of the whole `name`, so
+// that the partial name is still told apart from other names' partial ones.
+// `after_tag` is how many bytes may follow the tag (an extension).
+std::string PartialStem(const std::string& name, std::size_t after_tag);
 
 // Gives the new file (or folder) open as `fd` the access the one it replaces
 // had: its mode and, for root, its owner and group. False (errno set) if the

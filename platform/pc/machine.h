@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/heap_arena.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/video_memory.h"
 #include "platform/pc/virtual_clock.h"
@@ -101,15 +102,11 @@ struct HeapBlock {
 
 // The language runtime's own memory (runtime.h): the random seed and the
 // heap. The heap's bytes are part of the machine; the show holds addresses
-// into them, so the buffer is reserved whole at power-on and never moves.
+// into them, so they lie in an arena that never moves.
 struct Runtime {
-  Runtime() { heap.reserve(heap_capacity); }
-
   std::uint32_t random_seed = 0;
-  std::uint32_t heap_capacity = kDefaultHeapCapacity;
   std::uint32_t heap_in_use = 0;
-  // As far as the blocks have ever reached; a copy holds only that much.
-  std::vector<std::uint8_t> heap;
+  HeapArena heap{kDefaultHeapCapacity};
   std::vector<HeapBlock> heap_blocks;  // by offset, first fit
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/text_screen.h"
@@ -25,16 +26,19 @@ void Delay(std::uint16_t ms) {
 
 std::uint8_t* GetMem(std::uint32_t size) {
   Runtime& runtime = machine().runtime;
-  if (size > runtime.heap_capacity - runtime.heap_in_use) RuntimeError(kHeapOverflow);
+  if (size > runtime.heap.capacity() - runtime.heap_in_use) RuntimeError(kHeapOverflow);
   // The first gap that holds the block, else after the last block.
   std::uint32_t offset = 0;
   auto next = runtime.heap_blocks.begin();
   for (; next != runtime.heap_blocks.end() && next->offset - offset < size; ++next) {
     offset = next->offset + next->size;
   }
-  if (runtime.heap_capacity - offset < size) RuntimeError(kHeapOverflow);  // free, but in pieces
-  runtime.heap_blocks.insert(next, {offset, size});
-  runtime.heap.resize(std::max<std::size_t>(runtime.heap.size(), std::size_t{offset} + size));
+  if (runtime.heap.capacity() - offset < size) RuntimeError(kHeapOverflow);  // free, but in pieces
+  {
+    const HostSideBlocks machines_list;
+    runtime.heap_blocks.insert(next, {offset, size});
+  }
+  runtime.heap.Reach(offset + size);
   runtime.heap_in_use += size;
   return runtime.heap.data() + offset;
 }
@@ -52,10 +56,7 @@ std::uint32_t HeapBytesInUse() { return machine().runtime.heap_in_use; }
 
 void SetHeapCapacity(std::uint32_t bytes) {
   Runtime& runtime = machine().runtime;
-  runtime.heap_capacity = bytes;
-  runtime.heap.clear();
-  runtime.heap.shrink_to_fit();
-  runtime.heap.reserve(bytes);
+  runtime.heap = HeapArena(bytes);
 }
 
 std::uint32_t NextRandomSeed() {

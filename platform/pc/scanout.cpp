@@ -9,6 +9,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/text_render.h"
@@ -46,6 +47,11 @@ void ComposeGraphicsRow(int row) {
   }
   std::memcpy(composed_from, in, kGraphicsWidth);
   scanout.composed_palette_number[row] = scanout.rgb_palette_number;
+  // A run that never shows a picture (headless) spares its 256 kB.
+  if (scanout.graphics_picture.pixels.empty()) {
+    const HostSideBlocks scanouts_picture;  // kept by the scanout, beside the machine
+    scanout.graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight);
+  }
   std::uint32_t* out = &scanout.graphics_picture.pixels[row * kGraphicsWidth];
   for (int x = 0; x < kGraphicsWidth; ++x) out[x] = rgb[in[x]];
 }
@@ -63,6 +69,10 @@ const Picture& FinishPicture(Scanout& beam) {
   TextSource source{text_screen(), {}, CursorVisibleInFrame(beam.frame)};
   std::copy_n(dac().entries.begin(), source.colours.size(), source.colours.begin());
   if (cache.drawn_text != source) {
+    if (cache.text_picture.pixels.empty()) {
+      const HostSideBlocks scanouts_picture;  // kept by the scanout, beside the machine
+      cache.text_picture.Resize(kTextWidth, kTextHeight);
+    }
     RenderTextScreen(cache.text_picture, source.cursor_visible);
     cache.drawn_text = source;
   }

@@ -30,13 +30,16 @@ struct TextSource {
 // Restoring a machine forgets it (Forget), so that every row is composed
 // afresh from the restored memory.
 struct ScanoutCache {
-  ScanoutCache() { graphics_picture.Resize(kGraphicsWidth, kGraphicsHeight); }
+  // Each picture is made when the beam first draws it, so that a run that
+  // never shows one (headless) spares its 256 kB or 1.1 MB; the beam draws
+  // on the show's stack, and makes them as the runner's blocks, not the
+  // show's (host_heap_watch.h).
   void Forget();
 
   // Whether the host wants this frame's picture: the runner asks it as each
   // frame begins, so that a picture is composed whole or not at all.
   bool wants_pictures = false;
-  Picture graphics_picture;
+  Picture graphics_picture;  // made when the beam composes its first row
   Picture text_picture;
   std::optional<TextSource> drawn_text;
   // The DAC's colours as 0xRRGGBB and the entries they were converted from:

@@ -5,6 +5,7 @@
 #include <boost/context/detail/fcontext.hpp>
 #include <cstring>
 
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/show_fiber.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,6 +48,9 @@ struct ShowFiber::Native {
   std::unique_ptr<std::byte[]> stack{new std::byte[kStackBytes]};
   context::fcontext_t show = nullptr;    // the show's, while it is suspended
   context::fcontext_t runner = nullptr;  // the runner's, while the show runs
+  // Blocks of the host's heap the show has been handed and not given back
+  // (host_heap_watch.h).
+  std::int64_t host_blocks = 0;
 #ifdef SHOW_FIBER_ASAN
   // The address sanitizer is told of each switch, so that it knows which
   // stack is in use.
@@ -120,12 +124,15 @@ ShowFiber::~ShowFiber() = default;
 void ShowFiber::Resume() {
   started_ = true;
   native_->ToShow();
+  host_heap_balance = &native_->host_blocks;
   const context::transfer_t back = context::jump_fcontext(native_->show, this);
+  host_heap_balance = nullptr;
   native_->BackInRunner();
   native_->show = back.fctx;
 }
 
 void ShowFiber::Yield() {
+  CheckNoHostHeapHeld(&native_->host_blocks);
   native_->ToRunner(false);
   const context::transfer_t back = context::jump_fcontext(native_->runner, nullptr);
   native_->BackInShow();
@@ -161,6 +168,7 @@ void ShowFiber::Restore(const FiberImage& image) {
   native_->Unmark(native_->stack.get());
   std::memcpy(native_->top() - image.stack.size(), image.stack.data(), image.stack.size());
   native_->show = image.context;
+  native_->host_blocks = 0;  // as at every frame's end
   started_ = image.started;
   exit_code_.reset();
 }

@@ -13,28 +13,26 @@
 namespace platform {
 
 // What the last screen hash covered and its value: most events come while
-// nothing on the screen has changed since the one before, and comparing costs
-// a fraction of hashing again. Between frames most scenes change only part of
-// display memory, so each block of it keeps its part of the screen's CRC,
-// hashed again only when the block has changed. The stores to display memory
-// mark the blocks they reach (display_memory.h): only those are compared.
+// nothing on the screen has changed since the one before. Between frames most
+// scenes change only part of display memory, so each 1 KiB block of it keeps
+// its own CRC, and the stores to display memory mark the blocks they reach
+// (display_memory.h): only those are hashed again.
 struct HashedScreen {
   static constexpr std::uint32_t kBlockBytes = 1024;
   static constexpr std::uint32_t kBlocks = kDisplayMemorySize / kBlockBytes;
 
-  // A machine put back from a snapshot may differ anywhere from the copy.
+  // A machine put back from a snapshot may differ anywhere from what was
+  // hashed.
   void Forget() { written.fill(true); }
 
   bool valid = false;
   VideoMode mode = VideoMode::kText;
-  DisplayMemory display_memory{};
   Palette palette{};
   TextScreen::Cells characters{};
   std::uint32_t crc = 0;
-  bool blocks_hashed = false;  // block_parts are those of display_memory's blocks
-  std::array<std::uint32_t, kBlocks> block_parts{};
-  // The blocks stored to since they were last compared: the others are as
-  // display_memory keeps them.
+  bool blocks_hashed = false;  // block_crcs are those of display memory's blocks
+  std::array<std::uint32_t, kBlocks> block_crcs{};
+  // The blocks stored to since they were last hashed.
   std::array<bool, kBlocks> written{};
 };
 

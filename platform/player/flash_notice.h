@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 

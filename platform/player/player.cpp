@@ -13,6 +13,8 @@ namespace {
 constexpr double kSeekSeconds = 5;
 constexpr double kShortSeekSeconds = 1;
 constexpr double kLongSeekSeconds = 30;
+// Page Up further into a chapter than this goes to its start.
+constexpr double kChapterStartSeconds = 1;
 constexpr int kSlowestExponent = -3;  // 1/8
 constexpr int kFastestExponent = 3;   // 8x
 constexpr auto kMessageTime = std::chrono::seconds(2);
@@ -72,6 +74,7 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   }
   if (options_.to && frame_ >= *options_.to) {
     if (options_.loop) {
+      if (viewer_ != nullptr) viewer_->StartsAgain();
       Jump(options_.from, input);
     } else {
       input.RequestEnd(kCutExitCode);
@@ -109,10 +112,13 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   // The loop's last frame has been shown, and held while paused: its first
   // comes next. A seek past it plays on, until the show comes into the loop
   // again.
-  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_)
+  if (loop_end_ && !reversing_ && !input.seek_request() && !input.end_request() && Position() == *loop_end_) {
+    viewer_->StartsAgain();
     Jump(*loop_start_, input);
+  }
   step_ = false;
   HideOverlayWhenDue();
+  KeepPositionShown();
 }
 
 std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
@@ -124,7 +130,10 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
     return frame;
   }
   if (ended_by_request_) return std::nullopt;
-  if (options_.loop) return Restart(options_.from);
+  if (options_.loop) {
+    if (viewer_ != nullptr) viewer_->StartsAgain();
+    return Restart(options_.from);
+  }
   if (viewer_ == nullptr || !viewer_->TakesKeys()) return std::nullopt;
   SetPaused(false);
   SetReversing(false);
@@ -152,6 +161,8 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
         case PlayerKey::kEnd:
         case PlayerKey::kLoop:
         case PlayerKey::kNextChapter: Say({"the end"}, false); break;
+        case PlayerKey::kShowPosition: Say({"the end  " + ClockText(options_.map.length)}, false); break;
+        case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
         case PlayerKey::kReverseEnd: break;
         default: {
           const auto target = BackIntoTheShow(key);
@@ -189,6 +200,13 @@ std::optional<std::int64_t> Player::BackIntoTheShow(PlayerKey key) const {
     case PlayerKey::kReverse: return LastFrame();
     default: return std::nullopt;
   }
+}
+
+void Player::OutputFailed(const std::string& line) {
+  // What the run wrote from power-on is gone; a seek now would make the
+  // trace, which still runs, show another run.
+  if (!options_.no_seeking.empty()) options_.no_seeking = "no seeking: " + line;
+  if (viewer_ != nullptr) viewer_->ShowFailure(line);
 }
 
 int Player::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
@@ -263,6 +281,8 @@ void Player::HandleKeys(FrameInput& input) {
         break;
       case PlayerKey::kReverseEnd: SetReversing(false); break;
       case PlayerKey::kLoop: SetLoopMark(); break;
+      case PlayerKey::kShowPosition: Say({PositionLine(paused_ ? HeldFrame() : at)}, false); break;
+      case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
       case PlayerKey::kQuit: input.RequestEnd(kQuitExitCode); return;
       case PlayerKey::kHelp: ToggleHelp(); break;
       case PlayerKey::kOther: break;
@@ -279,6 +299,9 @@ std::int64_t Player::NextChapterAfter(std::int64_t frame) const {
 
 std::int64_t Player::PreviousChapterBefore(std::int64_t frame) const {
   const Chapter* current = options_.map.ChapterAt(frame);
+  // More than a second into a chapter, its own start comes first, as media
+  // players have it.
+  if (current != nullptr && frame - current->frame > FramesIn(kChapterStartSeconds)) return current->frame;
   std::int64_t previous = 0;
   for (const Chapter& chapter : options_.map.chapters) {
     if (current != nullptr && chapter.frame < current->frame) previous = chapter.frame;
@@ -407,7 +430,7 @@ void Player::ToggleHelp() {
     overlay_until_.reset();
     return;
   }
-  std::vector<std::string> lines = PlayerKeyHelp();
+  std::vector<std::string> lines = PlayerKeyHelp(viewer_->Keys());
   lines.push_back("chapters: " + options_.map.Names());
   Say(std::move(lines), true);
   help_ = true;
@@ -442,8 +465,26 @@ std::string Player::Where(std::int64_t frame) const {
 
 // Paused, the frame held is named too, to find it again (--from takes a
 // time; a screenshot's name, a trace and a recording count frames).
-std::string Player::PausedLine(std::int64_t frame) const {
-  return "paused  " + Where(frame) + "  frame " + std::to_string(frame);
+std::string Player::PausedLine(std::int64_t frame) const { return "paused  " + PositionLine(frame); }
+
+std::string Player::PositionLine(std::int64_t frame) const {
+  return Where(frame) + "  frame " + std::to_string(frame);
+}
+
+void Player::ToggleKeptPosition() {
+  keep_position_ = !keep_position_;
+  Say({keep_position_ ? "position kept on screen (O hides it)" : "position hidden"}, false);
+}
+
+void Player::KeepPositionShown() {
+  if (!keep_position_ || paused_ || reversing_ || help_ || overlay_until_) {
+    position_shown_.clear();
+    return;
+  }
+  std::string line = PositionLine(Position());
+  if (line == position_shown_) return;
+  position_shown_ = line;
+  viewer_->ShowOverlay({std::move(line)});
 }
 
 // A message's time is up: what stays (paused, where) comes back.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/pc/host.h"
-#include "platform/runner/show_map.h"
 #include "platform/player/viewer.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -40,10 +40,16 @@ class Player : public Host {
   Player(Host& shown, Viewer* viewer, PlayerOptions options);
 
   bool WantsPictures() const override;
+  bool WantsFrameEvents() const override { return shown_.WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;
   int Finish(const Screen& last_screen, Nanoseconds at, int exit_code) override;
+
+  // The trace or the recording that kept seeking off has failed (`line`
+  // says why): the viewer says so at once, and the seeking keys say why
+  // they are still off.
+  void OutputFailed(const std::string& line);
 
  private:
   // Virtual time against the wall clock: 2^speed_exponent_.
@@ -62,7 +68,8 @@ class Player : public Host {
   void SeekTo(std::int64_t frame, FrameInput& input);
   // Goes to `frame`, clamped to the span.
   void Jump(std::int64_t frame, FrameInput& input);
-  // The chapter after, before the one playing at `frame`.
+  // The chapter after the one playing at `frame`; before it, or its own
+  // start when `frame` is more than a second into it.
   std::int64_t NextChapterAfter(std::int64_t frame) const;
   std::int64_t PreviousChapterBefore(std::int64_t frame) const;
   // Waits out the frame's wall time, then asks for the frame before.
@@ -83,6 +90,12 @@ class Player : public Host {
   void Say(std::vector<std::string> lines, bool sticky);
   std::string Where(std::int64_t frame) const;
   std::string PausedLine(std::int64_t frame) const;
+  // The time, the length, the chapter and the frame of `frame`.
+  std::string PositionLine(std::int64_t frame) const;
+  // 'O'; while playing with the position kept on screen, the line follows
+  // the frames.
+  void ToggleKeptPosition();
+  void KeepPositionShown();
   void HideOverlayWhenDue();
 
   Host& shown_;
@@ -97,6 +110,8 @@ class Player : public Host {
   bool step_ = false;
   int speed_exponent_ = 0;
   bool help_ = false;
+  bool keep_position_ = false;  // 'O': the position stays on screen while playing
+  std::string position_shown_;  // the position line the viewer was given last
   bool ended_by_request_ = false;
   bool reversing_ = false;
   std::optional<Viewer::WallClock::time_point> reverse_due_;  // when the next frame back is due

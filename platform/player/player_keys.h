@@ -33,16 +33,25 @@ enum class PlayerKey {
   // for each press (a toggle).
   kReverse,
   kReverseEnd,
-  kLoop,   // 'l': sets the loop's start, then its end, then clears it
+  kLoop,  // 'l': sets the loop's start, then its end, then clears it
+  // 'o': the time, the length, the chapter and the frame for a moment; 'O':
+  // they stay on screen while playing, until 'O' again.
+  kShowPosition,
+  kKeepPosition,
   kQuit,   // 'q': closes, as closing the window does
   kHelp,   // F1 or '?': the keys
   kOther,  // any other key: at the last screen, it closes
 };
 
-// One line per key, for the help overlay and --help: the keys in the first
-// kPlayerKeyColumns columns, then a space and what they do.
+// Whose keys a list holds: the window's (and the page's player), the
+// terminal's, or both, each line saying where it holds only in one (--help).
+enum class KeyList { kWindow, kTerminal, kBoth };
+
+// One line a few keys, for the help overlay and --help: the keys in the
+// first kPlayerKeyColumns columns (or more and two spaces), then what they
+// do.
 inline constexpr std::size_t kPlayerKeyColumns = 11;
-const std::vector<std::string>& PlayerKeyHelp();
+std::vector<std::string> PlayerKeyHelp(KeyList list);
 
 // The keys in full, for the manual page: the keys, and what they do in one
 // sentence, `code` in backquotes.

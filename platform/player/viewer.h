@@ -38,6 +38,9 @@ class Viewer {
   // not one): the player then only plays.
   virtual bool TakesKeys() const = 0;
 
+  // Which of the player's keys the host has, for the keys' list.
+  virtual KeyList Keys() const { return KeyList::kWindow; }
+
   // The player's keys pressed since the last call. The host gathers them
   // where it takes the person's input: in OnFrameEnd and in WaitForInput.
   virtual std::vector<PlayerKey> TakePlayerKeys() = 0;
@@ -65,6 +68,15 @@ class Viewer {
 
   // `lines` over the picture (none: nothing).
   virtual void ShowOverlay(const std::vector<std::string>& lines) = 0;
+
+  // A trace or a recording could not be written (`line` says why): said
+  // over the picture from now to the end, as a host whose person would
+  // otherwise learn it only when the show has ended.
+  virtual void ShowFailure(const std::string& /*line*/) {}
+
+  // The show's loop (--loop, or the person's A-B loop) begins again: the
+  // frames from now on do not follow the ones before.
+  virtual void StartsAgain() {}
 
   // Whether the show is paused, for a host that says so beside the overlay
   // (the window's title).

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc/picture.h"
+#include "platform/recorder/recording_labels.h"
 
 namespace platform {
 
@@ -32,6 +34,10 @@ class FrameSink {
   // How many frames Write may be given at once, each from a thread of its
   // own: a sink that writes each frame to a file of its own can take several.
   virtual int ConcurrentWrites() const { return 1; }
+  // The chapters of the frames the recording got, told once the last frame
+  // is handed over and before Close: a container that writes its chapters
+  // at its end takes them.
+  virtual void EndChapters(const std::vector<RecordedChapter>& /*chapters*/) {}
   // Completes the recording so that it plays, under its name.
   virtual bool Close(std::string* error) = 0;
   // Removes what this recording wrote: the recording failed, or the show

@@ -59,6 +59,12 @@ class Pipeline : public PipelinedSink {
     return true;
   }
 
+  // Told after the last frame: the frames are written first.
+  void EndChapters(const std::vector<RecordedChapter>& chapters) override {
+    Stop();
+    sink_->EndChapters(chapters);
+  }
+
   bool Close(std::string* error) override {
     Stop();
     if (failed_) return Failed(error);

@@ -33,6 +33,9 @@ constexpr std::size_t kFrameWriteBuffer = 1 << 16;
 constexpr int kPartialNameAttempts = 100;
 
 constexpr std::string_view kPartialTag = ".partial-";
+// What names the old folder while it is moved aside, after the run's own
+// folder's name.
+constexpr std::string_view kAsideTag = "-replaced";
 
 std::string FrameName(std::int64_t index) {
   char name[32];
@@ -96,15 +99,20 @@ void RemoveFrameFolder(const std::string& folder) {
   rmdir(folder.c_str());
 }
 
-// The named folder without its trailing '/', and the folder it is in.
+// The named folder without its trailing '/', the folder it is in, and the
+// start of the names of runs' own folders beside it.
 struct FolderNames {
   explicit FolderNames(const std::string& folder)
       : path(folder.substr(0, std::max<std::size_t>(1, folder.find_last_not_of('/') + 1))) {
     const auto slash = path.rfind('/');
     parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
+    partial_name = PartialStem(name, kAsideTag.size()) + std::string(kPartialTag);
+    partial_path = path.substr(0, path.size() - name.size()) + partial_name;
   }
   std::string path, parent, name;
+  std::string partial_name;  // NAME.partial- (PartialStem's NAME)
+  std::string partial_path;  // the same, in the parent folder
 };
 
 // The folders of frames that runs killed before they finished left beside
@@ -114,19 +122,17 @@ struct FolderNames {
 void RemoveFoldersOfDeadRuns(const FolderNames& names) {
   DIR* dir = opendir(names.parent.c_str());
   if (dir == nullptr) return;
-  const std::string start = names.name + std::string(kPartialTag);
   std::vector<std::string> dead;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!name.starts_with(start)) continue;
-    const std::string_view tag = name.substr(start.size());
+    if (!name.starts_with(names.partial_name)) continue;
+    const std::string_view tag = name.substr(names.partial_name.size());
     pid_t pid = 0;
     if (!IsPartialTag(tag) || std::from_chars(tag.data(), tag.data() + tag.size(), pid).ec != std::errc() ||
         pid <= 0) {
       continue;
     }
-    if (kill(pid, 0) != 0 && errno == ESRCH)
-      dead.push_back(names.path + std::string(kPartialTag) + std::string(tag));
+    if (kill(pid, 0) != 0 && errno == ESRCH) dead.push_back(names.partial_path + std::string(tag));
   }
   closedir(dir);
   for (const std::string& folder : dead) {
@@ -218,7 +224,7 @@ class PngFolderSink : public FrameSink {
     // A file system that cannot swap two names in one step: the old folder
     // is moved aside (where it stays, should the run be killed now), then
     // the run's own takes the name.
-    const std::string aside = partial_ + "-replaced";
+    const std::string aside = partial_ + std::string(kAsideTag);
     if (replaces && std::rename(target_.c_str(), aside.c_str()) != 0) return Fail(errno, error);
     if (std::rename(partial_.c_str(), target_.c_str()) != 0) {
       const int rename_errno = errno;
@@ -276,7 +282,7 @@ std::unique_ptr<FrameSink> OpenPngFolderSink(const std::string& folder, std::str
   struct stat replaced {};
   const bool replaces = lstat(names.path.c_str(), &replaced) == 0;
   for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
-    std::string partial = names.path + std::string(kPartialTag) + std::to_string(getpid());
+    std::string partial = names.partial_path + std::to_string(getpid());
     if (attempt > 0) partial += "-" + std::to_string(attempt);
     if (mkdir(partial.c_str(), 0777) != 0) {
       if (errno == EEXIST) continue;

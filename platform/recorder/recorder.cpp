@@ -13,6 +13,8 @@
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/xray/xray_drawing.h"
+#include "platform/xray/xray_frame.h"
 
 namespace platform {
 namespace {
@@ -29,7 +31,8 @@ std::optional<VideoFormat> FormatOf(const std::string& path) {
   };
   for (const Extension& extension :
        {Extension{".mp4", VideoFormat::kMp4}, Extension{".mkv", VideoFormat::kMkv},
-        Extension{".gif", VideoFormat::kGif}}) {
+        Extension{".gif", VideoFormat::kGif}, Extension{".webm", VideoFormat::kWebm},
+        Extension{".webp", VideoFormat::kWebp}}) {
     if (EndsWith(path, extension.text)) return extension.format;
   }
   return std::nullopt;
@@ -47,8 +50,8 @@ std::optional<VideoFormat> ResolveFormat(const std::string& path, std::optional<
   }
   if (!named && !asked) {
     *error = "cannot record to " + Quoted(path) +
-             ": unknown format (use .mp4, .mkv, .gif or a folder ending in /; for a device or a pipe, "
-             "--format mp4|mkv|gif)";
+             ": unknown format (use .mp4, .mkv, .webm, .gif, .webp or a folder ending in /; for a device or "
+             "a pipe, --format mp4|mkv|webm|gif|webp)";
   }
   return asked ? asked : named;
 }
@@ -88,12 +91,25 @@ std::optional<std::string> CheckRecordingSize(const std::string& path, std::opti
     case VideoFormat::kGif:
       if (dots <= std::int64_t{7680} * 4320) return std::nullopt;
       return refused + ": GIF frames past 7680x4320 dots take more than 2 GB of memory";
+    case VideoFormat::kWebm:
+      if (dots <= std::int64_t{5120} * 3840) return std::nullopt;
+      return refused + ": VP9 frames past 5120x3840 dots take more than 2 GB of memory";
+    case VideoFormat::kWebp:
+      if (dots <= std::int64_t{3840} * 2880) return std::nullopt;
+      return refused + ": animated WebP frames past 3840x2880 dots take more than 2 GB of memory";
   }
   return std::nullopt;
 }
 
+std::int64_t FramesHeld(Nanoseconds hold) {
+  std::int64_t held = 1;
+  while (vga_timing::FrameStart(held) < hold) ++held;
+  return held;
+}
+
 std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
-                                             FrameSize size, std::string* error) {
+                                             FrameSize size, const RecordingLabels& labels,
+                                             std::string* error) {
   std::unique_ptr<FrameSink> sink;
   if (EndsWith(path, "/")) {
     if (format) {
@@ -102,7 +118,7 @@ std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optio
       sink = OpenPngFolderSink(path, error);
     }
   } else if (const auto resolved = ResolveFormat(path, format, error)) {
-    sink = OpenVideoFileSink(path, *resolved, size, error);
+    sink = OpenVideoFileSink(path, *resolved, size, labels, error);
   }
   return sink ? Pipelined(std::move(sink)) : nullptr;
 }
@@ -113,12 +129,17 @@ struct Recorder::State {
       : sink(std::move(sink_in)),
         shown_on(std::move(shown_on_in)),
         program_name(request.program_name),
-        target(FitFourByThree(request.size.width, request.size.height)),
+        target(request.xray ? Rect{0, 0, request.size.width, request.size.height}
+                            : FitFourByThree(request.size.width, request.size.height)),
+        xray(request.xray),
         hold(request.hold),
         frame_limit(request.frames),
+        chapters(request.chapters),
+        on_failure(request.on_failure),
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
+    frame_size = request.size;
   }
 
   // Hands the sink the frame of the screen's picture as frame `index`.
@@ -139,19 +160,45 @@ struct Recorder::State {
     sink->Take(frame, index, &error);
   }
 
+  // What is recorded of `screen`, frame `frame` of the show: the screen's
+  // picture, or the x-ray view of the frame at the recording's size.
+  const Picture& Recorded(const Screen& screen, std::int64_t frame, Nanoseconds at) {
+    if (!xray) return screen.picture;
+    std::string playing;  // the chapter playing during the frame
+    for (const Chapter& chapter : chapters) {
+      if (chapter.frame <= frame) playing = chapter.name;
+    }
+    xray_view.Resize(frame_size.width, frame_size.height);
+    DrawXray(TakeXray(screen, frame, at, playing), screen.picture, xray_view);
+    return xray_view;
+  }
+
   std::unique_ptr<PipelinedSink> sink;
   std::unique_ptr<Host> shown_on;
   std::string program_name;
   Rect target;
+  bool xray;
+  FrameSize frame_size;
+  Picture xray_view;
   Nanoseconds hold;
   Picture frame;
   std::optional<Picture> source;  // the screen's picture recorded last
   std::int64_t frame_limit;
+  std::vector<Chapter> chapters;            // the show's
   std::optional<std::int64_t> first_frame;  // the show's frame recorded first
   Nanoseconds first_at = 0;
   std::int64_t next_index = 0;
   std::string error;  // the first write that failed
+  std::function<void(const std::string&)> on_failure;
+  bool discarded = false;
   ProgressBar progress;
+
+  // What this recording wrote is removed, once.
+  void Discard() {
+    if (discarded) return;
+    discarded = true;
+    sink->Discard();
+  }
 };
 
 Recorder::Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> shown_on,
@@ -160,6 +207,8 @@ Recorder::Recorder(std::unique_ptr<PipelinedSink> sink, std::unique_ptr<Host> sh
 
 Recorder::~Recorder() = default;
 
+bool Recorder::WantsPictures() const { return state_->error.empty() || state_->shown_on->WantsPictures(); }
+
 void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   State& s = *state_;
   if (!s.first_frame) {
@@ -167,10 +216,20 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
     s.first_at = at;
   }
   const std::int64_t index = frame - *s.first_frame;
-  if (s.error.empty()) s.Record(screen.picture, index);
+  if (s.error.empty()) {
+    s.Record(s.Recorded(screen, frame, at), index);
+    if (!s.error.empty() && s.on_failure) {
+      s.Discard();
+      s.on_failure(s.error);
+    }
+  }
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
+}
+
+bool Recorder::WantsFrameEvents() const {
+  return (state_->xray && state_->error.empty()) || state_->shown_on->WantsFrameEvents();
 }
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
@@ -186,16 +245,21 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
     // part of the span, nor is a hold on it.
     const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
     // The last screen fills the frames that begin within the hold after the end.
-    for (std::int64_t held = 0;
-         !clip_complete && s.error.empty() && (held == 0 || vga_timing::FrameStart(held) < s.hold); ++held) {
-      s.Record(last_screen.picture, s.next_index + held);
-      s.progress.Update(at - s.first_at + vga_timing::FrameStart(held));
+    const std::int64_t held = clip_complete ? 0 : FramesHeld(s.hold);
+    const Picture& last = held > 0 ? s.Recorded(last_screen, s.first_frame.value_or(0) + s.next_index, at)
+                                   : last_screen.picture;
+    for (std::int64_t i = 0; i < held && s.error.empty(); ++i) {
+      s.Record(last, s.next_index + i);
+      s.progress.Update(at - s.first_at + vga_timing::FrameStart(i));
     }
-    if (s.error.empty()) s.sink->Close(&s.error);
+    if (s.error.empty()) {
+      s.sink->EndChapters(ChaptersOfSpan(s.chapters, s.first_frame.value_or(0), s.next_index + held));
+      s.sink->Close(&s.error);
+    }
   }
   s.progress.Update(at - s.first_at + s.hold);
   s.progress.Finish();
-  if (!s.error.empty()) s.sink->Discard();
+  if (!s.error.empty()) s.Discard();
   const int code = s.shown_on->Finish(last_screen, at, exit_code);
   if (s.error.empty()) return code;
   // Said once the host is done: a terminal is given back first, so that the

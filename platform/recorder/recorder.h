@@ -4,15 +4,19 @@
 // recording's first (a clip starts where the player starts showing).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/host.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
+#include "platform/recorder/recording_labels.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -29,6 +33,14 @@ struct RecordingRequest {
   // A clip cut before the show's end holds just this many frames, without
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
+  // The show's chapters, for those the recording's frames hold.
+  std::vector<Chapter> chapters = {};
+  // Told why at the first write that fails, when a person watches: the
+  // recording's work stops and its file is removed there and then.
+  std::function<void(const std::string&)> on_failure = nullptr;
+  // Each frame is the x-ray view (platform/xray) over the whole frame size,
+  // its chapters named from `chapters`, rather than the screen alone.
+  bool xray = false;
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
@@ -39,17 +51,22 @@ std::optional<std::string> CheckRecordingPath(const std::string& path, std::opti
 // Why a recording of `size` cannot be made in `format` (none: the one
 // `path`'s extension names, if any): H.264
 // has no level for frames past 139264 blocks of 16x16 dots (7680x4320 is
-// 129600), and FFV1 past 3840x2880 dots and GIF past 7680x4320 would take
-// more than 2 GB of memory (FFV1 keeps 148 bytes a dot for its output);
-// nothing when it can.
+// 129600), and FFV1 and animated WebP past 3840x2880 dots, VP9 past
+// 5120x3840 and GIF past 7680x4320 would take more than 2 GB of memory (FFV1
+// keeps 148 bytes a dot for its output); nothing when it can.
 std::optional<std::string> CheckRecordingSize(const std::string& path, std::optional<VideoFormat> format,
                                               FrameSize size);
 
+// The frames the last screen fills when it stands for `hold` at the end: those
+// that begin within it, one at least.
+std::int64_t FramesHeld(Nanoseconds hold);
+
 // Opens the recording in `format` (none: the one its name's extension asks
-// for); null and a one-line reason when there is no format or the name cannot
-// be written, with nothing left behind.
+// for), labelled with `labels`; null and a one-line reason when there is no
+// format or the name cannot be written, with nothing left behind.
 std::unique_ptr<PipelinedSink> OpenFrameSink(const std::string& path, std::optional<VideoFormat> format,
-                                             FrameSize size, std::string* error);
+                                             FrameSize size, const RecordingLabels& labels,
+                                             std::string* error);
 
 class Recorder : public Host {
  public:
@@ -57,7 +74,9 @@ class Recorder : public Host {
            const RecordingRequest& request);
   ~Recorder() override;
 
-  bool WantsPictures() const override { return true; }
+  // Every picture while it records; once it has failed, those of the host.
+  bool WantsPictures() const override;
+  bool WantsFrameEvents() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;

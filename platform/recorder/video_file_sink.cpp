@@ -26,6 +26,8 @@ extern "C" {
 #include "platform/pc/vga_timing.h"
 #include "platform/recorder/encoding_thread.h"
 #include "platform/recorder/gif_file_sink.h"
+#include "platform/recorder/recording_labels.h"
+#include "platform/recorder/webp_file_sink.h"
 #include "platform/recorder/yuv_conversion.h"
 
 namespace platform {
@@ -109,6 +111,27 @@ std::string AvError(int code) {
   return text;
 }
 
+// VP9 as the page's clips have it: a key frame every two seconds, so that
+// players seek in a long recording.
+constexpr int kVp9KeyFrameEvery = 140;
+// Its constant quality (0 to 63): at this one the whole show is about the
+// size of its .mp4 (H.264 at crf 18), and nearer the lossless .mkv.
+constexpr int kVp9Quality = 34;
+// libvpx's quickest settings for each frame keep a whole show faster than
+// real time on a few threads.
+constexpr int kVp9Speed = 8;
+// Tiles are 256 dots wide at least: each column of them is coded on a
+// thread of its own, and the file depends on how many columns there are,
+// never on how many threads the machine has.
+constexpr int kVp9LeastTileWidth = 256;
+constexpr int kVp9MostTileColumnsLog2 = 6;
+
+int Vp9TileColumnsLog2(int width) {
+  int log2 = 0;
+  while (log2 < kVp9MostTileColumnsLog2 && (kVp9LeastTileWidth << (log2 + 1)) <= width) ++log2;
+  return log2;
+}
+
 struct FormatChoice {
   const char* muxer;
   AVCodecID codec;
@@ -120,9 +143,50 @@ FormatChoice ChoiceFor(VideoFormat format) {
   switch (format) {
     case VideoFormat::kMp4: return {"mp4", AV_CODEC_ID_H264, "libx264", AV_PIX_FMT_YUV420P};
     case VideoFormat::kMkv: return {"matroska", AV_CODEC_ID_FFV1, nullptr, AV_PIX_FMT_0RGB32};
-    case VideoFormat::kGif: break;  // gif_file_sink.h's
+    case VideoFormat::kWebm: return {"webm", AV_CODEC_ID_VP9, "libvpx-vp9", AV_PIX_FMT_YUV420P};
+    case VideoFormat::kGif:   // gif_file_sink.h's
+    case VideoFormat::kWebp:  // webp_file_sink.h's
+      break;
   }
   return {};
+}
+
+// Whether frames go to the encoder as converted luma and chroma planes
+// (yuv_conversion.h), rather than as the RGB dots themselves.
+bool ConvertsColours(VideoFormat format) {
+  return format == VideoFormat::kMp4 || format == VideoFormat::kWebm;
+}
+
+// Converted planes are tagged as converted (yuv_conversion.h), so that
+// players show the colours the PC did.
+void TagConvertedColours(AVCodecContext* encoder, FrameSize size) {
+  encoder->color_range = AVCOL_RANGE_MPEG;
+  if (MatrixForSize(size.width, size.height) == YuvMatrix::kBt709) {
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+    encoder->colorspace = AVCOL_SPC_BT709;
+  } else {
+    encoder->color_primaries = AVCOL_PRI_SMPTE170M;
+    encoder->color_trc = AVCOL_TRC_SMPTE170M;
+    encoder->colorspace = AVCOL_SPC_SMPTE170M;
+  }
+}
+
+void SetUpVp9(AVCodecContext* encoder, FrameSize size) {
+  encoder->gop_size = kVp9KeyFrameEvery;
+  encoder->keyint_min = kVp9KeyFrameEvery;
+  encoder->bit_rate = 0;  // constant quality
+  const int tile_columns_log2 = Vp9TileColumnsLog2(size.width);
+  encoder->thread_count = 1 << tile_columns_log2;
+  av_opt_set_int(encoder->priv_data, "crf", kVp9Quality, 0);
+  av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
+  av_opt_set_int(encoder->priv_data, "cpu-used", kVp9Speed, 0);
+  av_opt_set_int(encoder->priv_data, "tile-columns", tile_columns_log2, 0);
+  // Only the tile columns are spread over threads: the file depends on the
+  // frame's width alone.
+  av_opt_set_int(encoder->priv_data, "row-mt", 0, 0);
+  av_opt_set_int(encoder->priv_data, "lag-in-frames", 0, 0);
+  TagConvertedColours(encoder, size);
 }
 
 // An encoder with this recording's settings, opened; null (and why in
@@ -147,19 +211,9 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
       av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
       av_opt_set(encoder->priv_data, "crf", "18", 0);
       LimitX264Memory(encoder, size);
-      // Tagged as converted (yuv_conversion.h), so that players show the
-      // colours the PC did.
-      encoder->color_range = AVCOL_RANGE_MPEG;
-      if (MatrixForSize(size.width, size.height) == YuvMatrix::kBt709) {
-        encoder->color_primaries = AVCOL_PRI_BT709;
-        encoder->color_trc = AVCOL_TRC_BT709;
-        encoder->colorspace = AVCOL_SPC_BT709;
-      } else {
-        encoder->color_primaries = AVCOL_PRI_SMPTE170M;
-        encoder->color_trc = AVCOL_TRC_SMPTE170M;
-        encoder->colorspace = AVCOL_SPC_SMPTE170M;
-      }
+      TagConvertedColours(encoder, size);
       break;
+    case VideoFormat::kWebm: SetUpVp9(encoder, size); break;
     case VideoFormat::kMkv:
       // The PC's colours as they are: RGB, sRGB's primaries and curve.
       encoder->color_range = AVCOL_RANGE_JPEG;
@@ -172,18 +226,57 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, VideoFormat format, FrameSize 
       encoder->slices = kFfv1Slices;
       encoder->thread_count = 0;
       break;
-    case VideoFormat::kGif: break;
+    case VideoFormat::kGif:
+    case VideoFormat::kWebp: break;
   }
   *status = avcodec_open2(encoder, codec, nullptr);
   if (*status < 0) avcodec_free_context(&encoder);
   return encoder;
 }
 
+// Adds `marks` to the file's chapters, in frames of `frame_duration`.
+bool AddChapters(AVFormatContext* output, const std::vector<RecordedChapter>& marks,
+                 AVRational frame_duration) {
+  for (const RecordedChapter& mark : marks) {
+    auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (chapter == nullptr) return false;
+    chapter->id = output->nb_chapters + 1;
+    chapter->time_base = frame_duration;
+    chapter->start = mark.first;
+    chapter->end = mark.end;
+    int chapter_count = static_cast<int>(output->nb_chapters);
+    if (av_dynarray_add_nofree(&output->chapters, &chapter_count, chapter) < 0) {
+      av_free(chapter);
+      return false;
+    }
+    output->nb_chapters = static_cast<unsigned>(chapter_count);
+    if (av_dict_set(&chapter->metadata, "title", mark.name.c_str(), 0) < 0) return false;
+  }
+  return true;
+}
+
+// The file's title and what made it, in the container's fields for them.
+// What made it goes in the comment: bit-exact files keep the muxer's own
+// name, without its version, in their encoder field.
+bool AddLabels(AVFormatContext* output, const RecordingLabels& labels) {
+  return av_dict_set(&output->metadata, "title", labels.title.c_str(), 0) >= 0 &&
+         av_dict_set(&output->metadata, "comment", labels.tag.c_str(), 0) >= 0;
+}
+
+// Matroska (and WebM) in a plain file writes chapters at its end when its
+// header had none, going back to list them: those are the chapters of the
+// frames it got. In a pipe or a device, and in an .mp4 (before its
+// fragments), they are in the header: those of the span it is to hold.
+bool WritesChaptersAtEnd(VideoFormat format, const OutputFile& file) {
+  return (format == VideoFormat::kMkv || format == VideoFormat::kWebm) && file.plain_file();
+}
+
 class VideoFileSink : public FrameSink {
  public:
   ~VideoFileSink() override { Discard(); }
 
-  bool Open(const std::string& path, VideoFormat format, FrameSize size, std::string* error) {
+  bool Open(const std::string& path, VideoFormat format, FrameSize size, const RecordingLabels& labels,
+            std::string* error) {
     path_ = path;
     const FormatChoice choice = ChoiceFor(format);
     int status = avformat_alloc_output_context2(&output_, nullptr, choice.muxer, path.c_str());
@@ -191,6 +284,7 @@ class VideoFileSink : public FrameSink {
     // Bit-exact output has no version strings or random identifiers: the
     // same show gives the same file on every run.
     output_->flags |= AVFMT_FLAG_BITEXACT;
+    if (!AddLabels(output_, labels)) return Fail("out of memory", 0, error);
 
     const AVCodec* codec =
         choice.codec_name != nullptr ? avcodec_find_encoder_by_name(choice.codec_name) : nullptr;
@@ -220,6 +314,12 @@ class VideoFileSink : public FrameSink {
     }
     output_->pb->seekable = file_->plain_file() ? AVIO_SEEKABLE_NORMAL : 0;
     output_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    chapters_at_end_ = WritesChaptersAtEnd(format, *file_);
+    if (chapters_at_end_) {
+      end_chapters_ = labels.chapters;
+    } else if (!AddChapters(output_, labels.chapters, FrameDuration())) {
+      return Fail("out of memory", 0, error);
+    }
     AVDictionary* muxer_options = nullptr;
     // Fragments, each written as its frame is: a file cut short by a kill or
     // a full disk still plays up to there.
@@ -235,9 +335,9 @@ class VideoFileSink : public FrameSink {
     frame_->format = encoder_->pix_fmt;
     frame_->width = size.width;
     frame_->height = size.height;
-    if (format == VideoFormat::kMp4) {
+    if (ConvertsColours(format)) {
       to_yuv_ = std::make_unique<YuvConverter>(MatrixForSize(size.width, size.height));
-      h264_ = std::make_unique<EncodingThread>(
+      encoding_thread_ = std::make_unique<EncodingThread>(
           [this](const AVFrame* converted) { return SendToEncoder(converted, &encoding_error_); });
     }
     format_ = format;
@@ -245,22 +345,27 @@ class VideoFileSink : public FrameSink {
   }
 
   bool Write(const Picture& frame, std::int64_t index, std::string* error) override {
-    return format_ == VideoFormat::kMp4 ? EncodeMp4(frame, index, error) : EncodeMkv(frame, index, error);
+    return ConvertsColours(format_) ? EncodeConverted(frame, index, error) : EncodeMkv(frame, index, error);
   }
 
-  // H.264 converts the screen's picture straight to its planes at the
-  // frame's size.
-  bool FitsPictures() const override { return format_ == VideoFormat::kMp4; }
+  // H.264 and VP9 convert the screen's picture straight to their planes at
+  // the frame's size.
+  bool FitsPictures() const override { return ConvertsColours(format_); }
 
-  // Half the frames of a show are the one before again: H.264 sends the
-  // planes converted for that one again.
+  // Half the frames of a show are the one before again: H.264 and VP9 send
+  // the planes converted for that one again.
   bool WriteAgain(const Picture& frame, std::int64_t index, std::string* error) override {
-    if (format_ != VideoFormat::kMp4 || converted_frame_ == nullptr) return Write(frame, index, error);
+    if (!ConvertsColours(format_) || converted_frame_ == nullptr) return Write(frame, index, error);
     return SendConverted(index, error);
   }
 
+  void EndChapters(const std::vector<RecordedChapter>& chapters) override {
+    if (chapters_at_end_) end_chapters_ = chapters;
+  }
+
   bool Close(std::string* error) override {
-    if (h264_ != nullptr ? !FinishOnThread(error) : !SendToEncoder(nullptr, error)) return false;
+    if (encoding_thread_ != nullptr ? !FinishOnThread(error) : !SendToEncoder(nullptr, error)) return false;
+    if (!AddChapters(output_, end_chapters_, FrameDuration())) return Fail("out of memory", 0, error);
     muxing_ = false;
     int status = av_write_trailer(output_);
     if (status < 0) return Fail("cannot finish the file", status, error);
@@ -273,7 +378,7 @@ class VideoFileSink : public FrameSink {
   }
 
   void Discard() override {
-    h264_.reset();  // it writes to the file
+    encoding_thread_.reset();  // it writes to the file
     // The file goes first, so that what the muxer still writes as Release
     // finishes it reaches nothing (its writes fail on the closed file).
     if (file_ != nullptr) file_->Discard();
@@ -293,7 +398,7 @@ class VideoFileSink : public FrameSink {
   }
 
  private:
-  // H.264's frames' planes, each frame's written anew only in the rows whose
+  // The converted frames' planes, each frame's written anew only in the rows whose
   // dots changed since the picture they hold. They stay until the end, as a
   // memory allocator made them on this thread and freed on that one would
   // keep ever more of them (at 3840x2880 a recording grew by 0.3 GB).
@@ -303,10 +408,10 @@ class VideoFileSink : public FrameSink {
     bool holding = false;
   };
 
-  // H.264: each frame's colours are converted here while the encoder, on a
-  // thread of its own, takes the frames before, so the encoder is kept
-  // waiting by neither.
-  bool EncodeMp4(const Picture& frame, std::int64_t pts, std::string* error) {
+  // H.264 and VP9: each frame's colours are converted here while the
+  // encoder, on a thread of its own, takes the frames before, so the encoder
+  // is kept waiting by neither.
+  bool EncodeConverted(const Picture& frame, std::int64_t pts, std::string* error) {
     return Convert(frame, error) && SendConverted(pts, error);
   }
 
@@ -315,7 +420,7 @@ class VideoFileSink : public FrameSink {
     AVFrame* planes = av_frame_clone(converted_frame_);  // shares the planes
     if (planes == nullptr) return FailBesideEncoder("out of memory", 0, error);
     planes->pts = pts;
-    if (!h264_->Send(planes)) {
+    if (!encoding_thread_->Send(planes)) {
       *error = encoding_error_;
       return false;
     }
@@ -371,12 +476,12 @@ class VideoFileSink : public FrameSink {
   // A failure beside the encoder's thread ends that thread first: Fail looks
   // at the file, which the thread writes.
   bool FailBesideEncoder(const std::string& what, int status, std::string* error) {
-    h264_->Stop();
+    encoding_thread_->Stop();
     return Fail(what, status, error);
   }
 
   bool FinishOnThread(std::string* error) {
-    if (h264_->Finish()) return true;
+    if (encoding_thread_->Finish()) return true;
     *error = encoding_error_;
     return false;
   }
@@ -434,7 +539,7 @@ class VideoFileSink : public FrameSink {
   }
 
   void Release() {
-    h264_.reset();
+    encoding_thread_.reset();
     to_yuv_.reset();
     av_packet_free(&packet_);
     av_frame_free(&frame_);
@@ -465,24 +570,28 @@ class VideoFileSink : public FrameSink {
   AVCodecContext* encoder_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  std::unique_ptr<YuvConverter> to_yuv_;  // H.264's colours
+  std::unique_ptr<YuvConverter> to_yuv_;  // H.264's and VP9's colours
   bool muxing_ = false;                   // the header is written and the trailer is not
   AVFrame* converted_frame_ = nullptr;    // the planes of the last picture converted
-  std::vector<HeldPlanes> held_planes_;   // H.264's
-  std::unique_ptr<EncodingThread> h264_;
-  std::string encoding_error_;  // why h264_'s thread stopped
+  std::vector<HeldPlanes> held_planes_;   // H.264's and VP9's
+  std::unique_ptr<EncodingThread> encoding_thread_;
+  std::string encoding_error_;                 // why encoding_thread_ stopped
+  bool chapters_at_end_ = false;               // WritesChaptersAtEnd
+  std::vector<RecordedChapter> end_chapters_;  // written with the trailer
 };
 
 }  // namespace
 }  // namespace platform
 
 extern "C" __attribute__((visibility("default"))) platform::FrameSink* OpenVideoFileSinkInModule(
-    const std::string& path, platform::VideoFormat format, platform::FrameSize size, std::string* error) {
+    const std::string& path, platform::VideoFormat format, platform::FrameSize size,
+    const platform::RecordingLabels& labels, std::string* error) {
   // The libraries' own chatter (encoder statistics) is not ours to print.
   av_log_set_level(AV_LOG_ERROR);
   if (format == platform::VideoFormat::kGif) return platform::OpenGifFileSink(path, size, error).release();
+  if (format == platform::VideoFormat::kWebp) return platform::OpenWebpFileSink(path, size, error).release();
   auto sink = std::make_unique<platform::VideoFileSink>();
-  if (!sink->Open(path, format, size, error)) {
+  if (!sink->Open(path, format, size, labels, error)) {
     sink->Discard();
     return nullptr;
   }

@@ -6,14 +6,14 @@
 
 namespace platform {
 std::unique_ptr<FrameSink> OpenVideoFileSink(const std::string& path, VideoFormat format, FrameSize size,
-                                             std::string* error) {
+                                             const RecordingLabels& labels, std::string* error) {
   static const auto module = LoadEntry<OpenVideoFileSinkEntry>("the video encoder", VIDEO_ENCODER_MODULE_NAME,
                                                                kOpenVideoFileSinkEntryName);
   if (module.open == nullptr) {
     *error = path + ": " + module.error;
     return nullptr;
   }
-  return std::unique_ptr<FrameSink>(module.open(path, format, size, error));
+  return std::unique_ptr<FrameSink>(module.open(path, format, size, labels, error));
 }
 
 }  // namespace platform

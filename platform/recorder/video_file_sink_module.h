@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/recorder/frame_sink.h"
+#include "platform/recorder/recording_labels.h"
 #include "platform/recorder/video_file_sink.h"
 
 namespace platform {
 
 // OpenVideoFileSink's work, inside the module; the caller owns the sink.
 using OpenVideoFileSinkEntry = FrameSink* (*)(const std::string& path, VideoFormat format, FrameSize size,
-                                              std::string* error);
+                                              const RecordingLabels& labels, std::string* error);
 
 inline constexpr char kOpenVideoFileSinkEntryName[] = "OpenVideoFileSinkInModule";
 

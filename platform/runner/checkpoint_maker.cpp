@@ -11,13 +11,10 @@ namespace {
 class MappingHost : public Host {
  public:
   explicit MappingHost(ShowMap* map) : map_(map) {}
-  bool WantsPictures() const override { return false; }
-  void OnFrame(const Screen&, std::int64_t, Nanoseconds) override {}
   void OnFrameEnd(Nanoseconds, FrameInput&) override { ++map_->frames; }
   void OnChapter(std::string_view name, std::int64_t frame, Nanoseconds at) override {
     map_->chapters.push_back({std::string(name), frame, at});
   }
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   ShowMap* map_;

@@ -1,16 +1,15 @@
-// No window: virtual time runs as fast as the host can go and nothing is shown.
+// No window: virtual time runs as fast as the host can go and nothing is
+// shown. Every call of Host as it stands: nothing, and no last screen is
+// composed for it.
 #pragma once
 
 #include "platform/pc/host.h"
 
 namespace platform {
 
-class HeadlessHost : public Host {
+class HeadlessHost final : public Host {
  public:
-  bool WantsPictures() const override { return false; }
-  void OnFrame(const Screen&, std::int64_t, Nanoseconds) override {}
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
+  bool WantsLastScreen() const override { return false; }
 };
 
 }  // namespace platform

@@ -18,7 +18,7 @@ int PlayOn(ShowRunner& runner, Host& host, const Checkpoints* checkpoints, Check
     // The trace ends with the run it covers, before the last screen is held.
     runner.TraceExit();
     runner.CloseTrace();
-    const Picture last_screen = runner.LastScreen();
+    const Picture last_screen = host.WantsLastScreen() ? runner.LastScreen() : Picture{};
     const Screen screen = runner.ScreenShowing(last_screen);
     const Nanoseconds at = runner.machine().clock.now;
     if (const auto frame = host.PlayAgain(screen, at, exit_code)) {

@@ -1,6 +1,7 @@
 #include "platform/runner/show_runner.h"
 
-#include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,13 +15,26 @@
 
 namespace platform {
 
+namespace {
+
+std::uint64_t NewRunnerId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 ShowRunner::ShowRunner(std::function<void()> show, std::uint32_t ticks_at_start)
-    : owned_pc_(std::make_unique<Pc>(ticks_at_start)), pc_(owned_pc_.get()), fiber_(std::move(show)) {
+    : id_(NewRunnerId()),
+      owned_pc_(std::make_unique<Pc>(ticks_at_start)),
+      pc_(owned_pc_.get()),
+      fiber_(std::move(show)) {
   pc_->side.fiber = &fiber_;
   Attach();
 }
 
-ShowRunner::ShowRunner(std::function<void()> show, Pc& pc) : pc_(&pc), fiber_(std::move(show)) {
+ShowRunner::ShowRunner(std::function<void()> show, Pc& pc)
+    : id_(NewRunnerId()), pc_(&pc), fiber_(std::move(show)) {
   pc_->side.fiber = &fiber_;
   Attach();
 }
@@ -65,7 +79,9 @@ Picture ShowRunner::LastScreen() {
 
 Screen ShowRunner::ScreenShowing(const Picture& picture) {
   Attach();
-  return platform::ScreenShowing(picture);
+  Screen screen = platform::ScreenShowing(picture);
+  screen.machine = &pc_->machine;
+  return screen;
 }
 
 bool ShowRunner::RunFrame(Host& host) {
@@ -75,6 +91,8 @@ bool ShowRunner::RunFrame(Host& host) {
   if (exit_code_) return false;
   ScanoutCache& frame = pc_->side.scanout;
   frame.wants_pictures = host.WantsPictures();
+  pc_->side.gathers_frame_events = host.WantsFrameEvents();
+  pc_->side.frame_events.Clear();
   // A show that has not started has no deadline of its own yet; one that
   // has works its next one out as it carries on.
   if (next_frame_ == 0 && !fiber_.started()) virtual_clock().deadline = ScanoutNextDeadline();
@@ -88,8 +106,11 @@ bool ShowRunner::RunFrame(Host& host) {
   }
   const std::int64_t ended = pc_->machine.scanout.frame;
   next_frame_ = ended + 1;
-  if (frame.finished_picture != nullptr)
-    host.OnFrame(ScreenShowing(*frame.finished_picture), ended, frame.frame_end);
+  if (frame.finished_picture != nullptr) {
+    Screen screen = ScreenShowing(*frame.finished_picture);
+    if (pc_->side.gathers_frame_events) screen.events = &pc_->side.frame_events;
+    host.OnFrame(screen, ended, frame.frame_end);
+  }
   FrameInput input;
   host.OnFrameEnd(frame.frame_end, input);
   Attach();
@@ -102,14 +123,22 @@ bool ShowRunner::RunFrame(Host& host) {
   return true;
 }
 
-Snapshot ShowRunner::Save() const { return Snapshot{this, next_frame_, pc_->machine, fiber_.Save()}; }
+Snapshot ShowRunner::Save() const { return Snapshot{id_, next_frame_, pc_->machine, fiber_.Save()}; }
 
 void ShowRunner::Restore(const Snapshot& snapshot) {
-  if (snapshot.runner != this) std::abort();  // its stack holds this runner's addresses only
+  if (snapshot.runner != id_) {
+    std::fprintf(
+        stderr,
+        "A snapshot of runner %llu cannot be put back on runner %llu: the show's stack in it holds the "
+        "addresses of its own runner's machine\n",
+        static_cast<unsigned long long>(snapshot.runner), static_cast<unsigned long long>(id_));
+    std::abort();
+  }
   pc_->machine = snapshot.machine;
   pc_->side.scanout.Forget();
   pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
+  pc_->side.frame_events.Clear();
   fiber_.Restore(snapshot.fiber);
   next_frame_ = snapshot.frame;
   exit_code_.reset();

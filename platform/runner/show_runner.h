@@ -71,6 +71,8 @@ class ShowRunner {
   // Plays the show to the end of its next frame on `host`, and hands the
   // host's input to the machine. False once the program has ended.
   bool RunFrame(Host& host);
+  // This runner's own, never another's in the process, before or after.
+  std::uint64_t id() const { return id_; }
   // The next frame the machine finishes, counted from power-on.
   std::int64_t next_frame() const { return next_frame_; }
   // The program's exit code, once it has ended.
@@ -81,7 +83,8 @@ class ShowRunner {
   // The whole PC as it stands now: before the first frame or at a frame's
   // end.
   Snapshot Save() const;
-  // Puts back a snapshot this runner saved.
+  // Puts back a snapshot this runner saved; one of another runner's is
+  // refused, with a message that says so, and the process ends.
   void Restore(const Snapshot& snapshot);
   // Goes to just before frame `frame`, as a run nobody touched reaches it:
   // from the latest of `checkpoints` (or power-on) before it, unseen.
@@ -91,6 +94,7 @@ class ShowRunner {
   // The platform's functions act on this runner's machine from now on.
   void Attach();
 
+  const std::uint64_t id_;
   std::unique_ptr<Pc> owned_pc_;
   Pc* pc_;
   ShowFiber fiber_;

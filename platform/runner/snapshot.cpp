@@ -7,7 +7,7 @@ namespace platform {
 std::size_t Snapshot::bytes() const {
   const Runtime& runtime = machine.runtime;
   const DosFiles& files = machine.dos_files;
-  return sizeof(Snapshot) + runtime.heap.size() + runtime.heap_blocks.size() * sizeof(HeapBlock) +
+  return sizeof(Snapshot) + runtime.heap.reached() + runtime.heap_blocks.size() * sizeof(HeapBlock) +
          files.current_folder.size() + files.stand_in_name.size() + files.stand_in_path.size() +
          fiber.bytes();
 }

@@ -13,8 +13,10 @@
 namespace platform {
 
 struct Snapshot {
-  const void* runner = nullptr;  // the runner whose machine and stack these are
-  std::int64_t frame = 0;        // the next frame the machine finishes
+  // The runner whose machine and stack these are (ShowRunner::id): its
+  // stack holds that runner's addresses, and goes back on that runner only.
+  std::uint64_t runner = 0;
+  std::int64_t frame = 0;  // the next frame the machine finishes
   Machine machine;
   FiberImage fiber;
 

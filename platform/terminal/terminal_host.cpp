@@ -68,6 +68,8 @@ std::optional<PlayerKey> PlayerKeyOf(TerminalKey key) {
     case TerminalKey::kR: return PlayerKey::kReverse;
     case TerminalKey::kL: return PlayerKey::kLoop;
     case TerminalKey::kQ: return PlayerKey::kQuit;
+    case TerminalKey::kO: return PlayerKey::kShowPosition;
+    case TerminalKey::kShiftO: return PlayerKey::kKeepPosition;
     case TerminalKey::kPageDown: return PlayerKey::kNextChapter;
     case TerminalKey::kPageUp: return PlayerKey::kPreviousChapter;
     case TerminalKey::kLeftBracket: return PlayerKey::kSlower;
@@ -133,6 +135,8 @@ class TerminalHost : public ViewerHost {
 
   bool TakesKeys() const override { return keys_from_terminal_; }
 
+  KeyList Keys() const override { return KeyList::kTerminal; }
+
   std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
 
   void WaitForInput(FrameInput& input, std::optional<Clock::time_point> until) override {
@@ -161,6 +165,14 @@ class TerminalHost : public ViewerHost {
 
   void ShowOverlay(const std::vector<std::string>& lines) override {
     overlay_ = lines;
+    Compose();
+  }
+
+  // Standard error is the terminal, which the show's picture covers: the
+  // line stays on the bottom lines, and is said there again once the
+  // terminal is the shell's.
+  void ShowFailure(const std::string& line) override {
+    failure_lines_.push_back(line);
     Compose();
   }
 
@@ -230,6 +242,7 @@ class TerminalHost : public ViewerHost {
     const int bottom = waiting_ ? grid_.rows - 1 : grid_.rows;
     std::vector<std::string> lines = overlay_;
     if (notice_on_) lines.insert(lines.begin(), notice_->line);
+    lines.insert(lines.begin(), failure_lines_.begin(), failure_lines_.end());
     const int first_row = bottom - static_cast<int>(lines.size());
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
       if (first_row + i < 0) continue;
@@ -346,6 +359,7 @@ class TerminalHost : public ViewerHost {
   CellGrid screen_grid_;  // the PC's screen alone
   CellGrid grid_;         // with the player's messages
   std::vector<std::string> overlay_;
+  std::vector<std::string> failure_lines_;  // what could not be written
   // The warning before flashing, and whether the frame shown is one it covers.
   std::optional<TimedNotice> notice_;
   bool notice_on_ = false;

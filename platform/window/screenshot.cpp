@@ -1,10 +1,12 @@
 #include "platform/window/screenshot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/host_support/picture_fit.h"
+#include "platform/player/play_time.h"
 #include "platform/png/png_writer.h"
 
 namespace platform {
@@ -13,22 +15,26 @@ namespace {
 // Beyond this many the folder is full of our shots and we stop looking.
 constexpr int kMaxShots = 100000;
 
-std::string ShotName(const std::string& prefix, int n, const char* suffix) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%04d", n);
-  return prefix + "-" + number + suffix + ".png";
+std::string ShotName(const std::string& name, int n, const char* suffix) {
+  return name + (n == 1 ? "" : "-" + std::to_string(n)) + suffix + ".png";
 }
 
 }  // namespace
 
-std::vector<std::string> SaveScreenshots(const Picture& shown, const std::string& prefix,
-                                         std::string* error) {
+std::string ScreenshotName(const std::string& program, std::int64_t frame) {
+  std::string time = ClockText(FrameTime(frame));
+  std::replace(time.begin(), time.end(), ':', '-');
+  std::replace(time.begin(), time.end(), '.', '-');
+  return program + "-" + time + "-f" + std::to_string(frame);
+}
+
+std::vector<std::string> SaveScreenshots(const Picture& shown, const std::string& name, std::string* error) {
   Picture aspect;
   aspect.Resize(kAspectShotWidth, kAspectShotHeight);
   DrawNearest(shown, {0, 0, kAspectShotWidth, kAspectShotHeight}, aspect);
   for (int n = 1; n <= kMaxShots; ++n) {
-    const std::string raw_name = ShotName(prefix, n, "");
-    const std::string aspect_name = ShotName(prefix, n, "-4x3");
+    const std::string raw_name = ShotName(name, n, "");
+    const std::string aspect_name = ShotName(name, n, "-4x3");
     std::error_code ignored;
     if (std::filesystem::exists(raw_name, ignored) || std::filesystem::exists(aspect_name, ignored)) continue;
     // Written exclusively: a shot that appeared meanwhile is never replaced.
@@ -44,7 +50,7 @@ std::vector<std::string> SaveScreenshots(const Picture& shown, const std::string
     }
     return {raw_name, aspect_name};
   }
-  *error = "no free screenshot name left for " + prefix;
+  *error = "no free screenshot name left for " + name;
   return {};
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 
 void WindowHost::SaveScreenshot() {
   std::string error;
-  const auto names = SaveScreenshots(latest_, title_, &error);
+  const auto names = SaveScreenshots(latest_, ScreenshotName(title_, shown_frame_), &error);
   if (names.empty()) {
     Tell("screenshot not saved: " + error, stderr);
     return;
@@ -22,7 +22,7 @@ void WindowHost::ToggleRecording() {
     return;
   }
   std::string error;
-  recording_ = WindowRecording::Start(title_, &error);
+  recording_ = WindowRecording::Start(title_, map_.chapters, &error);
   if (recording_ == nullptr) {
     output_failed_ = true;
     Tell("not recording: " + error, stderr);
@@ -31,8 +31,14 @@ void WindowHost::ToggleRecording() {
   Tell("recording to " + recording_->name() + " (Ctrl+R stops)", stdout);
 }
 
+// The loop begins again: what comes is no continuation of the clip.
+void WindowHost::StartsAgain() {
+  if (recording_ != nullptr) StopRecording("cut where the loop begins again");
+}
+
 // Completes the recording, which holds the frames from the first one shown
-// after Ctrl+R to the last before what `why` names ("": Ctrl+R again).
+// after Ctrl+R to the last before what `why` names ("": Ctrl+R again): those
+// a headless run started at the same time of day shows.
 void WindowHost::StopRecording(const std::string& why) {
   const std::unique_ptr<WindowRecording> recording = std::move(recording_);
   std::string error;
@@ -45,7 +51,7 @@ void WindowHost::StopRecording(const std::string& why) {
   const std::int64_t end = first + recording->frames();
   Tell("recorded " + recording->name() + ": frames " + std::to_string(first) + " to " +
            std::to_string(end - 1) + " (" + ClockText(FrameTime(first)) + " to " + ClockText(FrameTime(end)) +
-           ")" + (why.empty() ? "" : ", " + why),
+           ")" + (why.empty() ? "" : ", " + why) + "; the frames of --headless --clock " + clock_,
        stdout);
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/host_support/picture_fit.h"
 #include "platform/host_support/waiting_words.h"
 #include "platform/window/desktop_id.h"
+#include "platform/window/direct_rendering.h"
 #include "platform/window/window_host_class.h"
 #include "platform/window/window_manager.h"
 
@@ -72,20 +74,6 @@ bool DrawnByProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  // With vsync each presentation waits for the display's refresh: no tearing.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Its vsync would only be imitated, in whole milliseconds; the host times
-    // its presentations to the refresh itself.
-    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
-  }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  return renderer;
-}
-
 std::pair<int, int> FirstWindowSize(const WindowOptions& options) {
   constexpr int kDefaultScale = 3;
   SDL_Rect usable{};
@@ -103,6 +91,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
     : window_(window),
       renderer_(renderer),
       title_(std::move(title)),
+      clock_(options.clock),
       scaling_(options.scaling),
       fullscreen_(options.fullscreen),
       windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0} {
@@ -124,6 +113,8 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
 
 WindowHost::~WindowHost() {
   if (present_log_ != nullptr) std::fclose(present_log_);
+  if (xray_texture_ != nullptr) SDL_DestroyTexture(xray_texture_);
+  if (sign_texture_ != nullptr) SDL_DestroyTexture(sign_texture_);
   if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
   if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -150,19 +141,22 @@ bool WindowHost::WantsPictures() const {
 
 // Only a picture that differs from the latest one is kept for showing: a
 // still screen costs no drawing.
-void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) {
+void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   if (waiting_) {  // played again from the last screen
     waiting_ = false;
     SetTitle();
     hold_.reset();
   }
   if (recording_ != nullptr && !recording_->Add(screen.picture, frame)) StopRecording("cut at a seek");
+  // A clip that could not be written is said at once, not at the next Ctrl+R.
+  if (recording_ != nullptr && recording_->failed()) StopRecording("");
   const bool notice_on = notice_ && frame >= notice_->first && frame < notice_->end;
   if (notice_on != notice_on_ || (timeline_until_ && frame != shown_frame_)) needs_redraw_ = true;
   notice_on_ = notice_on;
   KeepText(screen);
   shown_frame_ = frame;
   Keep(screen.picture);
+  KeepXray(screen, frame, at);
 }
 
 void WindowHost::OnFrameEnd(Nanoseconds at, FrameInput& input) {
@@ -304,13 +298,11 @@ bool InitVisibleVideo(std::string* error) {
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
-                                           std::string* error) {
-  NameWindowsForDesktop(title);
-  if (!InitVisibleVideo(error)) return nullptr;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+// The window, and a renderer with vsync (each presentation waiting for the
+// display's refresh: no tearing), or SDL's software renderer where OpenGL
+// would be drawn by the processor (or `software`); null and why.
+std::pair<SDL_Window*, SDL_Renderer*> OpenWindow(const char* title, const WindowOptions& options,
+                                                 bool software, std::string* error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto [width, height] = FirstWindowSize(options);
@@ -318,14 +310,49 @@ std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOption
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     *error = SDL_GetError();
-    SDL_Quit();
-    return nullptr;
+    return {nullptr, nullptr};
   }
   SDL_SetWindowMinimumSize(window, kBaseWidth, kBaseHeight);
-  SDL_Renderer* renderer = CreateRenderer(window);
+  if (std::getenv("SDL_RENDER_DRIVER") == nullptr && !DirectRenderingOffered(window)) software = true;
+  SDL_Renderer* renderer = nullptr;
+  if (software) {
+    // Nor is OpenGL to present the software renderer's pictures. Its vsync
+    // would only be imitated, in whole milliseconds; the host times its
+    // presentations to the refresh itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, SoftwareDriverIndex(), 0);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
     *error = SDL_GetError();
     SDL_DestroyWindow(window);
+    return {nullptr, nullptr};
+  }
+  return {window, renderer};
+}
+
+}  // namespace
+
+std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
+                                           std::string* error) {
+  NameWindowsForDesktop(title);
+  if (!InitVisibleVideo(error)) return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  auto [window, renderer] = OpenWindow(title, options, false, error);
+  if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {
+    // Direct rendering, and yet OpenGL drawn by the processor: the window is
+    // opened again with SDL's software renderer, on a connection to the
+    // display of its own, which lets OpenGL's threads (one a core) go.
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    malloc_trim(0);
+    if (!InitVisibleVideo(error)) return nullptr;
+    std::tie(window, renderer) = OpenWindow(title, options, true, error);
+  }
+  if (renderer == nullptr) {
     SDL_Quit();
     return nullptr;
   }

@@ -23,6 +23,9 @@ struct WindowOptions {
   // whole dots near 4:3 (WholeDotsWindow), when there is one.
   std::optional<int> scale;
   Scaling scaling = Scaling::kSharp;
+  // The PC's time of day at power-on, as --clock takes it: a headless
+  // recording with that clock holds the frames Ctrl+R records.
+  std::string clock;
 };
 
 // Opens the window titled `title`; on failure returns null and says why.

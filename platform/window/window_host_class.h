@@ -1,8 +1,9 @@
 // The window's host, one class whose work is kept in rooms named after it:
-// window_host.cpp (frames, pace, waits), window_last_screen.cpp,
-// window_presenting.cpp, window_events.cpp, window_fullscreen.cpp,
-// window_overlay.cpp, window_timeline.cpp, window_captures.cpp (F12 and
-// Ctrl+R). Only the window's own files include it.
+// window_host.cpp (opening the window, frames, pace, waits),
+// window_last_screen.cpp, window_presenting.cpp, window_events.cpp,
+// window_fullscreen.cpp, window_overlay.cpp, window_timeline.cpp,
+// window_captures.cpp (F12 and Ctrl+R), window_recording_sign.cpp. Only the
+// window's own files include it.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_recording.h"
+#include "platform/xray/xray_frame.h"
 
 namespace platform {
 
@@ -42,7 +44,8 @@ class WindowHost : public ViewerHost {
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options);
   ~WindowHost() override;
   bool WantsPictures() const override;
-  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override;
+  bool WantsFrameEvents() const override;
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override;
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override;
@@ -57,6 +60,8 @@ class WindowHost : public ViewerHost {
   void ShowNoticeAhead(TimedNotice notice) override { notice_ = std::move(notice); }
 
   void ShowNow(const Screen& screen) override;
+  void ShowFailure(const std::string& line) override;
+  void StartsAgain() override;
 
  private:
   // The last screen held in text mode: when it began, the PC's frame it
@@ -86,7 +91,7 @@ class WindowHost : public ViewerHost {
   void Upload(const Picture& picture, Rect fit);
   std::pair<int, int> DrawScaled(Rect fit, int width, int height);
   void Present(WallClock::time_point refresh);
-  void LogPresentation(WallClock::time_point presented, bool timeline);
+  void LogPresentation(WallClock::time_point presented, bool timeline, bool recording_sign);
 
   // Events and keys (window_events.cpp).
   std::pair<int, int> OutputPoint(int x, int y) const;
@@ -113,6 +118,18 @@ class WindowHost : public ViewerHost {
   void ShowTimeline(WallClock::time_point now);
   void SeekToPointer();
 
+  // The sign while Ctrl+R records (window_recording_sign.cpp): the band of
+  // output it covers, none when nothing records.
+  std::optional<SDL_Rect> LayOutRecordingSign(Rect fit);
+  void DrawRecordingSign(const SDL_Rect& band);
+
+  // The x-ray view (window_xray.cpp).
+  bool XrayShown() const;
+  void ShowXray(bool keep);
+  void ExpireXray(WallClock::time_point now);
+  void KeepXray(const Screen& screen, std::int64_t frame, Nanoseconds at);
+  void PresentXray(int width, int height);
+
   // F12's screenshots and Ctrl+R's recordings (window_captures.cpp).
   void ToggleRecording();
   void StopRecording(const std::string& why);
@@ -121,6 +138,7 @@ class WindowHost : public ViewerHost {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string title_;
+  std::string clock_;  // the PC's at power-on, for --clock
   Scaling scaling_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
@@ -182,11 +200,28 @@ class WindowHost : public ViewerHost {
   // The warning before flashing, and whether the frame shown is one it covers.
   std::optional<TimedNotice> notice_;
   bool notice_on_ = false;
+  // What could not be written, said until the end.
+  std::vector<std::string> failure_lines_;
   // The window's own messages and until when they show.
   std::vector<std::string> host_lines_;
   std::optional<WallClock::time_point> host_lines_until_;
+  // The x-ray view: shown until then, or kept; the frame shown's x-ray, if
+  // it was taken, and the view as drawn from it, up to date or not.
+  std::optional<WallClock::time_point> xray_until_;
+  bool xray_kept_ = false;
+  std::optional<XrayFrame> xray_;
+  Picture xray_view_;
+  bool xray_drawn_ = false;
+  SDL_Texture* xray_texture_ = nullptr;
+  int xray_texture_width_ = 0;
+  int xray_texture_height_ = 0;
   std::unique_ptr<WindowRecording> recording_;  // Ctrl+R's, while it runs
-  bool output_failed_ = false;                  // a recording could not be written
+  // The recording sign as drawn: its words, their picture's size, and it.
+  std::string sign_text_;
+  int sign_width_ = 0;
+  int sign_height_ = 0;
+  SDL_Texture* sign_texture_ = nullptr;
+  bool output_failed_ = false;  // a recording could not be written
 };
 
 }  // namespace platform

@@ -26,6 +26,7 @@ constexpr auto kMessageTime = std::chrono::seconds(2);
 // output for drawing when that or the overlay changed.
 SDL_Rect WindowHost::LayOutOverlay(int width, int height, Rect fit) {
   std::vector<std::string> lines;
+  lines.insert(lines.end(), failure_lines_.begin(), failure_lines_.end());
   if (notice_on_) lines.push_back(notice_->line);
   lines.insert(lines.end(), host_lines_.begin(), host_lines_.end());
   lines.insert(lines.end(), player_lines_.begin(), player_lines_.end());
@@ -66,8 +67,9 @@ void WindowHost::Tell(const std::string& line, std::FILE* stream) {
 }
 
 // The timeline after the mouse has been still for a while (not while a
-// drag holds it), and the window's messages, go when due.
+// drag holds it), the window's messages and a moment's x-ray go when due.
 void WindowHost::ExpireShownForAWhile(WallClock::time_point now) {
+  ExpireXray(now);
   if (timeline_until_ && !scrubbing_ && now >= *timeline_until_) {
     timeline_until_.reset();
     needs_redraw_ = true;
@@ -82,7 +84,14 @@ void WindowHost::ExpireShownForAWhile(WallClock::time_point now) {
 std::optional<WallClock::time_point> WindowHost::NextExpiry() const {
   std::optional<WallClock::time_point> next = host_lines_until_;
   if (timeline_until_ && !scrubbing_ && (!next || *timeline_until_ < *next)) next = timeline_until_;
+  if (xray_until_ && (!next || *xray_until_ < *next)) next = xray_until_;
   return next;
+}
+
+// Said again on standard error once the show has ended, where it stays.
+void WindowHost::ShowFailure(const std::string& line) {
+  failure_lines_.push_back(line);
+  needs_redraw_ = true;
 }
 
 }  // namespace platform

@@ -27,6 +27,7 @@ void WindowHost::Present(WallClock::time_point refresh) {
   // Larger in a larger window, where it hides least.
   const SDL_Rect over = LayOutOverlay(width, height, fit);
   const std::optional<SDL_Rect> timeline = LayOutTimeline(width, fit);
+  const std::optional<SDL_Rect> sign = LayOutRecordingSign(fit);
   // Output rows to copy from the texture when it is the whole output.
   std::pair<int, int> rows{0, 0};
   if (scaled_here_) {
@@ -42,6 +43,7 @@ void WindowHost::Present(WallClock::time_point refresh) {
     };
     if (overlay_texture_ != nullptr) add_rows(over);
     if (timeline) add_rows(*timeline);
+    if (sign) add_rows(*sign);
   } else if (fresh_picture_ || (scaling_ == Scaling::kSharp && fit != uploaded_fit_)) {
     Upload(latest_, fit);
   }
@@ -55,24 +57,28 @@ void WindowHost::Present(WallClock::time_point refresh) {
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   }
+  PresentXray(width, height);
   if (timeline) DrawTimeline(fit);
+  if (sign) DrawRecordingSign(*sign);
   if (overlay_texture_ != nullptr) SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
   SDL_RenderPresent(renderer_);
   const auto presented = WallClock::now();
   refreshes_.Presented(presented, vsync_);
   fresh_picture_ = false;
   needs_redraw_ = false;
-  if (present_log_ != nullptr) LogPresentation(presented, timeline.has_value());
+  if (present_log_ != nullptr) LogPresentation(presented, timeline.has_value(), sign.has_value());
 }
 
 // A line for each presentation: its wall time in microseconds, the show's
 // frame it holds, what is drawn over it ("timeline", "message": the
-// window's own, or "-") and the overlay's lines after "|". Written out at
-// once, for whoever waits for the screen to show something.
-void WindowHost::LogPresentation(WallClock::time_point presented, bool timeline) {
+// window's own, "recording": its sign, or "-") and the overlay's lines after
+// "|". Written out at once, for whoever waits for the screen to show
+// something.
+void WindowHost::LogPresentation(WallClock::time_point presented, bool timeline, bool recording_sign) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(presented.time_since_epoch());
   std::string over = timeline ? "timeline" : "";
   if (!host_lines_.empty()) over += over.empty() ? "message" : ",message";
+  if (recording_sign) over += over.empty() ? "recording" : ",recording";
   std::string lines;
   for (const std::string& line : overlay_lines_) lines += " | " + line;
   std::fprintf(present_log_, "%lld %lld %s%s\n", static_cast<long long>(us.count()),

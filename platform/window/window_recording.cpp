@@ -22,21 +22,27 @@ std::string RecordingName(const std::string& prefix, int n) {
 
 }  // namespace
 
-std::unique_ptr<WindowRecording> WindowRecording::Start(const std::string& prefix, std::string* error) {
+std::unique_ptr<WindowRecording> WindowRecording::Start(const std::string& prefix,
+                                                        const std::vector<Chapter>& chapters,
+                                                        std::string* error) {
   for (int n = 1; n <= kMaxRecordings; ++n) {
     const std::string name = RecordingName(prefix, n);
     std::error_code ignored;
     if (std::filesystem::exists(name, ignored)) continue;
-    auto sink = OpenFrameSink(name, VideoFormat::kMkv, FrameSize{}, error);
+    // Matroska has its chapters written at its end, once the span is known;
+    // its title is in its header, written before.
+    const RecordingLabels labels{prefix, RecordingTag(prefix), {}};
+    auto sink = OpenFrameSink(name, VideoFormat::kMkv, FrameSize{}, labels, error);
     if (sink == nullptr) return nullptr;
-    return std::unique_ptr<WindowRecording>(new WindowRecording(name, std::move(sink)));
+    return std::unique_ptr<WindowRecording>(new WindowRecording(name, std::move(sink), chapters));
   }
   *error = "no free recording name left for " + prefix;
   return nullptr;
 }
 
-WindowRecording::WindowRecording(std::string name, std::unique_ptr<PipelinedSink> sink)
-    : name_(std::move(name)), sink_(std::move(sink)) {
+WindowRecording::WindowRecording(std::string name, std::unique_ptr<PipelinedSink> sink,
+                                 std::vector<Chapter> chapters)
+    : name_(std::move(name)), sink_(std::move(sink)), chapters_(std::move(chapters)) {
   const FrameSize size;
   frame_.Resize(size.width, size.height);
 }
@@ -67,7 +73,10 @@ bool WindowRecording::Add(const Picture& picture, std::int64_t frame) {
 bool WindowRecording::Stop(std::string* error) {
   stopped_ = true;
   if (frames_ == 0 && error_.empty()) error_ = "no frame was shown while recording";
-  if (error_.empty()) sink_->Close(&error_);
+  if (error_.empty()) {
+    sink_->EndChapters(ChaptersOfSpan(chapters_, first_frame_.value_or(0), frames_));
+    sink_->Close(&error_);
+  }
   if (error_.empty()) return true;
   sink_->Discard();
   *error = error_;

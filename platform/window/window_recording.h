@@ -1,7 +1,8 @@
 // What the window plays, recorded from a key (Ctrl+R) to the next: the
 // show's frames as the window is handed them, in order, into the first free
 // PROGRAM-NNNN.mkv (lossless, every colour exact), written beside the name
-// and renamed into place when complete. The show is deterministic, so the
+// and renamed into place when complete, with the show's chapters over its
+// span. The show is deterministic, so the
 // file holds exactly the frames a headless recording has over that span. A
 // pause leaves nothing in it (the frame after it follows the one before);
 // a seek ends it, at the last frame before the seek.
@@ -11,17 +12,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/picture.h"
+#include "platform/runner/show_map.h"
 #include "platform/recorder/pipelined_sink.h"
 
 namespace platform {
 
 class WindowRecording {
  public:
-  // Opens the first free `<prefix>-<n>.mkv`; null and a reason on failure,
-  // with nothing left behind.
-  static std::unique_ptr<WindowRecording> Start(const std::string& prefix, std::string* error);
+  // Opens the first free `<prefix>-<n>.mkv` for a recording of the show
+  // whose chapters are `chapters`; null and a reason on failure, with
+  // nothing left behind.
+  static std::unique_ptr<WindowRecording> Start(const std::string& prefix,
+                                                const std::vector<Chapter>& chapters, std::string* error);
   // A recording never stopped is removed: only the file this run made.
   ~WindowRecording();
   WindowRecording(const WindowRecording&) = delete;
@@ -30,6 +35,8 @@ class WindowRecording {
   const std::string& name() const { return name_; }
   std::int64_t frames() const { return frames_; }
   std::optional<std::int64_t> first_frame() const { return first_frame_; }
+  // A write has failed: Stop says why.
+  bool failed() const { return !error_.empty(); }
 
   // Adds the show's frame `frame`; false, adding nothing, when it does not
   // follow the frame added last (the show was seeked).
@@ -39,10 +46,11 @@ class WindowRecording {
   bool Stop(std::string* error);
 
  private:
-  WindowRecording(std::string name, std::unique_ptr<PipelinedSink> sink);
+  WindowRecording(std::string name, std::unique_ptr<PipelinedSink> sink, std::vector<Chapter> chapters);
 
   std::string name_;
   std::unique_ptr<PipelinedSink> sink_;
+  std::vector<Chapter> chapters_;  // the show's
   bool stopped_ = false;
   Picture frame_;                  // at the recording's size
   std::optional<Picture> source_;  // the show's picture recorded last

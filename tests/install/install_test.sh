@@ -19,7 +19,16 @@ fail() {
   exit 1
 }
 
+# Two installs from the one build at once, as cmake --install and cpack may
+# run side by side: what each makes while installing is its own.
+"$cmake" --install "$build" --prefix "$work/beside" >"$work/beside.txt" 2>&1 &
+beside=$!
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+wait $beside || fail "an install beside it failed: $(tail -5 "$work/beside.txt")"
+for prefix in prefix beside; do
+  zcat "$work/$prefix/share/man/man6/vga-intro.6.gz" | grep -q "^\.IR $work/$prefix/share/vga_demos/kuva1.pcx" ||
+    fail "the $prefix install's manual page does not name its own picture"
+done
 module=$(cd "$work/prefix" && find lib -name libvideo_encoder.so)
 [ "$(basename "$(dirname "$module")")" = vga_demos ] || fail "the recorder's module is not in a folder of its own: '$module'"
 for f in bin/vga-intro bin/vga-miniintro share/vga_demos/kuva1.pcx share/icons/hicolor/scalable/apps/vga_demos.svg \
@@ -31,8 +40,6 @@ for f in bin/vga-intro bin/vga-miniintro share/vga_demos/kuva1.pcx share/icons/h
 done
 grep -qx "Exec=$work/prefix/bin/vga-intro" "$work/prefix/share/applications/org.example.vga_demos.intro.desktop" ||
   fail "the desktop entry does not start the installed intro"
-# Installing makes its files in a folder of its own, and leaves nothing of it.
-ls -d "$build"/rooms/assets/installing-* 2>/dev/null && fail "installing left its own folder in the build"
 
 mkdir "$work/empty"
 cd "$work/empty" || exit 1

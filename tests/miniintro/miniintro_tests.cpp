@@ -71,8 +71,6 @@ class FirstFramesHost : public platform::Host {
   void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
     if (frames.size() < 8) frames.push_back(screen.picture);
   }
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
   std::vector<platform::Picture> frames;
 };
 

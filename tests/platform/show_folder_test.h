@@ -4,28 +4,25 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 
 class ShowFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "show_folder_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     std::filesystem::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::current_path(old_dir_); }
 
+  testing_support::ScratchFolder scratch_{"show_folder"};
   std::filesystem::path dir_, old_dir_;
 };
 

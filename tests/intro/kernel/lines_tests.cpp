@@ -93,8 +93,6 @@ class LineWatcher : public platform::Host {
     }
     frames.push_back(shown);
   }
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
   std::vector<std::set<Pixel>> frames;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
 
 namespace intro {
 namespace {
@@ -56,17 +57,6 @@ void ReferencePass(const SmoothInstance& s) {
     }
   }
 }
-
-class CapturingHost : public platform::Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const platform::Screen& screen, std::int64_t frame, platform::Nanoseconds) override {
-    frames.emplace(frame, screen.picture.pixels);
-  }
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
-  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
-};
 
 class SmoothingTest : public GraphicsModeTest {
  protected:
@@ -187,12 +177,13 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
     struct Outcome {
       std::vector<std::uint8_t> memory;
       platform::Nanoseconds end;
-      std::map<std::int64_t, std::vector<std::uint32_t>> frames;
+      std::vector<std::int64_t> frames;
+      std::vector<platform::Picture> pictures;
     };
     const auto run = [&](bool reference) {
       platform::PowerOn(0);
       SetVideoMode(VideoMode::kGraphics);
-      CapturingHost host;
+      testing_support::PictureKeepingHost host;
       platform::Nanoseconds end = 0;
       platform::RunOnPc(host, [&] {
         platform::SpendUntil(c.start);
@@ -205,15 +196,18 @@ TEST_F(SmoothingTest, DisplayPassesMatchTheDefinitionInBytesTimeAndPictures) {
         end = virtual_clock().now;
         platform::SpendUntil(end + 2 * FrameStart(1));
       });
-      return Outcome{{display_memory().begin(), display_memory().end()}, end, std::move(host.frames)};
+      return Outcome{{display_memory().begin(), display_memory().end()},
+                     end,
+                     std::move(host.frames),
+                     std::move(host.pictures)};
     };
     const Outcome expected = run(true);
     const Outcome actual = run(false);
     EXPECT_TRUE(actual.memory == expected.memory);
     EXPECT_EQ(actual.end, expected.end);
-    ASSERT_EQ(actual.frames.size(), expected.frames.size());
-    for (const auto& [frame, pixels] : expected.frames) {
-      ASSERT_TRUE(actual.frames.at(frame) == pixels) << "frame " << frame;
+    ASSERT_EQ(actual.frames, expected.frames);
+    for (std::size_t i = 0; i < expected.pictures.size(); ++i) {
+      ASSERT_TRUE(actual.pictures[i] == expected.pictures[i]) << "frame " << expected.frames[i];
     }
   }
 }

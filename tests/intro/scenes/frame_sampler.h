@@ -15,11 +15,7 @@ namespace intro {
 class FrameSampler : public platform::Host {
  public:
   explicit FrameSampler(std::function<void(platform::Nanoseconds)> sample) : sample_(std::move(sample)) {}
-
-  bool WantsPictures() const override { return false; }
-  void OnFrame(const platform::Screen&, std::int64_t, platform::Nanoseconds) override {}
   void OnFrameEnd(platform::Nanoseconds at, platform::FrameInput&) override { sample_(at); }
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::function<void(platform::Nanoseconds)> sample_;
@@ -36,8 +32,6 @@ class PictureSampler : public platform::Host {
   void OnFrame(const platform::Screen& screen, std::int64_t, platform::Nanoseconds) override {
     sample_(screen.picture);
   }
-  void OnFrameEnd(platform::Nanoseconds, platform::FrameInput&) override {}
-  int Finish(const platform::Screen&, platform::Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::function<void(const platform::Picture&)> sample_;

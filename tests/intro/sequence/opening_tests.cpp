@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +22,8 @@
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/trace.h"
 #include "tests/intro/trace_lines.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace intro {
 namespace {
@@ -77,9 +76,7 @@ TEST(TitleMeltTest, RunsEightInPlacePassesBackToBackWithinTheTargetTime) {
 class OpeningTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "opening_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
@@ -91,7 +88,6 @@ class OpeningTest : public ::testing::Test {
     platform::CloseTrace();
     if (trace_ != nullptr) std::fclose(trace_);
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
   std::string trace_path() const { return (dir_ / "trace.txt").string(); }
 
@@ -105,21 +101,19 @@ class OpeningTest : public ::testing::Test {
     return ReadTraceLines(trace_path());
   }
 
+  testing_support::ScratchFolder scratch_{"opening"};
   fs::path dir_, old_dir_;
   double duration_ = 0;
   std::FILE* trace_ = nullptr;
 };
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST_F(OpeningTest, ThePictureFadesInToItsOwnPaletteAndIsHeldSixToSevenSeconds) {
   fs::copy_file(SHIPPED_PICTURE, "kuva1.pcx");
   const auto lines = Play();
   EXPECT_EQ(platform::LastPictureError(), platform::PictureError::kNone);
-  const platform::pcx::Decoded picture = platform::pcx::Decode(ReadBytes(SHIPPED_PICTURE));
+  const std::string file = testing_support::ReadFile(SHIPPED_PICTURE);
+  const platform::pcx::Decoded picture =
+      platform::pcx::Decode({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
   ASSERT_EQ(picture.pixels.size(), 64000u);
   for (int i = 0; i < 64000; ++i) ASSERT_EQ(display_memory()[i], picture.pixels[i]) << i;
   for (int i = 0; i < 256; ++i)

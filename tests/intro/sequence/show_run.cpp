@@ -5,39 +5,30 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace intro {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 ShowRun PlayIntro(bool with_picture, const std::string& options) {
-  std::string dir = ::testing::TempDir() + "intro_show_XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make " << dir;
-    return {};
-  }
+  const testing_support::ScratchFolder scratch("intro_show");
+  const std::string& dir = scratch.path();
   if (with_picture) fs::copy_file(SHIPPED_PICTURE, fs::path(dir) / "kuva1.pcx");
   const std::string command =
       "cd '" + dir + "' && '" INTRO_PROGRAM "' --headless --trace trace.txt " + options + " >output.txt 2>&1";
   const int status = std::system(command.c_str());
   ShowRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.trace = ReadFile(fs::path(dir) / "trace.txt");
+  run.trace = testing_support::ReadFile(scratch / "trace.txt");
   std::istringstream in(run.trace);
   for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-  fs::remove_all(dir);
   return run;
 }
 

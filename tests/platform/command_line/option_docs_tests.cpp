@@ -17,14 +17,12 @@
 #include "platform/command_line/option_docs.h"
 #include "platform/command_line/options.h"
 #include "platform/player/player_keys.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::ReadFile;
 
 // The table under the README's "## Options": its lines that start with '|'.
 std::string ReadmeOptionTable() {

@@ -18,16 +18,13 @@
 #include "platform/pc/ports.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -124,13 +121,16 @@ TEST_F(ProgramTest, UnknownArgumentsAndRecordingOptionsWithoutARecordingAreRefus
       {{"--hold", "nan", "--record", "x.mkv"},
        "probe: --hold needs a number of seconds from 0 to 3600 (see --help)"},
       {{"--format", "gif"}, "probe: --format applies to a recording: it needs --record FILE (see --help)"},
-      {{"--record", "x.webm", "--format", "webm"}, "probe: --format needs mp4, mkv or gif (see --help)"},
-      {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv or gif (see --help)"},
+      {{"--xray"}, "probe: --xray applies to a recording: it needs --record FILE (see --help)"},
+      {{"--trace", "t.txt", "--xray"},
+       "probe: --xray applies to a recording: it needs --record FILE (see --help)"},
+      {{"--record", "x.avi", "--format", "avi"},
+       "probe: --format needs mp4, mkv, gif, webm or webp (see --help)"},
+      {{"--record", "x.gif", "--format"}, "probe: --format needs mp4, mkv, gif, webm or webp (see --help)"},
       // A device or a pipe has no extension to tell the format.
       {{"--record", "/dev/null"},
-       "probe: cannot record to '/dev/null': unknown format (use .mp4, .mkv, .gif or a folder ending in /; "
-       "for "
-       "a device or a pipe, --format mp4|mkv|gif)"},
+       "probe: cannot record to '/dev/null': unknown format (use .mp4, .mkv, .webm, .gif, .webp or a folder "
+       "ending in /; for a device or a pipe, --format mp4|mkv|webm|gif|webp)"},
       {{"--record", "x.mp4", "--format", "mkv"},
        "probe: cannot record to 'x.mp4': its name asks for another format than --format"},
       {{"--record", "frames/", "--format", "gif"},
@@ -174,8 +174,7 @@ void ShowOfOneChapter() {
 // A mistyped chapter is met as a mistyped option is; the line about a
 // missing picture comes after it.
 TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLine) {
-  char folder[] = "/tmp/chapter_typo_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const testing_support::ScratchFolder folder("chapter_typo");
   const struct {
     const char* from;
     std::string line;
@@ -186,7 +185,7 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
       {"stars", "probe: --from 'stars' is neither a time nor a chapter (chapters: starfield)"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"probe", "--headless", "--dir", folder, "--from", c.from};
+    std::vector<std::string> args = {"probe", "--headless", "--dir", folder.path(), "--from", c.from};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStderr();
@@ -198,11 +197,10 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
     EXPECT_EQ(lines[0], c.line);
     EXPECT_TRUE(lines[1].starts_with("probe: kuva1.pcx was not found in the current folder")) << lines[1];
   }
-  rmdir(folder);
 }
 
 TEST_F(ProgramTest, ADeviceIsRecordedInTheFormatAsked) {
-  for (const char* format : {"mp4", "mkv", "gif"}) {
+  for (const char* format : {"mp4", "mkv", "gif", "webm", "webp"}) {
     EXPECT_EQ(RunProbe({"probe", "--headless", "--hold", "0", "--record", "/dev/null", "--format", format},
                        ShowOfEveryEvent),
               3)

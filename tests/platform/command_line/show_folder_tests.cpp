@@ -13,6 +13,7 @@
 
 #include "platform/command_line/show_folder.h"
 #include "platform/pc/machine.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -85,14 +86,12 @@ const DataFileCase kCases[] = {
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "show_folder_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = scratch_.path();
     // Others (nobody) may look into it.
     chmod(folder_.c_str(), 0755);
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
+  testing_support::ScratchFolder scratch_{"show_folder"};
   std::string folder_;
 };
 

@@ -7,26 +7,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 class SpanOptionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "span_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
 
   // Runs miniintro headless with `args` in the test's folder; its exit code.
   int Run(const std::string& args) {
@@ -38,6 +32,7 @@ class SpanOptionTest : public ::testing::Test {
   std::string Out() { return ReadFile(dir_ / "out.txt"); }
   std::string Err() { return ReadFile(dir_ / "err.txt"); }
 
+  testing_support::ScratchFolder scratch_{"span"};
   fs::path dir_;
 };
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/pc/dos_files.h"
 #include "platform/pc/running_pc.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -16,14 +16,10 @@ class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PowerOn(0);
-    std::string pattern = ::testing::TempDir() + "dos_files_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = scratch_.path();
   }
-  void TearDown() override {
-    PowerOn(0);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { PowerOn(0); }
+  testing_support::ScratchFolder scratch_{"dos_files_test"};
   std::string folder_;
 };
 

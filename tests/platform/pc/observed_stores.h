@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -18,30 +17,22 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/trace_output.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
 
 namespace platform {
-
-class EveryPictureHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
-    frames.emplace(frame, screen.picture.pixels);
-  }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
-  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
-};
 
 struct ObservedStores {
   std::vector<std::uint8_t> memory;
   Dac dac;
   std::array<bool, HashedScreen::kBlocks> marked{};
   Nanoseconds end = 0;
-  std::map<std::int64_t, std::vector<std::uint32_t>> frames;
+  std::vector<std::int64_t> frames;  // each picture's
+  std::vector<Picture> pictures;
 };
 
 // Powers on in mode 13h and runs on the PC with a host that takes every
@@ -52,7 +43,7 @@ template <typename Stores>
 ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
   PowerOn(0);
   BiosSetVideoMode(VideoMode::kGraphics);
-  EveryPictureHost host;
+  testing_support::PictureKeepingHost host;
   ObservedStores observed;
   RunOnPc(host, [&] {
     SpendUntil(start);
@@ -62,12 +53,16 @@ ObservedStores ObserveStores(Nanoseconds start, Stores stores) {
     marks.fill(false);
     stores();
     observed.marked = marks;
-    observed.memory.assign(display_memory().begin(), display_memory().end());
+    {
+      const HostSideBlocks the_tests_record;
+      observed.memory.assign(display_memory().begin(), display_memory().end());
+    }
     observed.dac = dac();
     observed.end = virtual_clock().now;
     SpendUntil(observed.end + 2 * vga_timing::FrameStart(1));
   });
   observed.frames = std::move(host.frames);
+  observed.pictures = std::move(host.pictures);
   return observed;
 }
 
@@ -77,9 +72,9 @@ inline void ExpectSameStores(const ObservedStores& actual, const ObservedStores&
   EXPECT_TRUE(actual.dac == expected.dac) << "the DAC differs";
   EXPECT_EQ(actual.marked, expected.marked) << "the blocks marked for the trace differ";
   EXPECT_EQ(actual.end, expected.end);
-  ASSERT_EQ(actual.frames.size(), expected.frames.size());
-  for (const auto& [frame, pixels] : expected.frames) {
-    EXPECT_TRUE(actual.frames.at(frame) == pixels) << "frame " << frame;
+  ASSERT_EQ(actual.frames, expected.frames);
+  for (std::size_t i = 0; i < expected.pictures.size(); ++i) {
+    EXPECT_TRUE(actual.pictures[i] == expected.pictures[i]) << "frame " << expected.frames[i];
   }
 }
 

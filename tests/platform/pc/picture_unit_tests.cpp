@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,8 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/trace.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -108,17 +109,12 @@ class PictureUnitTest : public ::testing::Test {
     PowerOn(0);
     BiosSetVideoMode(VideoMode::kGraphics);
     InitPictureUnit();
-    std::string pattern = ::testing::TempDir() + "picture_unit_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     display_memory().fill(kTail);
   }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_dir_); }
 
   // Loads `name` with the ramp as the palette in effect, and returns the
   // palette that the fade then brings in.
@@ -130,6 +126,7 @@ class PictureUnitTest : public ::testing::Test {
     return dac().entries;
   }
 
+  testing_support::ScratchFolder scratch_{"picture_unit"};
   fs::path dir_, old_dir_;
 };
 
@@ -241,15 +238,6 @@ TEST_F(PictureUnitTest, AReadErrorStopsTheProgramWithTheRuntimesReadError) {
             100);
 }
 
-class CapturingHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { frames.push_back(screen.picture); }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
-  std::vector<Picture> frames;
-};
-
 // Entry x in column x of every row; a frame shown under one palette has
 // equal rows.
 std::vector<std::uint32_t> ShownPalette(const Picture& frame) {
@@ -262,7 +250,7 @@ std::vector<std::uint32_t> ShownPalette(const Picture& frame) {
 TEST_F(PictureUnitTest, FadeShowsEveryStepWholeFromBlackToTheExactTarget) {
   for (int i = 0; i < 64000; ++i) display_memory()[i] = static_cast<std::uint8_t>(i % 320);
   DacLoad(Ramp());
-  CapturingHost host;
+  testing_support::PictureKeepingHost host;
   Nanoseconds end = 0;
   RunOnPc(host, [&] {
     SavePaletteAndBlackout();
@@ -281,7 +269,7 @@ TEST_F(PictureUnitTest, FadeShowsEveryStepWholeFromBlackToTheExactTarget) {
     if (expected.empty() || expected.back() != step) expected.push_back(step);
   }
   std::vector<std::vector<std::uint32_t>> shown;
-  for (const Picture& frame : host.frames) {
+  for (const Picture& frame : host.pictures) {
     auto palette = ShownPalette(frame);
     if (!shown.empty() && shown.back() == palette) continue;
     shown.push_back(palette);

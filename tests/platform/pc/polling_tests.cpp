@@ -42,7 +42,6 @@ class LoggingHost : public Host {
     log << "end of frame at " << at << " now " << virtual_clock().now << "\n";
     if (end_at_frame_ && at >= FrameStart(*end_at_frame_)) input.RequestEnd(7);
   }
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
   std::ostringstream log;
 

@@ -7,6 +7,7 @@
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
 #include "platform/pc/host.h"
+#include "platform/pc/host_heap_watch.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/scanout.h"
@@ -14,24 +15,12 @@
 #include "platform/pc/text_screen.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
 
 namespace platform {
 namespace {
 
 using namespace vga_timing;
-
-class CapturingHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
-    frames.push_back(screen.picture);
-    numbers.push_back(frame);
-  }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
-  std::vector<Picture> frames;
-  std::vector<std::int64_t> numbers;
-};
 
 class ScanoutTest : public ::testing::Test {
  protected:
@@ -47,7 +36,7 @@ class ScanoutTest : public ::testing::Test {
   // Time passes to the moment the beam reaches row `row` of frame `frame`.
   void WaitForRow(std::int64_t frame, int row) { SpendUntil(LineStart(frame * kLinesPerFrame + 2 * row)); }
 
-  CapturingHost host;
+  testing_support::PictureKeepingHost host;
 };
 
 constexpr std::uint32_t kWhite = 0xffffff;
@@ -59,8 +48,8 @@ TEST_F(ScanoutTest, APaletteWriteMidFrameShowsOnlyBelowTheBeam) {
     OutPort(kDacWriteIndexPort, 0);
     for (int i = 0; i < 3; ++i) OutPort(kDacDataPort, 63);
     SpendUntil(FrameStart(3));
-    ASSERT_EQ(host.frames.size(), 1u);
-    const Picture& frame = host.frames[0];
+    ASSERT_EQ(host.pictures.size(), 1u);
+    const Picture& frame = host.pictures[0];
     EXPECT_EQ(frame.pixels[99 * kGraphicsWidth], 0u) << "row 99 was scanned before the write";
     EXPECT_EQ(frame.pixels[100 * kGraphicsWidth], kWhite) << "row 100 after it";
     EXPECT_EQ(frame.pixels[199 * kGraphicsWidth + 319], kWhite);
@@ -73,10 +62,10 @@ TEST_F(ScanoutTest, AWriteJustAfterARowStartsWaitsForTheNextFrame) {
     WriteDisplay(50 * 320 + 7, 15);
     WriteDisplay(51 * 320 + 7, 15);
     SpendUntil(FrameStart(4));
-    ASSERT_EQ(host.frames.size(), 2u);
-    EXPECT_EQ(host.frames[0].pixels[50 * kGraphicsWidth + 7], 0u);
-    EXPECT_EQ(host.frames[0].pixels[51 * kGraphicsWidth + 7], kWhite);
-    EXPECT_EQ(host.frames[1].pixels[50 * kGraphicsWidth + 7], kWhite);
+    ASSERT_EQ(host.pictures.size(), 2u);
+    EXPECT_EQ(host.pictures[0].pixels[50 * kGraphicsWidth + 7], 0u);
+    EXPECT_EQ(host.pictures[0].pixels[51 * kGraphicsWidth + 7], kWhite);
+    EXPECT_EQ(host.pictures[1].pixels[50 * kGraphicsWidth + 7], kWhite);
   });
 }
 
@@ -86,7 +75,7 @@ TEST_F(ScanoutTest, TheInvisibleTailIsNeverShown) {
       WriteDisplay(static_cast<std::uint16_t>(offset), 15);
     }
     SpendUntil(FrameStart(4));
-    for (const std::uint32_t pixel : host.frames.back().pixels) ASSERT_EQ(pixel, 0u);
+    for (const std::uint32_t pixel : host.pictures.back().pixels) ASSERT_EQ(pixel, 0u);
   });
 }
 
@@ -94,8 +83,8 @@ TEST_F(ScanoutTest, TextModeIsComposedAsNineBySixteenCells) {
   Play([&] {
     BiosSetVideoMode(VideoMode::kText);
     SpendUntil(FrameStart(4));
-    EXPECT_EQ(host.frames.back().width, kTextWidth);
-    EXPECT_EQ(host.frames.back().height, kTextHeight);
+    EXPECT_EQ(host.pictures.back().width, kTextWidth);
+    EXPECT_EQ(host.pictures.back().height, kTextHeight);
   });
 }
 
@@ -127,9 +116,9 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
       for (int i = 0; i < 16; ++i, ++frame) {
         SpendUntil(FrameStart(frame));
         Picture expected;
-        RenderTextScreen(expected, host.numbers.back() % 16 < 8);
-        ASSERT_EQ(host.frames.back().pixels, expected.pixels)
-            << change.what << ", frame " << host.numbers.back();
+        RenderTextScreen(expected, host.frames.back() % 16 < 8);
+        ASSERT_EQ(host.pictures.back().pixels, expected.pixels)
+            << change.what << ", frame " << host.frames.back();
       }
     }
   });
@@ -139,6 +128,9 @@ TEST_F(ScanoutTest, TextFramesFollowEveryChangeOfTheScreen) {
 // kind of change must still reach the next frame, and none may leave a stale
 // row behind. Each change is made while the beam is in the vertical blank.
 TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
+  // The test's own, kept beside the machine: the show's stack holds no
+  // block of the host's heap across a frame's end.
+  Picture expected;
   Play([&] {
     const Change changes[] = {
         {"nothing", [] {}},
@@ -170,20 +162,23 @@ TEST_F(ScanoutTest, RowsNotComposedAgainStillFollowEveryChange) {
     for (const Change& change : changes) {
       SpendUntil(blank_before(frame));
       change.apply();
-      const Picture expected = ComposeScreen();
+      {
+        const HostSideBlocks the_tests_record;
+        expected = ComposeScreen();
+      }
       // The first frame begun after the change (a mode set takes frames).
       frame = virtual_clock().now / FrameStart(1) + 1;
       SpendUntil(blank_before(++frame));
-      ASSERT_EQ(host.frames.back(), expected) << change.what;
+      ASSERT_EQ(host.pictures.back(), expected) << change.what;
       // And the frame after, with nothing changed.
       SpendUntil(blank_before(++frame));
-      ASSERT_EQ(host.frames.back(), expected) << change.what << ", one frame later";
+      ASSERT_EQ(host.pictures.back(), expected) << change.what << ", one frame later";
     }
   });
 }
 
 // Takes the pictures of every other frame only, and counts the questions.
-class EveryOtherFrameHost : public CapturingHost {
+class EveryOtherFrameHost : public testing_support::PictureKeepingHost {
  public:
   bool WantsPictures() const override {
     ++asked;
@@ -207,7 +202,7 @@ void PlayFramesWithMidFrameWrites(int first_frame, int frames) {
 
 TEST_F(ScanoutTest, AHostDecliningAFrameGetsTheOthersAsTheBeamDrewThem) {
   Play([] { PlayFramesWithMidFrameWrites(2, 6); });
-  const std::vector<Picture> every_frame = host.frames;
+  const std::vector<Picture> every_frame = host.pictures;
   ASSERT_EQ(every_frame.size(), 6u);
 
   PowerOn(0);
@@ -215,11 +210,24 @@ TEST_F(ScanoutTest, AHostDecliningAFrameGetsTheOthersAsTheBeamDrewThem) {
   SpendUntil(FrameStart(2));
   EveryOtherFrameHost picky;
   RunOnPc(picky, [] { PlayFramesWithMidFrameWrites(2, 6); });
-  ASSERT_EQ(picky.numbers.size(), 3u);
-  for (std::size_t i = 0; i < picky.numbers.size(); ++i) {
-    EXPECT_EQ(picky.frames[i], every_frame[picky.numbers[i] - 2]) << "frame " << picky.numbers[i];
+  ASSERT_EQ(picky.frames.size(), 3u);
+  for (std::size_t i = 0; i < picky.frames.size(); ++i) {
+    EXPECT_EQ(picky.pictures[i], every_frame[picky.frames[i] - 2]) << "frame " << picky.frames[i];
   }
   EXPECT_LE(picky.asked, 7) << "once as each frame begins";
+}
+
+// Unseen, frames in either mode are never drawn: the pictures are not even
+// made (a headless run spares their memory).
+TEST_F(ScanoutTest, FramesNobodyWantsLeaveBothPicturesUnmade) {
+  RunOnPc([] {
+    PlayFramesWithMidFrameWrites(2, 3);
+    BiosSetVideoMode(VideoMode::kText);
+    WriteText("unseen");
+    SpendUntil(FrameStart(8));
+  });
+  EXPECT_TRUE(running_pc->side.scanout.graphics_picture.pixels.empty());
+  EXPECT_TRUE(running_pc->side.scanout.text_picture.pixels.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
@@ -111,6 +113,26 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
     EXPECT_EQ(TracedHashes(path), expected) << change.what;
     EXPECT_NE(expected[1], expected[2]) << change.what << " does not change the hash";
   }
+  std::remove(path.c_str());
+}
+
+TEST(TraceTest, ALineHoldsTheKindItsArgumentWholeTheHashAndTheTime) {
+  const std::string path = ::testing::TempDir() + "trace_line_test.trace";
+  PowerOn(0);
+  std::FILE* stream = std::fopen(path.c_str(), "w");
+  ASSERT_NE(stream, nullptr);
+  StartTrace(stream, "test");
+  const std::string hash = Hex(ScreenStateCrc());
+  const std::string long_argument(100, 'x');
+  TraceEvent(TraceKind::kKey);
+  TraceEvent(TraceKind::kMode, "13");
+  virtual_clock().now = 9'223'372'036'854'775'807;  // the latest time, to the microsecond
+  TraceEvent(TraceKind::kDelay, long_argument);
+  CloseTrace();
+  std::fclose(stream);
+  const std::string text = testing_support::ReadFile(path);
+  EXPECT_EQ(text, "# test trace 1\nkey " + hash + " t=0\nmode 13 " + hash + " t=0\ndelay " + long_argument +
+                      " " + hash + " t=9223372036854775\n");
   std::remove(path.c_str());
 }
 

@@ -79,6 +79,7 @@ class ScriptedViewer : public ViewerHost {
   std::vector<std::int64_t> wait_frames;  // the frame on screen at each wait
   std::vector<std::vector<std::string>> wait_overlays;
   int shown_now = 0;
+  int starts_again = 0;        // loops begun again
   std::vector<double> speeds;  // at each Repace
   std::vector<std::string> overlay;
   std::vector<std::string> said;  // the first line of every overlay shown
@@ -133,6 +134,7 @@ class ScriptedViewer : public ViewerHost {
   }
   void ShowPaused(bool paused) override { paused_said.push_back(paused); }
   void ShowNow(const Screen&) override { ++shown_now; }
+  void StartsAgain() override { ++starts_again; }
 
   // Where the shown frames jump: the first frame after each jump.
   std::vector<std::int64_t> Landings() const {
@@ -306,7 +308,8 @@ TEST_F(PlayerTest, SeeksForwardAndBackLandOnTheUninterruptedPictures) {
   viewer.at_frame[600] = {Key(PlayerKey::kBack)};     // to 250, from power-on
   viewer.at_frame[300] = {Key(PlayerKey::kNextChapter)};
   viewer.at_frame[picture + 10] = {Key(PlayerKey::kNextChapter), Key(PlayerKey::kForward)};
-  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter)};
+  // Twice: to the swirl's start, then to the chapter before.
+  viewer.at_frame[swirl + 400] = {Key(PlayerKey::kPreviousChapter), Key(PlayerKey::kPreviousChapter)};
   viewer.at_frame[picture + 20] = {Key(PlayerKey::kRestart)};
   viewer.at_frame[210] = {Key(PlayerKey::kBack), Key(PlayerKey::kForward)};  // to 0, then to 350
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};                        // closes the last screen
@@ -475,6 +478,7 @@ TEST_F(PlayerTest, ALoopsSeamJoinsItsLastFrameToItsFirst) {
   viewer.when_waited_on = {{Key(PlayerKey::kOther)}};
   EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
   EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{0, 100, 100, 100}));
+  EXPECT_EQ(viewer.starts_again, 3);  // the viewer heard of each seam
   EXPECT_EQ(viewer.shown.back().frame, static_cast<std::int64_t>(reference.size()) - 1);
   ExpectPicturesOf(viewer, reference);
   const std::string marks = "loop " + ClockText(FrameTime(100)) + "-" + ClockText(FrameTime(150));
@@ -520,6 +524,7 @@ TEST_F(PlayerTest, LoopPlaysTheSpanAgainWithoutEndUntilClosed) {
     PlayerOptions options{{}, c.from, c.to, {}, true};
     EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer, options), 0);
     EXPECT_EQ(viewer.Landings(), (std::vector<std::int64_t>{c.from, c.from, c.from})) << c.from;
+    EXPECT_EQ(viewer.starts_again, 2) << c.from;
     EXPECT_EQ(viewer.shown.back().frame, c.from + 9);
     EXPECT_EQ(viewer.shown_now, 0);  // 'q' closes at once
     EXPECT_TRUE(viewer.wait_frames.empty());
@@ -546,7 +551,7 @@ TEST_F(PlayerTest, ThePausedLineComesBackAfterAMessage) {
     EXPECT_TRUE(viewer.wait_overlays[wait][0].starts_with(paused)) << wait << viewer.wait_overlays[wait][0];
   }
   EXPECT_EQ(viewer.wait_overlays[2], [] {
-    std::vector<std::string> help = PlayerKeyHelp();
+    std::vector<std::string> help = PlayerKeyHelp(KeyList::kWindow);
     help.push_back(std::string("chapters: ") + miniintro::kChapterNames);
     return help;
   }());
@@ -598,6 +603,53 @@ TEST_F(PlayerTest, AChapterBegunAtTheEndIsTheLastScreenAndPageUpLeavesIt) {
   EXPECT_EQ(Play(intro::RunIntro, from_farewell, PlayerOptions{{}, map.frames, {}, {}}), 0);
   EXPECT_TRUE(from_farewell.shown.empty());
   EXPECT_EQ(from_farewell.shown_now, 1);
+}
+
+// Page Up more than a second into a chapter goes to its start; at its start,
+// or within the second after, to the chapter before.
+TEST_F(PlayerTest, PageUpGoesToTheChaptersStartFirst) {
+  const ShowMap map = Map(intro::RunIntro);
+  const std::int64_t picture = map.Find("picture")->frame;
+  ScriptedViewer viewer;
+  viewer.at_frame[picture + 200] = {Key(PlayerKey::kPause)};
+  viewer.when_waited_on = {{Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kForward)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kStep)},
+                           {Key(PlayerKey::kPreviousChapter)},
+                           {Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(intro::RunIntro, viewer), 0);
+  const std::int64_t five = FramesIn(5);
+  EXPECT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{picture + 200, picture, 0, five, 0, 1, 0}));
+}
+
+// 'o' says where the show is for a moment; 'O' keeps it on screen while
+// playing, following the frames, until 'O' again.
+TEST_F(PlayerTest, ThePositionForAMomentOrKeptOnScreen) {
+  ScriptedViewer viewer;
+  viewer.picture_wall_time = std::chrono::nanoseconds(FrameTime(1));  // the wall clock keeps the show's pace
+  viewer.at_frame[100] = {Key(PlayerKey::kShowPosition)};
+  viewer.at_frame[200] = {Key(PlayerKey::kKeepPosition)};
+  viewer.at_frame[450] = {Key(PlayerKey::kKeepPosition)};
+  viewer.when_waited_on = {{Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  const auto said = [&](const std::string& line) {
+    return std::ranges::find(viewer.said, line) != viewer.said.end();
+  };
+  // "0:01.4 / 0:08.9  cards  frame 100"
+  const auto position_said = [&](std::int64_t frame) {
+    const std::string start = ClockText(FrameTime(frame)) + " / 0:08.9  ";
+    const std::string end = "  frame " + std::to_string(frame);
+    return std::ranges::any_of(
+        viewer.said, [&](const std::string& line) { return line.starts_with(start) && line.ends_with(end); });
+  };
+  EXPECT_TRUE(position_said(100));
+  EXPECT_TRUE(said("position kept on screen (O hides it)"));
+  // Once that message has gone, frame after frame.
+  for (const std::int64_t frame : {380, 381, 382, 449}) EXPECT_TRUE(position_said(frame)) << frame;
+  EXPECT_TRUE(said("position hidden"));
+  EXPECT_FALSE(position_said(452));
 }
 
 TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {

@@ -1,7 +1,6 @@
 // Clips: a recording of a span of the show (--from, --to) holds, frame for
 // frame, what a recording of the whole show holds over that span.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -24,12 +24,7 @@ namespace fs = std::filesystem;
 
 class ClipTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "clip_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
 
   // Records miniintro headless, small and lossless, the last screen a single
   // frame, with `span` options.
@@ -46,6 +41,7 @@ class ClipTest : public ::testing::Test {
     return video;
   }
 
+  testing_support::ScratchFolder scratch_{"clip_test"};
   std::string dir_;
 };
 

@@ -5,8 +5,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
+#include <webp/demux.h>
 
 #include <cstring>
+#include <fstream>
+
+#include "platform/pc/vga_timing.h"
+#include "tests/support/read_file.h"
 
 namespace platform::testing {
 namespace {
@@ -26,9 +31,58 @@ struct Reader {
   }
 };
 
+// The millisecond VGA frame `index` begins at, to the nearest.
+std::int64_t VgaFrameMilliseconds(std::int64_t index) {
+  return (vga_timing::FrameStart(index) + 500'000) / 1'000'000;
+}
+
+// An animated WebP, through libwebp's own decoder (FFmpeg's decodes no
+// animation): each of its pictures as the VGA frames that begin while it
+// stands, each at its millisecond, so that it reads as a video of the
+// VGA's frames.
+DecodedVideo DecodeWebp(const std::string& path, std::string* error) {
+  const std::string bytes = testing_support::ReadFile(path);
+  const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;  // 0xAARRGGBB words
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  WebPAnimInfo info;
+  if (decoder == nullptr || !WebPAnimDecoderGetInfo(decoder, &info)) {
+    WebPAnimDecoderDelete(decoder);
+    *error = "cannot decode " + path;
+    return {};
+  }
+  DecodedVideo video;
+  video.codec = "webp";
+  std::int64_t vga_frame = 0;
+  int before = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder)) {
+    std::uint8_t* canvas = nullptr;
+    int ends = 0;  // the picture's end, in milliseconds
+    if (!WebPAnimDecoderGetNext(decoder, &canvas, &ends)) {
+      *error = "cannot decode a picture of " + path;
+      break;
+    }
+    video.picture_milliseconds.push_back(ends - before);
+    before = ends;
+    Picture picture;
+    picture.Resize(static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height));
+    std::memcpy(picture.pixels.data(), canvas, picture.pixels.size() * 4);
+    for (auto& pixel : picture.pixels) pixel &= 0xffffff;
+    for (; VgaFrameMilliseconds(vga_frame) < ends; ++vga_frame) {
+      video.frames.push_back(picture);
+      video.seconds.push_back(static_cast<double>(VgaFrameMilliseconds(vga_frame)) / 1000);
+    }
+  }
+  WebPAnimDecoderDelete(decoder);
+  return video;
+}
+
 }  // namespace
 
 DecodedVideo DecodeVideo(const std::string& path, std::string* error) {
+  if (path.ends_with(".webp")) return DecodeWebp(path, error);
   DecodedVideo video;
   Reader r;
   if (avformat_open_input(&r.input, path.c_str(), nullptr, nullptr) < 0 ||

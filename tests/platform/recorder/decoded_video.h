@@ -19,6 +19,9 @@ struct DecodedVideo {
   int primaries = 0;
   int transfer = 0;
   int matrix = 0;
+  // An animated WebP's pictures, each as long as it stands (its frames are
+  // the VGA frames that begin meanwhile).
+  std::vector<int> picture_milliseconds;
 };
 
 // Empty frames and a message in `error` when the file does not decode.

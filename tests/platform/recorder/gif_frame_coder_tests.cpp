@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "platform/recorder/gif_frame_coder.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -51,15 +51,9 @@ GifFile Code(const std::vector<Picture>& frames) {
 
 class GifFrameCoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "gif_coder_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // What FFmpeg's reader makes of the file.
   std::vector<Picture> Decoded(const GifFile& file) {
-    const std::string path = dir_ + "/frames.gif";
+    const std::string path = scratch_ / "frames.gif";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes.data()),
                static_cast<std::streamsize>(file.bytes.size()));
@@ -69,7 +63,7 @@ class GifFrameCoderTest : public ::testing::Test {
     return video.frames;
   }
 
-  std::string dir_;
+  testing_support::ScratchFolder scratch_{"gif_coder"};
 };
 
 struct ChangeCase {

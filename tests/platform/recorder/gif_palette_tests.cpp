@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/recorder/recorder.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -26,14 +26,13 @@ Picture DistinctColours(std::uint32_t first, std::uint32_t step, std::uint32_t c
 // begins with the colour the first one ended with: that colour must get its
 // index in the new palette, not keep the one it had in the old.
 TEST(GifPaletteTest, AFrameThatNeedsANewPaletteKeepsEveryColour) {
-  std::string folder = ::testing::TempDir() + "gif_palette_XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string path = folder + "/show.gif";
+  const testing_support::ScratchFolder folder("gif_palette");
+  const std::string path = folder / "show.gif";
   const Picture first = DistinctColours(0x000000, 0x010101, 0x000000);              // greys
   const Picture second = DistinctColours(0x000001, 0x000100, first.pixels.back());  // no grey but white
 
   std::string error;
-  auto sink = OpenFrameSink(path, std::nullopt, {16, 16}, &error);
+  auto sink = OpenFrameSink(path, std::nullopt, {16, 16}, {}, &error);
   ASSERT_NE(sink, nullptr) << error;
   ASSERT_TRUE(sink->Write(first, 0, &error)) << error;
   ASSERT_TRUE(sink->Write(second, 1, &error)) << error;
@@ -44,7 +43,6 @@ TEST(GifPaletteTest, AFrameThatNeedsANewPaletteKeepsEveryColour) {
   ASSERT_EQ(video.frames.size(), 2u);
   EXPECT_EQ(video.frames[0].pixels, first.pixels);
   EXPECT_EQ(video.frames[1].pixels, second.pixels);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,18 +29,17 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using testing_support::ReadFile;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kPrecious = "precious: not to be lost\n";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path) << bytes; }
 
@@ -77,15 +75,14 @@ struct Output {
   const char* name;
 };
 
-const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},
-                           {"Mkv", "--record", "show.mkv"},
-                           {"Mp4", "--record", "show.mp4"},
-                           {"Gif", "--record", "show.gif"}};
+const Output kOutputs[] = {{"Trace", "--trace", "show.txt"},  {"Mkv", "--record", "show.mkv"},
+                           {"Mp4", "--record", "show.mp4"},   {"Gif", "--record", "show.gif"},
+                           {"Webm", "--record", "show.webm"}, {"Webp", "--record", "show.webp"}};
 
 // Whether `path` holds a whole output of its kind.
 void ExpectComplete(const Output& output, const std::string& path) {
   if (std::string(output.option) == "--trace") {
-    const std::string trace = ReadBytes(path);
+    const std::string trace = ReadFile(path);
     EXPECT_EQ(trace.rfind("# probe trace 1\n", 0), 0u) << path;
     EXPECT_NE(trace.find("\nexit 0 "), std::string::npos) << path;
     return;
@@ -98,17 +95,12 @@ void ExpectComplete(const Output& output, const std::string& path) {
 // case needs one (only root may mount; others skip those cases).
 class OutputSafetyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "output_safety_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
   void TearDown() override {
     if (reader_.joinable()) reader_.join();
     for (const auto& mounted : mounted_) umount(mounted.c_str());
     chmod(dir_.c_str(), 0700);
     for (const auto& entry : fs::directory_iterator(dir_)) chmod(entry.path().c_str(), 0700);
-    fs::remove_all(dir_);
   }
 
   // A file system of its own on `folder`, small or read-only.
@@ -143,6 +135,7 @@ class OutputSafetyTest : public ::testing::Test {
   }
 
  protected:
+  testing_support::ScratchFolder scratch_{"output_safety"};
   std::string dir_;
   std::vector<std::string> mounted_;
   std::thread reader_;
@@ -166,7 +159,7 @@ struct SafetyCase {
 // Another output that cannot be written: the run must not start.
 const std::vector<std::string> kUnstartable = {"--record", "DIR/show.avi"};
 
-void ExpectPrecious(const std::string& path) { EXPECT_EQ(ReadBytes(path), kPrecious) << path; }
+void ExpectPrecious(const std::string& path) { EXPECT_EQ(ReadFile(path), kPrecious) << path; }
 
 void ExpectOnly(const std::string& folder, std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -449,7 +442,7 @@ TEST_F(OutputSafetyTest, AFullDiskSaysWhy) {
 // Every file in `folder` by name, with its bytes.
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> contents;
-  for (const std::string& name : Names(folder)) contents[name] = ReadBytes(folder + "/" + name);
+  for (const std::string& name : Names(folder)) contents[name] = ReadFile(folder + "/" + name);
   return contents;
 }
 
@@ -470,7 +463,7 @@ TEST_F(OutputSafetyTest, AFolderOfFramesTakesOnlyFrames) {
   WriteBytes(frames + "frame-999999.png", kPrecious);
   chmod(frames.c_str(), 0750);
   EXPECT_EQ(RunNoisy({"--record", frames, "--size", "64x48"}), 0);
-  EXPECT_NE(ReadBytes(frames + "frame-000000.png"), kPrecious);
+  EXPECT_NE(ReadFile(frames + "frame-000000.png"), kPrecious);
   for (const std::string& name : Names(frames)) {
     EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
     EXPECT_NE(name, "frame-999999.png");
@@ -525,6 +518,40 @@ TEST_F(OutputSafetyTest, FoldersOfFramesThatDeadRunsLeftAreRemoved) {
   ExpectOnly(dead_with_notes, {"notes.txt"});
   ExpectPrecious(living + "/frame-000000.png");
   ExpectPrecious(others + "/frame-000000.png");
+}
+
+// Names as long as a folder takes, of every kind of output: the partial file
+// or folder beside each is named shorter, and the output takes the name.
+TEST_F(OutputSafetyTest, NamesAsLongAsAFolderTakesAreWritten) {
+  for (const Output& output : kOutputs) {
+    const std::string extension = fs::path(output.name).extension().string();
+    const std::string name = std::string(255 - extension.size(), 'b') + extension;
+    std::vector<std::string> args = {output.option, dir_ + name};
+    if (output.option == std::string("--record")) args.insert(args.end(), {"--size", "64x48"});
+    EXPECT_EQ(RunNoisy(args), 0) << output.label;
+    ExpectOnly(dir_, {name});
+    ExpectComplete(output, dir_ + name);
+    fs::remove(dir_ + name);
+  }
+  const std::string frames = std::string(250, 'f');
+  EXPECT_EQ(RunNoisy({"--record", dir_ + frames + "/", "--size", "64x48"}), 0);
+  ExpectOnly(dir_, {frames});
+}
+
+// A run killed while recording into a folder of a long name left its own
+// folder under the shorter name: the next run recording there removes it.
+TEST_F(OutputSafetyTest, AFolderOfFramesOfALongNameThatADeadRunLeftIsRemoved) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string frames = std::string(250, 'f');
+  const std::string dead_folder = dir_ + PartialStem(frames, 9) + ".partial-" + std::to_string(dead);
+  ASSERT_LE(Name(dead_folder).size(), 255u);
+  fs::create_directory(dead_folder);
+  WriteBytes(dead_folder + "/frame-000000.png", kPrecious);
+  EXPECT_EQ(RunNoisy({"--record", dir_ + frames + "/", "--size", "64x48"}), 0);
+  ExpectOnly(dir_, {frames});
 }
 
 TEST_F(OutputSafetyTest, LongNamesAreShortenedInMessages) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/recorder/progress_bar.h"
 #include "platform/window/screenshot.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -187,12 +187,7 @@ TEST(ProgressBarTest, ShowsTheShareOfTheShowDone) {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "screenshot_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
 
   Picture Decode(const std::string& path) {
     std::string error;
@@ -201,6 +196,7 @@ class ScreenshotTest : public ::testing::Test {
     return video.frames.empty() ? Picture{} : video.frames[0];
   }
 
+  testing_support::ScratchFolder scratch_{"screenshot_test"};
   std::string dir_;
 };
 
@@ -212,8 +208,8 @@ Picture Pattern(int width, int height) {
 }
 
 TEST_F(ScreenshotTest, SavesTheRawPictureAndA4By3OneUnderNewNames) {
-  const std::string prefix = dir_ + "/shot";
-  std::ofstream(prefix + "-0001.png") << "taken";  // an earlier shot
+  const std::string prefix = dir_ + "/shot-0-40-5-f2840";
+  std::ofstream(prefix + ".png") << "taken";  // an earlier shot
   struct Case {
     int width, height;
     int dot_width, dot_height;  // in the 1600x1200 shot, where whole
@@ -237,10 +233,10 @@ TEST_F(ScreenshotTest, SavesTheRawPictureAndA4By3OneUnderNewNames) {
       }
     }
   }
-  const std::vector<std::string> expected = {prefix + "-0002.png", prefix + "-0002-4x3.png",
-                                             prefix + "-0003.png", prefix + "-0003-4x3.png"};
+  const std::vector<std::string> expected = {prefix + "-2.png", prefix + "-2-4x3.png", prefix + "-3.png",
+                                             prefix + "-3-4x3.png"};
   EXPECT_EQ(all, expected);
-  EXPECT_EQ(std::ifstream(prefix + "-0001.png").get(), 't') << "an earlier shot was overwritten";
+  EXPECT_EQ(std::ifstream(prefix + ".png").get(), 't') << "an earlier shot was overwritten";
 }
 
 }  // namespace

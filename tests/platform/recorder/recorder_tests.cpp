@@ -28,9 +28,14 @@ extern "C" {
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
 #include "tests/platform/run_on_pc.h"
+#include "tests/support/picture_keeping_host.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::ReadFile;
 
 namespace fs = std::filesystem;
 using testing::DecodedVideo;
@@ -63,27 +68,15 @@ void PaletteProbe() {
   WaitFrames(3);
 }
 
-// What any host wanting pictures is handed: the frames, then the last screen.
-class CapturingHost : public Host {
- public:
-  bool WantsPictures() const override { return true; }
-  void OnFrame(const Screen& screen, std::int64_t, Nanoseconds) override { frames.push_back(screen.picture); }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
-    frames.push_back(last_screen.picture);
-    return exit_code;
-  }
-  std::vector<Picture> frames;
-};
-
 std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
-  CapturingHost capture;
+  // What any host wanting pictures is handed: the frames, then the last
+  // screen.
+  testing_support::PictureKeepingHost capture;
   PowerOn(0);
   RunOnPc(capture, show);
-  const Picture last_screen = ComposeScreen();
-  capture.Finish(ScreenShowing(last_screen), virtual_clock().now, 0);
+  capture.pictures.push_back(ComposeScreen());
   std::vector<Picture> frames;
-  for (const Picture& picture : capture.frames) {
+  for (const Picture& picture : capture.pictures) {
     Picture frame;
     frame.Resize(width, height);
     DrawNearest(picture, FitFourByThree(width, height), frame);
@@ -98,19 +91,14 @@ int RunProbe(std::vector<std::string> args, Show show) {
   return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A recording's bytes: the file, or its folder's files in name order.
 std::string RecordingBytes(const std::string& path) {
-  if (!fs::is_directory(path)) return ReadBytes(path);
+  if (!fs::is_directory(path)) return ReadFile(path);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(path)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::string bytes;
-  for (const auto& file : files) bytes += file.filename().string() + ReadBytes(file);
+  for (const auto& file : files) bytes += file.filename().string() + ReadFile(file);
   return bytes;
 }
 
@@ -141,14 +129,10 @@ double MeanDifference(const Picture& a, const Picture& b) {
 
 class RecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "recorder_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
   bool DirEmpty() const { return fs::is_empty(dir_); }
 
+  testing_support::ScratchFolder scratch_{"recorder_test"};
   std::string dir_;
 };
 
@@ -255,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordingFormatTest,
                                            FormatCase{"Gif", "show.gif", 64, 48, true, true},
                                            FormatCase{"PngFolder", "frames/", 64, 48, true, false},
                                            FormatCase{"Mp4", "show.mp4", 64, 48, false, false},
+                                           FormatCase{"Webm", "show.webm", 64, 48, false, false},
+                                           // Each frame at its millisecond, every dot exact.
+                                           FormatCase{"Webp", "show.webp", 80, 48, true, false},
                                            // High definition: BT.709.
                                            FormatCase{"Mp4Hd", "show.mp4", 1280, 720, false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -271,6 +258,8 @@ TEST_F(RecorderTest, VideoFilesNameTheirColours) {
       {"sd.mp4", "640x480", AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M},
       {"hd.mp4", "960x720", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
       {"show.mkv", "64x48", AVCOL_PRI_BT709, AVCOL_TRC_IEC61966_2_1, AVCOL_SPC_RGB},
+      {"sd.webm", "640x480", AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M},
+      {"hd.webm", "960x720", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
   };
   for (const Tags& c : cases) {
     ASSERT_EQ(RunProbe({"probe", "--record", dir_ + c.name, "--size", c.size, "--hold", "0"}, PaletteProbe),
@@ -304,10 +293,15 @@ void RunsOutOfHeap() {
   GetMem(1000);
 }
 
+// A recording's show is played once unseen first, to find its chapters;
+// there the show ends by itself, and the signal comes in the run after, the
+// one recorded.
 void IsInterrupted() {
+  static int runs = 0;
   BiosSetVideoMode(VideoMode::kGraphics);
   SetEntry(0, 10, 20, 30);
   WaitFrames(2);
+  if (++runs % 2 == 1) return;
   std::raise(SIGTERM);
   for (;;) WaitFrames(1);
 }
@@ -323,7 +317,7 @@ class RecordingEndingTest : public RecorderTest, public ::testing::WithParamInte
 
 TEST_P(RecordingEndingTest, LeavesACompleteRecording) {
   const EndingCase& c = GetParam();
-  for (const char* name : {"end.mkv", "end.mp4"}) {
+  for (const char* name : {"end.mkv", "end.mp4", "end.webm", "end.webp"}) {
     std::vector<std::string> args = {"probe", "--record", dir_ + name, "--size", "64x48"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     EXPECT_EQ(RunProbe(args, c.show), c.exit_code);
@@ -358,6 +352,8 @@ TEST_F(RecorderTest, BadRecordingsEndWithCode2BeforeTheShowAndLeaveNothing) {
       {"--record", dir_ + "show.mp4", "--size", "7680x7680"},  // past H.264's levels
       {"--record", dir_ + "show.mkv", "--size", "3840x2882"},  // past 2 GB
       {"--record", dir_ + "show.gif", "--size", "7680x4322"},
+      {"--record", dir_ + "show.webm", "--size", "5120x3842"},
+      {"--record", dir_ + "show.webp", "--size", "3840x2882"},
       {"--record"},
   };
   for (const auto& options : cases) {

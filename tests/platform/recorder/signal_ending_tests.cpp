@@ -14,49 +14,50 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
+
+using testing_support::ReadFile;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kOld = "the recording before this run\n";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class SignalEndingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "signal_ending_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
 
   // miniintro recording `name` in the test's folder, with nothing on its
   // standard streams and no core file.
   pid_t Start(const std::string& name, const char* size = "320x240", const char* hold = "3") {
+    return StartWith({"--headless", "--record", name, "--size", size, "--hold", hold});
+  }
+
+  // miniintro with `options` in the test's folder, as Start; in a session
+  // of its own, without a terminal, when `own_session`.
+  pid_t StartWith(std::vector<std::string> options, bool own_session = false) {
+    options.insert(options.begin(), MINIINTRO_PROGRAM);
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
       for (const int fd : {0, 1, 2}) dup2(null, fd);
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      const char* argv[] = {MINIINTRO_PROGRAM, "--headless", "--record", name.c_str(), "--size", size,
-                            "--hold",          hold,         nullptr};
-      execv(argv[0], const_cast<char**>(argv));
+      if (chdir(dir_.c_str()) != 0 || (own_session && setsid() < 0)) _exit(127);
+      std::vector<char*> argv;
+      for (std::string& option : options) argv.push_back(option.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     return pid;
@@ -92,6 +93,7 @@ class SignalEndingTest : public ::testing::Test {
     return names;
   }
 
+  testing_support::ScratchFolder scratch_{"signal_ending"};
   std::string dir_;
 };
 
@@ -99,7 +101,7 @@ class SignalEndingTest : public ::testing::Test {
 void ExpectComplete(const std::string& path) {
   std::string error;
   EXPECT_GE(testing::DecodeVideo(path, &error).frames.size(), 1u) << path << ": " << error;
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = ReadFile(path);
   if (path.ends_with(".mkv")) {
     EXPECT_NE(bytes.find("\x1c\x53\xbb\x6b"), std::string::npos) << "no index at the end of " << path;
   } else {
@@ -129,7 +131,7 @@ TEST_P(KillTest, AtAnyMomentLeavesTheOldFileAndAPartialFileNamedSo) {
     }
     // Killed: the name holds the old file, or the whole new one when the kill
     // came after the recording was moved into place, as the run was ending.
-    if (ReadBytes(dir_ + name) != kOld) ExpectComplete(dir_ + name);
+    if (ReadFile(dir_ + name) != kOld) ExpectComplete(dir_ + name);
     for (const std::string& left : Names()) {
       if (left == name) continue;
       EXPECT_EQ(dir_ + left, PartialOf(pid, name));
@@ -160,7 +162,7 @@ std::string FolderBytes(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::string bytes;
-  for (const auto& file : files) bytes += file.filename().string() + "\n" + ReadBytes(file);
+  for (const auto& file : files) bytes += file.filename().string() + "\n" + ReadFile(file);
   return bytes;
 }
 
@@ -255,7 +257,7 @@ TEST_P(EndSignalTest, EndsTheShowWithACompleteFile) {
       // Only before the handlers are in place, which is before any file is made.
       EXPECT_TRUE(c.early) << name;
       EXPECT_EQ(WTERMSIG(status), c.signal) << name;
-      EXPECT_EQ(ReadBytes(dir_ + name), kOld) << name;
+      EXPECT_EQ(ReadFile(dir_ + name), kOld) << name;
     } else {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << name;
@@ -266,6 +268,28 @@ TEST_P(EndSignalTest, EndsTheShowWithACompleteFile) {
   }
 }
 
+// A pipe with no reader yet keeps the run waiting as it opens the pipe: a
+// signal then ends it as a signal ends a show, with nothing made.
+TEST_F(SignalEndingTest, ASignalEndsTheWaitForAPipesReader) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    ASSERT_EQ(mkfifo((dir_ + "pipe").c_str(), 0600), 0);
+    const pid_t pid = StartWith({"--headless", "--record", "pipe", "--format", "mkv"});
+    // The kernel's word for a pipe's opener waiting for the other end.
+    const std::string waiting_in = "/proc/" + std::to_string(pid) + "/wchan";
+    while (ReadFile(waiting_in) != "wait_for_partner") {
+      int status;
+      ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the run ended before it waited";
+      std::this_thread::sleep_for(1ms);
+    }
+    kill(pid, signal);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+    fs::remove(dir_ + "pipe");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, EndSignalTest,
     ::testing::Values(SignalCase{"HupEarly", SIGHUP, true}, SignalCase{"HupLate", SIGHUP, false},
@@ -273,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"TermEarly", SIGTERM, true}, SignalCase{"TermLate", SIGTERM, false},
                       SignalCase{"IntEarly", SIGINT, true}, SignalCase{"IntLate", SIGINT, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The device that is a process's own terminal cannot be opened without one:
+// refused as an output that cannot be written, before the show.
+TEST_F(SignalEndingTest, TheOwnTerminalWithoutOneIsRefusedBeforeTheShow) {
+  const pid_t pid = StartWith({"--headless", "--record", "/dev/tty", "--format", "mkv"}, true);
+  const int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
 
 }  // namespace
 }  // namespace platform

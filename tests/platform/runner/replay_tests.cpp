@@ -25,16 +25,14 @@
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/show_folder_test.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace fs = std::filesystem;
 
 class ReplayTest : public ShowFolderTest {
  protected:
@@ -114,21 +112,36 @@ struct Observed {
   int exit_code = 0;
 };
 
+// A sum of every pixel of `picture`, each weighted by its place, and of
+// `frame`: a change of any one pixel changes it. Eight lanes, each the sum of
+// every eighth pixel, side by side: the sums of every picture of every run
+// are most of what these tests spend.
+std::uint32_t PictureSum(const Picture& picture, std::int64_t frame) {
+  constexpr std::size_t kLanes = 8;
+  std::uint32_t lanes[kLanes] = {};
+  const std::uint32_t* pixel = picture.pixels.data();
+  const std::uint32_t* const end = pixel + picture.pixels.size();
+  for (; end - pixel >= static_cast<std::ptrdiff_t>(kLanes); pixel += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] * 31 + pixel[k];
+  }
+  std::uint32_t sum = static_cast<std::uint32_t>(frame);
+  for (const std::uint32_t lane : lanes) sum = sum * 31 + lane;
+  for (; pixel != end; ++pixel) sum = sum * 31 + *pixel;
+  return sum;
+}
+
 class PictureSums : public Host {
  public:
   explicit PictureSums(std::vector<std::uint32_t>* sums, std::int64_t press_esc_at = -1)
       : sums_(sums), press_esc_at_(press_esc_at) {}
   bool WantsPictures() const override { return true; }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override {
-    std::uint32_t sum = static_cast<std::uint32_t>(frame);
-    for (const std::uint32_t pixel : screen.picture.pixels) sum = sum * 31 + pixel;
-    sums_->push_back(sum);
+    sums_->push_back(PictureSum(screen.picture, frame));
     last_frame_ = frame;
   }
   void OnFrameEnd(Nanoseconds, FrameInput& input) override {
     if (last_frame_ == press_esc_at_) input.Press(kScanEsc);
   }
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
  private:
   std::vector<std::uint32_t>* sums_;

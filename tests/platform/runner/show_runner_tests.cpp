@@ -13,15 +13,19 @@ namespace {
 // so that the test sees PlayShow return the host's answer.
 class RecordingHost : public Host {
  public:
+  explicit RecordingHost(bool wants_last_screen = true) : wants_last_screen_(wants_last_screen) {}
   bool WantsPictures() const override { return true; }
+  bool WantsLastScreen() const override { return wants_last_screen_; }
   void OnFrame(const Screen&, std::int64_t, Nanoseconds) override { ++frames; }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override {
     last = last_screen.picture;
     return exit_code + 100;
   }
   int frames = 0;
   Picture last;
+
+ private:
+  bool wants_last_screen_;
 };
 
 void WaitTwoRetracesThenHalt() {
@@ -42,6 +46,12 @@ TEST(PlayShowTest, EndsOnHaltAndHandsTheLastScreenToTheHost) {
   EXPECT_EQ(PlayShow(WaitTwoRetracesThenHalt, host, 0), 103);
   EXPECT_GE(host.frames, 2);
   EXPECT_EQ(host.last.width, kGraphicsWidth);
+}
+
+TEST(PlayShowTest, AHostThatDoesNotLookAtTheLastScreenIsHandedAnEmptyOne) {
+  RecordingHost host(false);
+  EXPECT_EQ(PlayShow(WaitTwoRetracesThenHalt, host, 0), 103);
+  EXPECT_TRUE(host.last.pixels.empty());
 }
 
 TEST(PlayShowTest, StartsFromPowerOnEveryTime) {

@@ -198,9 +198,12 @@ case $scenario in
     if [ "$scenario" = ctrl-c ]; then expect_status 0; else expect_status 130; fi
     ;;
   broken-pipe)
-    # The show plays on to its last screen; the failed recording is said
-    # once the terminal is the shell's again, on its screen.
+    # The failed recording is said at once on the bottom lines; the show
+    # plays on to its last screen, and it is said again once the terminal
+    # is the shell's again, on its screen.
     wait_for half_blocks 20 || fail "no picture of half blocks"
+    wait_for 'tmux_ capture-pane -p | grep -q "cannot write .*Broken pipe"' 20 ||
+      fail "the failed recording was not said while the show played"
     wait_for '[ "$(pane_row $(($rows - 1)) | sed "s/ *$//")" = "miniintro — ended, press a key" ]' 30 ||
       fail "no last screen"
     tmux_ send-keys Space
@@ -226,8 +229,22 @@ case $scenario in
     wait_for 'pane_row 39 | grep -q "paused  0:00.0 .*cards"' 3 || fail "Home did not go to the start"
     tmux_ send-keys '?'
     wait_for 'tmux_ capture-pane -p | grep -q "PgDn PgUp   next, previous chapter"' 3 || fail "? did not show the keys"
+    # The terminal's keys as they are there: 'r' on and off, Ctrl+Z; none
+    # of the window's own.
+    tmux_ capture-pane -p | grep -q "r l         reverse (on, off), A-B loop" || fail "the keys do not say that 'r' toggles"
+    tmux_ capture-pane -p | grep -q "Ctrl+Z      stop; fg plays on" || fail "the keys do not list Ctrl+Z"
+    tmux_ capture-pane -p | grep -q "F11\|F12\|Ctrl+R" && fail "the keys list the window's own"
     tmux_ send-keys Space
     wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
+    # 'O' keeps the time and the frame on the bottom line while playing.
+    tmux_ send-keys O
+    wait_for 'pane_row 39 | grep -q "position kept on screen"' 3 || fail "'O' said nothing: $(pane_row 39)"
+    kept_frame() { pane_row 39 | sed -n 's/.* \/ 0:08.9  .*  frame \([0-9]*\) *$/\1/p'; }
+    wait_for '[ -n "$(kept_frame)" ]' 5 || fail "'O' did not keep the position on screen: $(pane_row 39)"
+    first_kept=$(kept_frame)
+    wait_for '[ -n "$(kept_frame)" ] && [ "$(kept_frame)" -gt "$first_kept" ]' 5 ||
+      fail "the position kept on screen does not follow the frames: $(pane_row 39)"
+    tmux_ send-keys O
     wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
     sleep 4
     [ -e "$work/status" ] && fail "the program ended before a key was pressed"

@@ -39,6 +39,7 @@ expect_picture() {
   mkdir -p "ref-$1" && "$capture" intro "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
   wait_until "$2: the window did not come to frame $1" on_screen "$1"
   shoot
+  shot_of "$1"
   $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
@@ -54,7 +55,9 @@ expect_picture "$swirl_at" "Page Down again"
 press Right
 expect_picture $((swirl_at + 350)) "Right"
 press Prior
-expect_picture "$picture_at" "Page Up"
+expect_picture "$swirl_at" "Page Up, five seconds into the swirl: its start"
+press Prior
+expect_picture "$picture_at" "Page Up at the swirl's start: the chapter before"
 press Left
 expect_picture $((picture_at - 350)) "Left, from power-on"
 press period
@@ -91,14 +94,14 @@ xdotool search --name '^intro - paused$' >/dev/null 2>&1 || fail "the title does
 # nowhere in the screenshot; once the keys go, the paused line is back.
 # Each look waits for the screenshot's names, which the window shows for a
 # while, to go.
-settle
+settle_paused
 $pictures grab paused.grab
 press F1
 settle
 $pictures grab help.grab
 expect_picture $((picture_at - 350)) "with the keys shown"
 press F1
-settle
+settle_paused
 $pictures grab plain.grab
 box=$($pictures changed help.grab plain.grab)
 [ "$box" != none ] || fail "the help overlay did not show"

@@ -45,6 +45,7 @@ expect_frame() {
   mkdir -p "ref-$1" && "$capture" "$name" "$stride,$(($1 + 1))" "ref-$1" >/dev/null || fail "capture_frames failed"
   wait_until "$2: the window did not come to frame $1" on_screen "$1"
   shoot
+  shot_of "$1"
   $pictures same "$shot" "ref-$1/frame-$1.ppm" || fail "$2: $shot is not frame $1"
   echo "$2: frame $1"
 }
@@ -72,6 +73,11 @@ case $scenario in
     [ "$1" != none ] || fail "moving the mouse showed no timeline"
     [ "$1" -ge $left ] && [ "$2" -ge $((top + 690)) ] && [ $(($1 + $3)) -le $((left + 960)) ] &&
       [ $(($2 + $4)) -le $((top + 720)) ] || fail "the timeline at $* is not along the picture's bottom"
+    # Its chapters' three beginnings (the first is the start) are ticks to
+    # be seen at a glance: 4 pixels wide, twice the bar's 8 pixels tall.
+    set -- $($pictures marks bar.grab $left $((top + 690)) 960 30 255 190 0)
+    [ "$1" -eq 3 ] && [ "$2" -ge 4 ] && [ "$3" -ge 16 ] ||
+      fail "the chapters' ticks are $1, the narrowest $2 pixels wide, the tallest $3 high"
     # Over the bar, the time and chapter under the pointer stand above it.
     move $((left + 480)) $bar_y
     $pictures grab hover.grab
@@ -107,12 +113,12 @@ case $scenario in
     start
     pause_show "$name"
     still_grab before.grab
-    xdotool key s
-    wait_until "s did not save screenshots" grep -q "saved $name-0001.png and $name-0001-4x3.png" out.txt
-    for f in "$name-0001.png" "$name-0001-4x3.png"; do
+    shoot s
+    shot_of "$(last_presented | cut -d' ' -f2)"
+    for f in "$shot" "$aspect_shot"; do
       [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
     done
-    wait_until "the saved names did not show" screen_says "saved $name-0001.png"
+    wait_until "the saved names did not show" screen_says "saved $shot"
     $pictures grab said.grab
     [ "$($pictures changed before.grab said.grab)" != none ] || fail "the saved names did not show"
     still_grab after.grab

@@ -20,10 +20,10 @@ program_pid=$!
 
 wait_for_window "^$name\$"
 wait_until "the window drew no picture" presented_more_than 0
-for n in 0001 0002; do
-  xdotool mousemove 640 512 key F12
-  wait_until "F12 did not report screenshot $n" grep -q "saved $name-$n.png and $name-$n-4x3.png" "$work/out.txt"
-  for f in "$name-$n.png" "$name-$n-4x3.png"; do
+xdotool mousemove 640 512
+for n in 1 2; do
+  shoot
+  for f in "$shot" "$aspect_shot"; do
     [ "$(head -c 8 "$f" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$f is not a PNG"
   done
 done

@@ -1,13 +1,18 @@
 // Ctrl+R's recordings: named after the first free number, whole or not at
 // all, ended by a frame that does not follow the last.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/pc/vga_timing.h"
 #include "platform/window/window_recording.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -17,12 +22,9 @@ namespace fs = std::filesystem;
 class WindowRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "window_recording_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     prefix_ = dir_ + "/show";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static Picture Filled(std::uint32_t colour) {
     Picture picture;
@@ -38,6 +40,7 @@ class WindowRecordingTest : public ::testing::Test {
     return names;
   }
 
+  testing_support::ScratchFolder scratch_{"window_recording"};
   std::string dir_;
   std::string prefix_;
 };
@@ -45,7 +48,7 @@ class WindowRecordingTest : public ::testing::Test {
 TEST_F(WindowRecordingTest, TakesTheFirstFreeNumberAndLeavesWhatWasThere) {
   { std::ofstream(prefix_ + "-0001.mkv") << "someone's"; }
   std::string error;
-  auto recording = WindowRecording::Start(prefix_, &error);
+  auto recording = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(recording, nullptr) << error;
   EXPECT_EQ(recording->name(), prefix_ + "-0002.mkv");
   for (std::int64_t frame = 40; frame < 45; ++frame)
@@ -60,9 +63,36 @@ TEST_F(WindowRecordingTest, TakesTheFirstFreeNumberAndLeavesWhatWasThere) {
   EXPECT_EQ(text, "someone's");
 }
 
+// The chapters the recorded span holds, from the clip's own 0.
+TEST_F(WindowRecordingTest, CarriesTheChaptersOfItsSpan) {
+  const std::vector<Chapter> chapters = {{"cards", 0, 0}, {"noise", 42, 0}, {"pattern", 100, 0}};
+  std::string error;
+  auto recording = WindowRecording::Start(prefix_, chapters, &error);
+  ASSERT_NE(recording, nullptr) << error;
+  for (std::int64_t frame = 40; frame < 45; ++frame) EXPECT_TRUE(recording->Add(Filled(0), frame));
+  ASSERT_TRUE(recording->Stop(&error)) << error;
+
+  AVFormatContext* input = nullptr;
+  ASSERT_EQ(avformat_open_input(&input, recording->name().c_str(), nullptr, nullptr), 0);
+  std::vector<std::string> names;
+  std::vector<double> edges;
+  for (unsigned i = 0; i < input->nb_chapters; ++i) {
+    const AVChapter* chapter = input->chapters[i];
+    names.push_back(av_dict_get(chapter->metadata, "title", nullptr, 0)->value);
+    edges.push_back(chapter->start * av_q2d(chapter->time_base));
+    edges.push_back(chapter->end * av_q2d(chapter->time_base));
+  }
+  avformat_close_input(&input);
+  EXPECT_EQ(names, (std::vector<std::string>{"cards", "noise"}));
+  const std::vector<double> expected = {0, vga_timing::FrameStart(2) / 1e9, vga_timing::FrameStart(2) / 1e9,
+                                        vga_timing::FrameStart(5) / 1e9};
+  ASSERT_EQ(edges.size(), expected.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_NEAR(edges[i], expected[i], 1e-6) << i;
+}
+
 TEST_F(WindowRecordingTest, AFrameThatDoesNotFollowIsRefused) {
   std::string error;
-  auto recording = WindowRecording::Start(prefix_, &error);
+  auto recording = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(recording, nullptr) << error;
   EXPECT_TRUE(recording->Add(Filled(0), 10));
   EXPECT_TRUE(recording->Add(Filled(0), 11));
@@ -75,13 +105,13 @@ TEST_F(WindowRecordingTest, AFrameThatDoesNotFollowIsRefused) {
 
 TEST_F(WindowRecordingTest, NothingIsLeftOfARecordingWithoutFramesOrNeverStopped) {
   std::string error;
-  auto empty = WindowRecording::Start(prefix_, &error);
+  auto empty = WindowRecording::Start(prefix_, {}, &error);
   ASSERT_NE(empty, nullptr) << error;
   EXPECT_FALSE(empty->Stop(&error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(Files().empty());
   {
-    auto unfinished = WindowRecording::Start(prefix_, &error);
+    auto unfinished = WindowRecording::Start(prefix_, {}, &error);
     ASSERT_NE(unfinished, nullptr) << error;
     EXPECT_TRUE(unfinished->Add(Filled(0), 0));
   }

@@ -79,9 +79,19 @@ screen_says() { last_presented | cut -d'|' -f2- | grep -qF -- "$1"; }
 # timeline (which the mouse brings up) nor the window's own message.
 screen_settled() { [ "$(last_presented | cut -d' ' -f3)" = - ]; }
 
+# screen_marked WHAT: something is over the picture: "timeline", "message"
+# or "recording" (the recording's sign).
+screen_marked() { last_presented | cut -d' ' -f3 | tr , '\n' | grep -qx "$1"; }
+
 # settle: returns once the timeline and the window's messages have gone, so
 # that what the screen shows stays.
 settle() { wait_until "the timeline or the window's message did not go" screen_settled; }
+
+# paused_line_alone: over the picture stands the paused line and nothing
+# else: the player's messages, which go after a while too, have gone.
+paused_line_alone() { screen_settled && [ "$(last_presented | cut -d'|' -f2-)" = " $(paused_line)" ]; }
+paused_line() { last_presented | sed -n 's/^[^|]*| \(paused  [^|]*\)$/\1/p'; }
+settle_paused() { wait_until "the paused line did not stand alone" paused_line_alone; }
 
 # press KEY...: the keys pressed in the window, the pointer in it as keys
 # need; returns once the window has drawn anew after them.
@@ -113,14 +123,27 @@ geometry() {
     sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' ' | sed 's/ $//'
 }
 
-# shoot: an F12 screenshot, its name in $shot, once the window says it is
-# saved.
-shots=0
+# shoot [KEY]: a screenshot (F12, or KEY), its name in $shot and the 4:3
+# one's in $aspect_shot, once the window says they are saved; the names carry
+# the show's time and frame ("intro-0-40-5-f2840.png").
+shots_said() { grep -c ": saved " out.txt; }
 shoot() {
-  shots=$((shots + 1))
-  shot=$(printf '%s-%04d.png' "$name" $shots)
-  xdotool key F12
-  wait_until "F12 did not save $shot" grep -q "saved $shot" out.txt
+  before=$(shots_said)
+  xdotool key "${1:-F12}"
+  wait_until "${1:-F12} did not save a screenshot" eval '[ "$(shots_said)" -gt "$before" ]'
+  set -- $(sed -n 's/^.*: saved \(.*\.png\) and \(.*\.png\)$/\1 \2/p' out.txt | tail -n 1)
+  shot=$1 aspect_shot=$2
+  case $shot in
+    "$name"-[0-9]*-[0-5][0-9]-[0-9]-f[0-9]*.png) ;;
+    *) fail "the screenshot $shot is not named after the show's time and frame" ;;
+  esac
+}
+# shot_of FRAME: the screenshot's name says it shows frame FRAME.
+shot_of() {
+  case $shot in
+    *-f"$1".png | *-f"$1"-[0-9]*.png) ;;
+    *) fail "the screenshot $shot of frame $1 is named after another" ;;
+  esac
 }
 
 # pause_show NAME: pauses the show in the window titled NAME with Space and

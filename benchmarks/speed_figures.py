@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""The programs' speed figures, each beside its target, in one run.
+
+    benchmarks/speed_figures.py BUILD_DIR [RUNS]
+
+BUILD_DIR holds intro, miniintro and kuva1.pcx (and web/, when the page is
+built). Each figure is the processor time of whole processes, user and
+system, as the kernel accounts it when each ends: the median of RUNS
+(default 41) after two runs not counted. The trace's extra is the median,
+over RUNS pairs run in turn, of a traced run's time over the untraced one's,
+so that a machine whose speed drifts still gives a fair ratio. The page
+against native is benchmarks/page_unseen.mjs's figure, when the page is
+built.
+"""
+import os
+import pathlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+WARM_UP_RUNS = 2
+
+
+def processor_ms(build, args):
+    """One run of a program of BUILD_DIR, from BUILD_DIR: its processor time."""
+    process = subprocess.Popen([str(build / args[0])] + args[1:], cwd=build,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"{' '.join(args)} ended with {process.returncode}")
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def median_ms(build, args, runs):
+    for _ in range(WARM_UP_RUNS):
+        processor_ms(build, args)
+    return statistics.median(processor_ms(build, args) for _ in range(runs))
+
+
+def median_ratio(build, args, reference, runs):
+    for _ in range(WARM_UP_RUNS):
+        processor_ms(build, args)
+        processor_ms(build, reference)
+    ratios = []
+    for _ in range(runs):
+        ratios.append(processor_ms(build, args) / processor_ms(build, reference))
+    return statistics.median(ratios)
+
+
+def page_against_native(build, repository):
+    """page_unseen.mjs's figure; None and why not when it cannot be taken."""
+    if not (build / "web" / "demos.js").exists():
+        return None, f"the page is not built (cmake --build {build} --target web)"
+    if shutil.which("node") is None:
+        return None, "node is not installed"
+    script = repository / "benchmarks" / "page_unseen.mjs"
+    result = subprocess.run(["node", str(script), str(build)], capture_output=True, text=True,
+                            env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+    found = re.search(r"page / native: ([0-9.]+)", result.stdout)
+    if result.returncode != 0 or found is None:
+        return None, f"page_unseen.mjs failed: {(result.stderr or result.stdout).strip()[-300:]}"
+    return float(found.group(1)), None
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__.split("\n\n")[1])
+    build = pathlib.Path(sys.argv[1]).resolve()
+    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 41
+    repository = pathlib.Path(__file__).resolve().parent.parent
+    print(f"processor time, median of {runs} runs; nproc {os.cpu_count()}, "
+          f"load {os.getloadavg()[0]:.1f}")
+    row = "{:<40} {:>12}   target {}"
+    mini = median_ms(build, ["miniintro", "--headless"], runs)
+    print(row.format("miniintro --headless", f"{mini:.2f} ms", "at most 4 ms"))
+    intro = median_ms(build, ["intro", "--headless"], runs)
+    print(row.format("intro --headless", f"{intro:.2f} ms", "about 20 ms"))
+    with tempfile.TemporaryDirectory() as folder:
+        traced = ["intro", "--headless", "--trace", str(pathlib.Path(folder) / "intro.trace")]
+        ratio = median_ratio(build, traced, ["intro", "--headless"], runs)
+    print(row.format("intro --trace, over --headless", f"+{(ratio - 1) * 100:.1f} %", "at most +10 %"))
+    page, why_not = page_against_native(build, repository)
+    if page is None:
+        print(f"the page against native: skipped, {why_not}")
+    else:
+        print(row.format("the page against native (intro unseen)", f"{page:.2f}x", "at most 1.25x"))
+
+
+if __name__ == "__main__":
+    main()
