@@ -263,6 +263,13 @@ try {
         preview.stills.every(([w, h, shownW, shownH, rendering]) => w === 320 && h === 200 && shownW === 320 &&
                                                                     shownH === 200 && rendering === "pixelated"),
     `landing: og: and twitter: tags with a still; the stills ${JSON.stringify(preview.stills)}`);
+  // The page installs as an app: its manifest and its service worker, which
+  // keeps the page's files, leave the browser nothing to object to.
+  const keptOnList = await waitFor("offline.kept || offline.problem", 60_000);
+  const { installabilityErrors } = await tab.command("Page.getInstallabilityErrors");
+  check(keptOnList === 8 && installabilityErrors.length === 0,
+    `landing: installable (${JSON.stringify(installabilityErrors)}), the service worker keeping ${keptOnList} files`);
+
   // A still plays its program too.
   const still = await evaluate(`(() => { const b = document.querySelector(".card img").getBoundingClientRect();
     return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; })()`);
