@@ -84,7 +84,8 @@ export async function startChromium() {
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
     // requests: each fetch by id, with its URL, the times (s) it was sent and
-    // finished, and the answer's status.
+    // finished, what asked for it (DevTools' initiator: a script's stack) and
+    // the answer's status.
     const tab = {
       command: (method, params) => send(method, params, sessionId),
       requests: new Map(),
@@ -94,7 +95,8 @@ export async function startChromium() {
       if (m.sessionId !== sessionId) return;
       const request = m.params && tab.requests.get(m.params.requestId);
       if (m.method === "Network.requestWillBeSent") {
-        tab.requests.set(m.params.requestId, { url: m.params.request.url, sent: m.params.timestamp });
+        tab.requests.set(m.params.requestId, { url: m.params.request.url, sent: m.params.timestamp,
+                                               initiator: m.params.initiator });
       }
       if (m.method === "Network.responseReceived" && request) request.status = m.params.response.status;
       if (m.method === "Network.loadingFinished" && request) request.finished = m.params.timestamp;

@@ -263,6 +263,13 @@ try {
         preview.stills.every(([w, h, shownW, shownH, rendering]) => w === 320 && h === 200 && shownW === 320 &&
                                                                     shownH === 200 && rendering === "pixelated"),
     `landing: og: and twitter: tags with a still; the stills ${JSON.stringify(preview.stills)}`);
+  // The page installs as an app: its manifest and its service worker, which
+  // keeps the page's files, leave the browser nothing to object to.
+  const keptOnList = await waitFor("offline.kept || offline.problem", 60_000);
+  const { installabilityErrors } = await tab.command("Page.getInstallabilityErrors");
+  check(keptOnList === 8 && installabilityErrors.length === 0,
+    `landing: installable (${JSON.stringify(installabilityErrors)}), the service worker keeping ${keptOnList} files`);
+
   // A still plays its program too.
   const still = await evaluate(`(() => { const b = document.querySelector(".card img").getBoundingClientRect();
     return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; })()`);
@@ -405,9 +412,14 @@ try {
   await tab.open(`${origin}/index.html?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
   const files = new Map(takeRequests().map(r => [r.url.slice(origin.length + 1), r]));
-  const script = files.get("demos.js");
-  check(script && ["demos.wasm", "kuva1.pcx"].every(name => files.has(name) && files.get(name).sent < script.finished),
-    `live intro: demos.wasm and kuva1.pcx asked for before demos.js has arrived`);
+  // Asked for by the page as it opens, beside demos.js, not by demos.js once
+  // it has come and run (which of them arrives first is the loopback's say).
+  const askedByPage = name => {
+    const request = files.get(name), stack = request && request.initiator.stack;
+    return stack && stack.callFrames.length > 0 && stack.callFrames.every(f => f.url === `${origin}/index.html?play=intro`);
+  };
+  check(files.has("demos.js") && ["demos.wasm", "kuva1.pcx"].every(askedByPage),
+    `live intro: demos.wasm and kuva1.pcx asked for by the page as it opens, beside demos.js, not by it`);
   check(await evaluate("document.activeElement.id") === "screen", "live intro: its screen has focus when it starts");
   // Nothing on the page moves as the show starts.
   await pageFrames(60);
@@ -1020,11 +1032,12 @@ try {
   // The embedded player: the picture and its controls, nothing else.
   await tab.open(`${origin}/?play=intro&embed=1`);
   await waitFor("demo.firstPictureMs", 30_000);
-  const embedded = await evaluate(`({ header: ${visible("header")}, keys: ${visible("#keys")}, programs: ${visible("#programs")},
+  const embedded = await evaluate(`({ header: document.querySelector("header").getBoundingClientRect().height > 1, keys: ${visible("#keys")}, programs: ${visible("#programs")},
     chapters: ${visible("#chapters")}, transport: ${visible(".transport")},
     share: (document.getElementById("screen").getBoundingClientRect().height) / innerHeight })`);
   check(!embedded.header && !embedded.keys && !embedded.programs && !embedded.chapters && embedded.transport && embedded.share > 0.8,
-    `?embed=1 shows the picture (${(100 * embedded.share).toFixed(0)} % of the height) and its controls, no heading, keys or list`);
+    `?embed=1 shows the picture (${(100 * embedded.share).toFixed(0)} % of the height) and its controls, no heading ` +
+    `(but for a screen reader), keys or list`);
 
   // Full screen for the keyboard: the hidden controls are out of Tab's way,
   // a key brings them back with the time, and no focus frame is drawn.
