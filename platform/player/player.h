@@ -40,6 +40,7 @@ class Player : public Host {
   Player(Host& shown, Viewer* viewer, PlayerOptions options);
 
   bool WantsPictures() const override;
+  bool WantsFrameEvents() const override { return shown_.WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;

@@ -29,7 +29,8 @@ constexpr KeyRow kKeyRows[] = {
      "reverse (held; terminal: on, off), A-B loop"},
     {"F1 ? q o O", "keys; close; time, frame", "keys; close; time, frame",
      "these keys; close; the time and the frame (O: kept on screen)"},
-    {"F11 f", "full screen (Alt+Enter)", "", ""},
+    // The x-ray view is the window's alone: its keys share a line there.
+    {"F11 f i I", "full screen; x-ray (I: kept)", "", ""},
     {"F12 s Ctrl+R", "screenshots; record", "", ""},
     {"Ctrl+Z", "", "stop; fg plays on", ""},
 };
@@ -85,6 +86,8 @@ constexpr PlayerKeyRow kKeys[] = {
     {"F11, `f`, Alt+Enter", "full screen and back, in the window (a double click does it too)"},
     {"F12, `s`", "two screenshots in the current folder, in the window"},
     {"Ctrl+R", "start and stop recording what plays, in the window"},
+    {"`i`, `I`", "the x-ray view, in the window: what the frame did inside the PC beside its picture; `i` "
+                 "shows it for a few seconds, `I` keeps it until pressed again"},
     {"`q`", "close, as closing the window does"},
     {"Ctrl+Z", "in the terminal: give the terminal back and stop the program; `fg` plays on"},
     {"Esc", "the PC's Esc key: `intro` ends early; while paused it resumes the show, which sees Esc at once"},
