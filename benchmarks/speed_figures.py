@@ -28,6 +28,7 @@ def processor_ms(build, args):
     """One run of a program of BUILD_DIR, from BUILD_DIR: its processor time."""
     process = subprocess.Popen([str(build / args[0])] + args[1:], cwd=build,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Reaped here, for its accounting; Popen is told how it ended.
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
