@@ -185,6 +185,11 @@ constexpr OptionRow kOptions[] = {
      "holds it until a key",
      [](std::string_view seconds, Options* o) { return ParseSeconds(seconds, &o->record_hold); },
      "a number of seconds from 0 to 3600"},
+    {"--xray", "", OptionValue::kNone,
+     "record the x-ray view over the whole `--size`: the picture with each scanline's palette writes beside "
+     "it, the palette (the frame's written entries marked), display memory, the offscreen buffer, the heap, "
+     "the keyboard and the ports written",
+     [](std::string_view, Options* o) { return o->record_xray = true; }, ""},
     {"--no-flash-notice", "", OptionValue::kNone,
      "no warning in the window or the terminal before a show's flashing (miniintro's noise burst)",
      [](std::string_view, Options* o) {
@@ -294,7 +299,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
     return "--loop plays without end: a recording needs an end, so it takes no --loop";
   }
   if (options->record_path.empty()) {
-    for (const std::string_view name : {"--format", "--size", "--hold"}) {
+    for (const std::string_view name : {"--format", "--size", "--hold", "--xray"}) {
       if (Given(given, name)) return std::string(name) + " applies to a recording: it needs --record FILE";
     }
   }

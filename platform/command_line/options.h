@@ -40,6 +40,7 @@ struct Options {
   std::optional<VideoFormat> record_format;
   FrameSize record_size;
   Nanoseconds record_hold = 3'000'000'000;  // how long the last screen stands at the end
+  bool record_xray = false;                 // the recording is of the x-ray view
   // The window.
   bool fullscreen = false;
   std::optional<int> scale;  // the first window is scale x (320x240); none: the window's choice

@@ -270,8 +270,8 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
 
   // A person watching, or a span to find: the player, which needs to know
   // the show's chapters and end first, and checkpoints to go anywhere from;
-  // a recording, which holds the chapters and shows its progress against
-  // the show's length.
+  // a recording, which holds the chapters (the x-ray view names each
+  // frame's) and shows its progress against the show's length.
   const bool played = !headless || spanned;
   const bool recorded = !options.record_path.empty();
   PlayerOptions player_options;
@@ -344,6 +344,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
                              headless,
                              name};
     request.chapters = player_options.map.chapters;
+    request.xray = options.record_xray;
     if (spanned) {
       const std::int64_t end = player_options.to.value_or(player_options.map.frames);
       request.expected_duration = FrameTime(end) - FrameTime(player_options.from);

@@ -57,6 +57,7 @@ class CompletesTrace : public Host {
         on_failure_(std::move(on_failure)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
+  bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     host_->OnFrame(screen, frame, at);
   }

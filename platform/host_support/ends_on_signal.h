@@ -14,6 +14,7 @@ class EndsOnSignal : public Host {
   explicit EndsOnSignal(std::unique_ptr<Host> host) : host_(std::move(host)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
+  bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override {
     host_->OnFrame(screen, frame, at);
   }

@@ -18,11 +18,12 @@ namespace platform {
 // before the clock's next deadline serves nothing on its way, so its bytes go
 // straight into the DAC and its time is charged in one step after them. A
 // run that reaches a deadline goes port by port, so that the beam sees the
-// entries as they stand at the write that reaches it.
+// entries as they stand at the write that reaches it; so does every run
+// while the frame's events are gathered, each entry noted as it is written.
 inline void OutDacRun(std::uint8_t index, std::span<const std::uint8_t> components) {
   VirtualClock& clock = virtual_clock();
   const Nanoseconds cost = static_cast<Nanoseconds>(1 + components.size()) * kPortAccessNs;
-  if (clock.deadline - clock.now > cost) {  // most runs: wholly before it
+  if (clock.deadline - clock.now > cost && !GathersFrameEvents()) {  // most runs: wholly before it
     DacSetWriteIndex(index);
     DacWriteData(components);
     clock.now += cost;

@@ -1,15 +1,17 @@
 // The one contract between the emulated PC and what shows it: a window, a
 // terminal, a page, a recorder, or nothing (headless). A new host implements
-// Host and nothing else; it never reads or writes the PC's devices. Each
-// call does nothing unless the host says otherwise: a host that wants no
-// pictures, takes no input and ends with the program's own exit code
-// overrides none of them.
+// Host and nothing else; it never writes the PC's devices, and sees the
+// machine only as a frame hands it over (Screen). Each call does nothing
+// unless the host says otherwise: a host that wants no pictures, takes no
+// input and ends with the program's own exit code overrides none of them.
 //
 // The runner (show_runner.h) plays a show on a host, frame by frame, and
 // every call below comes from the runner between two frames, never from the
 // show's own stack:
 //   - As each frame begins it asks WantsPictures; a host that will not show
-//     the frame's picture declines it, and the beam composes nothing.
+//     the frame's picture declines it, and the beam composes nothing. It
+//     asks WantsFrameEvents too: only a host that shows what happened
+//     inside the PC (the x-ray view) has the frame's events gathered.
 //   - The show names its parts (chapters) as it reaches them: OnChapter.
 //   - As the beam finishes the visible lines of each frame, OnFrame has what
 //     the monitor shows (only if the host wanted it), then OnFrameEnd. The
@@ -31,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/frame_events.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/picture.h"
 #include "platform/pc/text_render.h"
@@ -39,11 +42,15 @@
 namespace platform {
 
 // What the monitor shows: the picture, and in text mode the characters
-// behind it with their colours, for a host that shows text as text.
+// behind it with their colours, for a host that shows text as text; the
+// machine as the frame left it, and what the frame did inside it, for a host
+// that shows those (read only, and only during the call it is handed to).
 struct Screen {
   const Picture& picture;
   const TextScreen* text = nullptr;  // null in graphics mode
   TextColours text_colours{};        // in text mode
+  const Machine* machine = nullptr;
+  const FrameEvents* events = nullptr;  // null: not gathered for this frame
 };
 
 // A key going down or coming up on the PC's keyboard (scan code set 1).
@@ -84,6 +91,10 @@ class Host {
   // Whether OnFrame wants the next frame's composed picture; without it the
   // scanout skips composing altogether.
   virtual bool WantsPictures() const { return false; }
+
+  // Whether OnFrame's screen is to carry the next frame's events; gathering
+  // them is off otherwise. A host that wraps another asks it.
+  virtual bool WantsFrameEvents() const { return false; }
 
   // The beam has finished the visible part of frame `frame` (counted from 0)
   // at virtual time `at`.

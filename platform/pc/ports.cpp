@@ -3,6 +3,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/dac.h"
+#include "platform/pc/frame_events.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
@@ -23,6 +24,7 @@ std::uint8_t InputStatus() {
 
 std::uint8_t InPort(std::uint16_t port) {
   Spend(kPortAccessNs);
+  NotePortRead(port);
   switch (port) {
     case kInputStatusPort: {
       const std::uint8_t status = InputStatus();
@@ -47,12 +49,16 @@ std::uint8_t ReadStatusWhileRetraceIs(bool in_retrace) {
     if (((status & kStatusVerticalRetrace) != 0) != in_retrace) return status;
     // The read has set the latch to the bit, so reads that see the same bit
     // trace nothing and change nothing.
-    SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(virtual_clock().now));
+    const Nanoseconds before = virtual_clock().now;
+    SpendUnchangedReads(kPortAccessNs, vga_timing::NextRetraceChange(before));
+    NotePortRead(kInputStatusPort,
+                 static_cast<std::uint32_t>((virtual_clock().now - before) / kPortAccessNs));
   }
 }
 
 void OutPort(std::uint16_t port, std::uint8_t value) {
   Spend(kPortAccessNs);
+  NotePortWrite(port, value);
   switch (port) {
     case kDacWriteIndexPort: DacSetWriteIndex(value); break;
     case kDacDataPort: DacWriteData(value); break;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/pc/frame_events.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scanout_cache.h"
 #include "platform/pc/trace_output.h"
@@ -35,6 +36,9 @@ struct MachineSide {
   // shown says it.
   bool reports_errors = true;
   ShowFiber* fiber = nullptr;  // null: the machine runs on its caller's stack
+  // The frame's events, for a host that wants them this frame.
+  bool gathers_frame_events = false;
+  FrameEvents frame_events;
 };
 
 struct Pc {
@@ -53,6 +57,11 @@ inline Dac& dac() { return running_pc->machine.dac; }
 inline VideoMode& video_mode() { return running_pc->machine.video_mode; }
 inline TextScreen& text_screen() { return running_pc->machine.text_screen; }
 inline Keyboard& keyboard() { return running_pc->machine.keyboard; }
+
+// Whether the running PC gathers its frame's events (frame_events.h): a run
+// of DAC writes then goes port by port (dac_ports.h), each entry noted at its
+// own moment.
+inline bool GathersFrameEvents() { return running_pc->side.gathers_frame_events; }
 
 // The running program's globals, kept in the machine's data segment.
 template <typename Globals>

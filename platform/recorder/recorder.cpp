@@ -13,6 +13,8 @@
 #include "platform/recorder/png_folder_sink.h"
 #include "platform/recorder/progress_bar.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/xray/xray_drawing.h"
+#include "platform/xray/xray_frame.h"
 
 namespace platform {
 namespace {
@@ -127,7 +129,9 @@ struct Recorder::State {
       : sink(std::move(sink_in)),
         shown_on(std::move(shown_on_in)),
         program_name(request.program_name),
-        target(FitFourByThree(request.size.width, request.size.height)),
+        target(request.xray ? Rect{0, 0, request.size.width, request.size.height}
+                            : FitFourByThree(request.size.width, request.size.height)),
+        xray(request.xray),
         hold(request.hold),
         frame_limit(request.frames),
         chapters(request.chapters),
@@ -135,6 +139,7 @@ struct Recorder::State {
         progress(request.headless ? stderr : nullptr, "recording",
                  request.expected_duration > 0 ? request.expected_duration + request.hold : 0) {
     frame.Resize(request.size.width, request.size.height);
+    frame_size = request.size;
   }
 
   // Hands the sink the frame of the screen's picture as frame `index`.
@@ -155,10 +160,26 @@ struct Recorder::State {
     sink->Take(frame, index, &error);
   }
 
+  // What is recorded of `screen`, frame `frame` of the show: the screen's
+  // picture, or the x-ray view of the frame at the recording's size.
+  const Picture& Recorded(const Screen& screen, std::int64_t frame, Nanoseconds at) {
+    if (!xray) return screen.picture;
+    std::string playing;  // the chapter playing during the frame
+    for (const Chapter& chapter : chapters) {
+      if (chapter.frame <= frame) playing = chapter.name;
+    }
+    xray_view.Resize(frame_size.width, frame_size.height);
+    DrawXray(TakeXray(screen, frame, at, playing), screen.picture, xray_view);
+    return xray_view;
+  }
+
   std::unique_ptr<PipelinedSink> sink;
   std::unique_ptr<Host> shown_on;
   std::string program_name;
   Rect target;
+  bool xray;
+  FrameSize frame_size;
+  Picture xray_view;
   Nanoseconds hold;
   Picture frame;
   std::optional<Picture> source;  // the screen's picture recorded last
@@ -196,7 +217,7 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
   }
   const std::int64_t index = frame - *s.first_frame;
   if (s.error.empty()) {
-    s.Record(screen.picture, index);
+    s.Record(s.Recorded(screen, frame, at), index);
     if (!s.error.empty() && s.on_failure) {
       s.Discard();
       s.on_failure(s.error);
@@ -205,6 +226,10 @@ void Recorder::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at)
   s.next_index = index + 1;
   s.progress.Update(at - s.first_at);
   s.shown_on->OnFrame(screen, frame, at);
+}
+
+bool Recorder::WantsFrameEvents() const {
+  return (state_->xray && state_->error.empty()) || state_->shown_on->WantsFrameEvents();
 }
 
 void Recorder::OnFrameEnd(Nanoseconds at, FrameInput& input) { state_->shown_on->OnFrameEnd(at, input); }
@@ -221,8 +246,10 @@ int Recorder::Finish(const Screen& last_screen, Nanoseconds at, int exit_code) {
     const bool clip_complete = s.frame_limit > 0 && s.next_index >= s.frame_limit;
     // The last screen fills the frames that begin within the hold after the end.
     const std::int64_t held = clip_complete ? 0 : FramesHeld(s.hold);
+    const Picture& last = held > 0 ? s.Recorded(last_screen, s.first_frame.value_or(0) + s.next_index, at)
+                                   : last_screen.picture;
     for (std::int64_t i = 0; i < held && s.error.empty(); ++i) {
-      s.Record(last_screen.picture, s.next_index + i);
+      s.Record(last, s.next_index + i);
       s.progress.Update(at - s.first_at + vga_timing::FrameStart(i));
     }
     if (s.error.empty()) {

@@ -12,11 +12,11 @@
 
 #include "platform/pc/host.h"
 #include "platform/pc/virtual_clock.h"
-#include "platform/runner/show_map.h"
 #include "platform/recorder/frame_sink.h"
 #include "platform/recorder/pipelined_sink.h"
 #include "platform/recorder/recording_labels.h"
 #include "platform/recorder/video_file_sink.h"
+#include "platform/runner/show_map.h"
 
 namespace platform {
 
@@ -34,10 +34,13 @@ struct RecordingRequest {
   // the last screen after them (0: up to the end, the last screen last).
   std::int64_t frames = 0;
   // The show's chapters, for those the recording's frames hold.
-  std::vector<Chapter> chapters;
+  std::vector<Chapter> chapters = {};
   // Told why at the first write that fails, when a person watches: the
   // recording's work stops and its file is removed there and then.
   std::function<void(const std::string&)> on_failure = nullptr;
+  // Each frame is the x-ray view (platform/xray) over the whole frame size,
+  // its chapters named from `chapters`, rather than the screen alone.
+  bool xray = false;
 };
 
 // Why the recording cannot be made, opening nothing: neither `format` (none:
@@ -73,6 +76,7 @@ class Recorder : public Host {
 
   // Every picture while it records; once it has failed, those of the host.
   bool WantsPictures() const override;
+  bool WantsFrameEvents() const override;
   void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) override;

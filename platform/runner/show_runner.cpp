@@ -79,7 +79,9 @@ Picture ShowRunner::LastScreen() {
 
 Screen ShowRunner::ScreenShowing(const Picture& picture) {
   Attach();
-  return platform::ScreenShowing(picture);
+  Screen screen = platform::ScreenShowing(picture);
+  screen.machine = &pc_->machine;
+  return screen;
 }
 
 bool ShowRunner::RunFrame(Host& host) {
@@ -89,6 +91,8 @@ bool ShowRunner::RunFrame(Host& host) {
   if (exit_code_) return false;
   ScanoutCache& frame = pc_->side.scanout;
   frame.wants_pictures = host.WantsPictures();
+  pc_->side.gathers_frame_events = host.WantsFrameEvents();
+  pc_->side.frame_events.Clear();
   // A show that has not started has no deadline of its own yet; one that
   // has works its next one out as it carries on.
   if (next_frame_ == 0 && !fiber_.started()) virtual_clock().deadline = ScanoutNextDeadline();
@@ -102,8 +106,11 @@ bool ShowRunner::RunFrame(Host& host) {
   }
   const std::int64_t ended = pc_->machine.scanout.frame;
   next_frame_ = ended + 1;
-  if (frame.finished_picture != nullptr)
-    host.OnFrame(ScreenShowing(*frame.finished_picture), ended, frame.frame_end);
+  if (frame.finished_picture != nullptr) {
+    Screen screen = ScreenShowing(*frame.finished_picture);
+    if (pc_->side.gathers_frame_events) screen.events = &pc_->side.frame_events;
+    host.OnFrame(screen, ended, frame.frame_end);
+  }
   FrameInput input;
   host.OnFrameEnd(frame.frame_end, input);
   Attach();
@@ -131,6 +138,7 @@ void ShowRunner::Restore(const Snapshot& snapshot) {
   pc_->side.scanout.Forget();
   pc_->side.trace.hashed.Forget();
   pc_->side.chapters.clear();
+  pc_->side.frame_events.Clear();
   fiber_.Restore(snapshot.fiber);
   next_frame_ = snapshot.frame;
   exit_code_.reset();

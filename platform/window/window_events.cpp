@@ -58,7 +58,8 @@ void WindowHost::HandleEvent(const SDL_Event& event, FrameInput& input) {
   }
 }
 
-// F11, Alt+Enter, F12, s and Ctrl+R belong to the window, not to the PC.
+// F11, Alt+Enter, F12, s, Ctrl+R, i and I belong to the window, not to the
+// PC.
 // True when the key was one of them.
 bool WindowHost::HandleHostKey(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
@@ -71,6 +72,8 @@ bool WindowHost::HandleHostKey(const SDL_KeyboardEvent& key) {
     if (!key.repeat) SaveScreenshot();
   } else if (key.keysym.sym == SDLK_r && (key.keysym.mod & KMOD_CTRL)) {
     if (!key.repeat) ToggleRecording();
+  } else if (key.keysym.sym == SDLK_i && (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    if (!key.repeat) ShowXray((key.keysym.mod & KMOD_SHIFT) != 0);
   } else {
     return false;
   }

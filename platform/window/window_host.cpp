@@ -113,6 +113,7 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string t
 
 WindowHost::~WindowHost() {
   if (present_log_ != nullptr) std::fclose(present_log_);
+  if (xray_texture_ != nullptr) SDL_DestroyTexture(xray_texture_);
   if (sign_texture_ != nullptr) SDL_DestroyTexture(sign_texture_);
   if (label_texture_ != nullptr) SDL_DestroyTexture(label_texture_);
   if (overlay_texture_ != nullptr) SDL_DestroyTexture(overlay_texture_);
@@ -140,7 +141,7 @@ bool WindowHost::WantsPictures() const {
 
 // Only a picture that differs from the latest one is kept for showing: a
 // still screen costs no drawing.
-void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) {
+void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) {
   if (waiting_) {  // played again from the last screen
     waiting_ = false;
     SetTitle();
@@ -155,6 +156,7 @@ void WindowHost::OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) 
   KeepText(screen);
   shown_frame_ = frame;
   Keep(screen.picture);
+  KeepXray(screen, frame, at);
 }
 
 void WindowHost::OnFrameEnd(Nanoseconds at, FrameInput& input) {

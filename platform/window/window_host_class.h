@@ -1,8 +1,9 @@
 // The window's host, one class whose work is kept in rooms named after it:
-// window_host.cpp (frames, pace, waits), window_last_screen.cpp,
-// window_presenting.cpp, window_events.cpp, window_fullscreen.cpp,
-// window_overlay.cpp, window_timeline.cpp, window_captures.cpp (F12 and
-// Ctrl+R). Only the window's own files include it.
+// window_host.cpp (opening the window, frames, pace, waits),
+// window_last_screen.cpp, window_presenting.cpp, window_events.cpp,
+// window_fullscreen.cpp, window_overlay.cpp, window_timeline.cpp,
+// window_captures.cpp (F12 and Ctrl+R), window_recording_sign.cpp. Only the
+// window's own files include it.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "platform/window/refresh_schedule.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_recording.h"
+#include "platform/xray/xray_frame.h"
 
 namespace platform {
 
@@ -42,7 +44,8 @@ class WindowHost : public ViewerHost {
   WindowHost(SDL_Window* window, SDL_Renderer* renderer, std::string title, const WindowOptions& options);
   ~WindowHost() override;
   bool WantsPictures() const override;
-  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds) override;
+  bool WantsFrameEvents() const override;
+  void OnFrame(const Screen& screen, std::int64_t frame, Nanoseconds at) override;
   void OnFrameEnd(Nanoseconds at, FrameInput& input) override;
   int Finish(const Screen& last_screen, Nanoseconds, int exit_code) override;
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override;
@@ -120,6 +123,13 @@ class WindowHost : public ViewerHost {
   std::optional<SDL_Rect> LayOutRecordingSign(Rect fit);
   void DrawRecordingSign(const SDL_Rect& band);
 
+  // The x-ray view (window_xray.cpp).
+  bool XrayShown() const;
+  void ShowXray(bool keep);
+  void ExpireXray(WallClock::time_point now);
+  void KeepXray(const Screen& screen, std::int64_t frame, Nanoseconds at);
+  void PresentXray(int width, int height);
+
   // F12's screenshots and Ctrl+R's recordings (window_captures.cpp).
   void ToggleRecording();
   void StopRecording(const std::string& why);
@@ -195,6 +205,16 @@ class WindowHost : public ViewerHost {
   // The window's own messages and until when they show.
   std::vector<std::string> host_lines_;
   std::optional<WallClock::time_point> host_lines_until_;
+  // The x-ray view: shown until then, or kept; the frame shown's x-ray, if
+  // it was taken, and the view as drawn from it, up to date or not.
+  std::optional<WallClock::time_point> xray_until_;
+  bool xray_kept_ = false;
+  std::optional<XrayFrame> xray_;
+  Picture xray_view_;
+  bool xray_drawn_ = false;
+  SDL_Texture* xray_texture_ = nullptr;
+  int xray_texture_width_ = 0;
+  int xray_texture_height_ = 0;
   std::unique_ptr<WindowRecording> recording_;  // Ctrl+R's, while it runs
   // The recording sign as drawn: its words, their picture's size, and it.
   std::string sign_text_;

@@ -17,6 +17,10 @@ constexpr int kCursorBlinkHalfPeriod = 8;
 void WindowHost::ShowNow(const Screen& screen) {
   // The held last screen is no frame of the show.
   if (recording_ != nullptr) StopRecording("cut at the show's end");
+  if (xray_) {
+    xray_.reset();
+    needs_redraw_ = true;
+  }
   KeepText(screen);
   // The screen keeps its last picture, as the PC's did above the prompt,
   // until a key is pressed or the window is closed; the title says so,

@@ -67,8 +67,9 @@ void WindowHost::Tell(const std::string& line, std::FILE* stream) {
 }
 
 // The timeline after the mouse has been still for a while (not while a
-// drag holds it), and the window's messages, go when due.
+// drag holds it), the window's messages and a moment's x-ray go when due.
 void WindowHost::ExpireShownForAWhile(WallClock::time_point now) {
+  ExpireXray(now);
   if (timeline_until_ && !scrubbing_ && now >= *timeline_until_) {
     timeline_until_.reset();
     needs_redraw_ = true;
@@ -83,6 +84,7 @@ void WindowHost::ExpireShownForAWhile(WallClock::time_point now) {
 std::optional<WallClock::time_point> WindowHost::NextExpiry() const {
   std::optional<WallClock::time_point> next = host_lines_until_;
   if (timeline_until_ && !scrubbing_ && (!next || *timeline_until_ < *next)) next = timeline_until_;
+  if (xray_until_ && (!next || *xray_until_ < *next)) next = xray_until_;
   return next;
 }
 

@@ -57,6 +57,7 @@ void WindowHost::Present(WallClock::time_point refresh) {
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   }
+  PresentXray(width, height);
   if (timeline) DrawTimeline(fit);
   if (sign) DrawRecordingSign(*sign);
   if (overlay_texture_ != nullptr) SDL_RenderCopy(renderer_, overlay_texture_, nullptr, &over);
