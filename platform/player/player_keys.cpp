@@ -30,7 +30,7 @@ constexpr KeyRow kKeyRows[] = {
     {"F1 ? q o O", "keys; close; time, frame", "keys; close; time, frame",
      "these keys; close; the time and the frame (O: kept on screen)"},
     // The x-ray view is the window's alone: its keys share a line there.
-    {"F11 f i I", "full screen; x-ray (I: kept)", "", ""},
+    {"F11 f i I", "full screen; x-ray, kept", "", ""},
     {"F12 s Ctrl+R", "screenshots; record", "", ""},
     {"Ctrl+Z", "", "stop; fg plays on", ""},
 };
