@@ -29,8 +29,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two VGA demos on an emulated PC")
 # Lines of at most 80 columns, as package managers show them.
 set(CPACK_PACKAGE_DESCRIPTION
     "Two real-time graphics demos for a DOS PC with a VGA card, re-created on\n"
-    "an emulated PC of their own: intro (title, picture, four effect scenes,\n"
-    "farewell) and miniintro (title cards, noise burst, pattern, greetings).\n"
+    "an emulated PC of their own: vga-intro (title, picture, four effect\n"
+    "scenes, farewell) and vga-miniintro (title cards, noise burst, pattern,\n"
+    "greetings).\n"
     "They play in a window, in a terminal or headless, in a player with pause,\n"
     "seek, chapters and speed, and record themselves as video files that are\n"
     "the same on every run.")

@@ -21,15 +21,15 @@ packages="
 # GoogleTest and Google Benchmark; FFmpeg's and libwebp's tools for the
 # recordings' comparisons; clang for the picture decoder's fuzzer and
 # CI's second compiler; a virtual X display and its tools for the window
-# tests; tmux for the terminal tests; emscripten, Chromium and Node for the web
-# page and its test; the Debian package's checkers (lintian, the desktop
+# tests; tmux for the terminal tests; emscripten, Chromium, Firefox and Node
+# for the web page and its tests; the Debian package's checkers (lintian, the desktop
 # entry and software centre validators, man and bash-completion) for the
 # package test.
 test_packages="
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg webp
   clang
   xvfb xauth xdotool x11-utils tmux
-  emscripten chromium nodejs
+  emscripten chromium firefox-esr nodejs
   lintian desktop-file-utils appstream man-db bash-completion
 "
 

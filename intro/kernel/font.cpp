@@ -1,5 +1,7 @@
 #include "intro/kernel/font.h"
 
+#include <array>
+
 #include "intro/kernel/data/font_table.h"
 #include "platform/pc/display_memory.h"
 
@@ -29,14 +31,25 @@ void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour_base, std::str
   for (const char character : copy) {
     glyph = GlyphFor(character, glyph);
     const std::uint8_t* pixels = FontTable[glyph];
+    // The cell's ink stores in the loops' order, then made as one run
+    // between the clock's deadlines.
+    std::array<std::uint16_t, kGlyphBytes> offsets;
+    std::array<std::uint8_t, kGlyphBytes> inks;
+    int stores = 0;
     int k = 0;
     for (int r = y; r <= last_row; ++r) {
       for (int c = x; c <= last_column; ++c, ++k) {
         if (pixels[k] == 0) continue;
-        platform::WriteDisplay(static_cast<std::uint16_t>(320 * r + c + column_offset),
-                               static_cast<std::uint8_t>(pixels[k] + colour_base));
+        offsets[stores] = static_cast<std::uint16_t>(320 * r + c + column_offset);
+        inks[stores++] = static_cast<std::uint8_t>(pixels[k] + colour_base);
       }
     }
+    platform::RunDisplaySteps(
+        stores, platform::kDisplayAccessNs,
+        [&](std::int64_t first, std::int64_t n) {
+          for (std::int64_t j = first; j < first + n; ++j) platform::CopyIntoDisplay(offsets[j], &inks[j], 1);
+        },
+        [&](std::int64_t j) { platform::WriteDisplay(offsets[j], inks[j]); });
     column_offset = static_cast<std::int16_t>(column_offset + kCellAdvance);
   }
 }

@@ -4,8 +4,10 @@
 // until then, and after any failure or kill, the name keeps what it held; the
 // new file takes the old one's mode (and, made by root, its owner). A
 // character device or a pipe (a null device, a FIFO) is written in place and
-// never removed. Anything else is refused: a folder, a symbolic link to a
-// plain file, a block device, a file the user may not write.
+// never removed; a pipe with no reader yet is waited for as it opens, until a
+// signal that ends the program comes. Anything else is refused: a folder, a
+// symbolic link to a plain file, a block device, a file the user may not
+// write, the process's own terminal (/dev/tty) when it has none.
 #pragma once
 
 #include <sys/stat.h>

@@ -122,9 +122,13 @@ inline void CopyRowsIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes,
   if (rows == 0) return;
   const std::uint64_t end = offset + std::uint64_t{rows - 1} * pitch + width;
   if (end <= kDisplayMemorySize) {  // most: no row wraps
+    // Rows whose gaps are shorter than a block reach every block from the
+    // first row to the last: those are marked at once.
+    const bool gaps_within_a_block = pitch < width + HashedScreen::kBlockBytes;
+    if (gaps_within_a_block) MarkDisplayWritten(offset, static_cast<std::uint32_t>(end - offset));
     std::uint8_t* to = &display_memory()[offset];
     for (std::uint32_t r = 0; r < rows; ++r) {
-      MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);
+      if (!gaps_within_a_block) MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);
       std::memcpy(to + r * pitch, bytes + r * width, width);
     }
     return;

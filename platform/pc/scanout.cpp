@@ -69,6 +69,10 @@ const Picture& FinishPicture(Scanout& beam) {
   TextSource source{text_screen(), {}, CursorVisibleInFrame(beam.frame)};
   std::copy_n(dac().entries.begin(), source.colours.size(), source.colours.begin());
   if (cache.drawn_text != source) {
+    if (cache.text_picture.pixels.empty()) {
+      const HostSideBlocks scanouts_picture;  // kept by the scanout, beside the machine
+      cache.text_picture.Resize(kTextWidth, kTextHeight);
+    }
     RenderTextScreen(cache.text_picture, source.cursor_visible);
     cache.drawn_text = source;
   }

@@ -30,11 +30,10 @@ struct TextSource {
 // Restoring a machine forgets it (Forget), so that every row is composed
 // afresh from the restored memory.
 struct ScanoutCache {
-  // The text picture at its size from the start: the beam draws it on the
-  // show's stack, which hands out no block of the host's heap that outlives
-  // a frame (host_heap_watch.h). The graphics picture is made at the first
-  // row composed, so that a run that never shows one (headless) spares it.
-  ScanoutCache() { text_picture.Resize(kTextWidth, kTextHeight); }
+  // Each picture is made when the beam first draws it, so that a run that
+  // never shows one (headless) spares its 256 kB or 1.1 MB; the beam draws
+  // on the show's stack, and makes them as the runner's blocks, not the
+  // show's (host_heap_watch.h).
   void Forget();
 
   // Whether the host wants this frame's picture: the runner asks it as each

@@ -50,7 +50,14 @@ std::span<const std::uint8_t> PaletteComponents() {
 // averaging filter ran at under half its speed): they are cleared, as a
 // compiler clears them after AVX code of its own.
 __attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
-const bool kProcessorHasAvx = __builtin_cpu_supports("avx");
+
+bool ProcessorHasAvx() {
+  static const bool has_avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has_avx;
+}
 #endif
 
 // zlib's CRC-32 of `size` bytes, continued from `crc`: ISA-L's, which folds
@@ -58,7 +65,7 @@ const bool kProcessorHasAvx = __builtin_cpu_supports("avx");
 std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
   crc = crc32_gzip_refl(crc, bytes, size);
 #if defined(__x86_64__)
-  if (kProcessorHasAvx) ClearUpperVectorState();
+  if (ProcessorHasAvx()) ClearUpperVectorState();
 #endif
   return crc;
 }

@@ -118,6 +118,7 @@ void Player::OnFrameEnd(Nanoseconds at, FrameInput& input) {
   }
   step_ = false;
   HideOverlayWhenDue();
+  KeepPositionShown();
 }
 
 std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanoseconds at, int exit_code) {
@@ -160,6 +161,8 @@ std::optional<std::int64_t> Player::PlayAgain(const Screen& last_screen, Nanosec
         case PlayerKey::kEnd:
         case PlayerKey::kLoop:
         case PlayerKey::kNextChapter: Say({"the end"}, false); break;
+        case PlayerKey::kShowPosition: Say({"the end  " + ClockText(options_.map.length)}, false); break;
+        case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
         case PlayerKey::kReverseEnd: break;
         default: {
           const auto target = BackIntoTheShow(key);
@@ -278,6 +281,8 @@ void Player::HandleKeys(FrameInput& input) {
         break;
       case PlayerKey::kReverseEnd: SetReversing(false); break;
       case PlayerKey::kLoop: SetLoopMark(); break;
+      case PlayerKey::kShowPosition: Say({PositionLine(paused_ ? HeldFrame() : at)}, false); break;
+      case PlayerKey::kKeepPosition: ToggleKeptPosition(); break;
       case PlayerKey::kQuit: input.RequestEnd(kQuitExitCode); return;
       case PlayerKey::kHelp: ToggleHelp(); break;
       case PlayerKey::kOther: break;
@@ -460,8 +465,26 @@ std::string Player::Where(std::int64_t frame) const {
 
 // Paused, the frame held is named too, to find it again (--from takes a
 // time; a screenshot's name, a trace and a recording count frames).
-std::string Player::PausedLine(std::int64_t frame) const {
-  return "paused  " + Where(frame) + "  frame " + std::to_string(frame);
+std::string Player::PausedLine(std::int64_t frame) const { return "paused  " + PositionLine(frame); }
+
+std::string Player::PositionLine(std::int64_t frame) const {
+  return Where(frame) + "  frame " + std::to_string(frame);
+}
+
+void Player::ToggleKeptPosition() {
+  keep_position_ = !keep_position_;
+  Say({keep_position_ ? "position kept on screen (O hides it)" : "position hidden"}, false);
+}
+
+void Player::KeepPositionShown() {
+  if (!keep_position_ || paused_ || reversing_ || help_ || overlay_until_) {
+    position_shown_.clear();
+    return;
+  }
+  std::string line = PositionLine(Position());
+  if (line == position_shown_) return;
+  position_shown_ = line;
+  viewer_->ShowOverlay({std::move(line)});
 }
 
 // A message's time is up: what stays (paused, where) comes back.

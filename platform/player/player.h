@@ -90,6 +90,12 @@ class Player : public Host {
   void Say(std::vector<std::string> lines, bool sticky);
   std::string Where(std::int64_t frame) const;
   std::string PausedLine(std::int64_t frame) const;
+  // The time, the length, the chapter and the frame of `frame`.
+  std::string PositionLine(std::int64_t frame) const;
+  // 'O'; while playing with the position kept on screen, the line follows
+  // the frames.
+  void ToggleKeptPosition();
+  void KeepPositionShown();
   void HideOverlayWhenDue();
 
   Host& shown_;
@@ -104,6 +110,8 @@ class Player : public Host {
   bool step_ = false;
   int speed_exponent_ = 0;
   bool help_ = false;
+  bool keep_position_ = false;  // 'O': the position stays on screen while playing
+  std::string position_shown_;  // the position line the viewer was given last
   bool ended_by_request_ = false;
   bool reversing_ = false;
   std::optional<Viewer::WallClock::time_point> reverse_due_;  // when the next frame back is due

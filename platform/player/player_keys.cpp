@@ -27,10 +27,10 @@ constexpr KeyRow kKeyRows[] = {
     // No key comes up in a terminal: there 'r' starts and stops.
     {"r l", "reverse (held), A-B loop", "reverse (on, off), A-B loop",
      "reverse (held; terminal: on, off), A-B loop"},
-    // The x-ray view is the window's alone: its keys share the line there.
-    {"i I F1 ? q", "x-ray, kept; keys; close", "", ""},
-    {"F1 ? q", "", "these keys; close", ""},
-    {"F11 f", "full screen (Alt+Enter)", "", ""},
+    {"F1 ? q o O", "keys; close; time, frame", "keys; close; time, frame",
+     "these keys; close; the time and the frame (O: kept on screen)"},
+    // The x-ray view is the window's alone: its keys share a line there.
+    {"F11 f i I", "full screen; x-ray, kept", "", ""},
     {"F12 s Ctrl+R", "screenshots; record", "", ""},
     {"Ctrl+Z", "", "stop; fg plays on", ""},
 };
@@ -80,6 +80,8 @@ constexpr PlayerKeyRow kKeys[] = {
             "window while `r` is held, in the terminal until `r` is pressed again"},
     {"`l`", "a loop: the first press marks its start, the second its end (the span between them then plays "
             "again and again), the third clears it"},
+    {"`o`, `O`", "the time, the length, the chapter and the frame for a moment; `O` keeps them on screen while "
+                 "playing, until pressed again"},
     {"F1, `?`", "these keys and the chapters"},
     {"F11, `f`, Alt+Enter", "full screen and back, in the window (a double click does it too)"},
     {"F12, `s`", "two screenshots in the current folder, in the window"},

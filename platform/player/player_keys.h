@@ -33,7 +33,11 @@ enum class PlayerKey {
   // for each press (a toggle).
   kReverse,
   kReverseEnd,
-  kLoop,   // 'l': sets the loop's start, then its end, then clears it
+  kLoop,  // 'l': sets the loop's start, then its end, then clears it
+  // 'o': the time, the length, the chapter and the frame for a moment; 'O':
+  // they stay on screen while playing, until 'O' again.
+  kShowPosition,
+  kKeepPosition,
   kQuit,   // 'q': closes, as closing the window does
   kHelp,   // F1 or '?': the keys
   kOther,  // any other key: at the last screen, it closes

@@ -256,17 +256,19 @@ bool AddChapters(AVFormatContext* output, const std::vector<RecordedChapter>& ma
 }
 
 // The file's title and what made it, in the container's fields for them.
+// What made it goes in the comment: bit-exact files keep the muxer's own
+// name, without its version, in their encoder field.
 bool AddLabels(AVFormatContext* output, const RecordingLabels& labels) {
   return av_dict_set(&output->metadata, "title", labels.title.c_str(), 0) >= 0 &&
-         av_dict_set(&output->metadata, "encoder", labels.tag.c_str(), 0) >= 0 &&
          av_dict_set(&output->metadata, "comment", labels.tag.c_str(), 0) >= 0;
 }
 
-// Matroska (and WebM) writes chapters at its end when its header had none:
-// those are the chapters of the frames it got. An .mp4's are in the header
-// written before its fragments.
-bool WritesChaptersAtEnd(VideoFormat format) {
-  return format == VideoFormat::kMkv || format == VideoFormat::kWebm;
+// Matroska (and WebM) in a plain file writes chapters at its end when its
+// header had none, going back to list them: those are the chapters of the
+// frames it got. In a pipe or a device, and in an .mp4 (before its
+// fragments), they are in the header: those of the span it is to hold.
+bool WritesChaptersAtEnd(VideoFormat format, const OutputFile& file) {
+  return (format == VideoFormat::kMkv || format == VideoFormat::kWebm) && file.plain_file();
 }
 
 class VideoFileSink : public FrameSink {
@@ -283,11 +285,6 @@ class VideoFileSink : public FrameSink {
     // same show gives the same file on every run.
     output_->flags |= AVFMT_FLAG_BITEXACT;
     if (!AddLabels(output_, labels)) return Fail("out of memory", 0, error);
-    if (WritesChaptersAtEnd(format)) {
-      end_chapters_ = labels.chapters;
-    } else if (!AddChapters(output_, labels.chapters, FrameDuration())) {
-      return Fail("out of memory", 0, error);
-    }
 
     const AVCodec* codec =
         choice.codec_name != nullptr ? avcodec_find_encoder_by_name(choice.codec_name) : nullptr;
@@ -317,6 +314,12 @@ class VideoFileSink : public FrameSink {
     }
     output_->pb->seekable = file_->plain_file() ? AVIO_SEEKABLE_NORMAL : 0;
     output_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    chapters_at_end_ = WritesChaptersAtEnd(format, *file_);
+    if (chapters_at_end_) {
+      end_chapters_ = labels.chapters;
+    } else if (!AddChapters(output_, labels.chapters, FrameDuration())) {
+      return Fail("out of memory", 0, error);
+    }
     AVDictionary* muxer_options = nullptr;
     // Fragments, each written as its frame is: a file cut short by a kill or
     // a full disk still plays up to there.
@@ -357,7 +360,7 @@ class VideoFileSink : public FrameSink {
   }
 
   void EndChapters(const std::vector<RecordedChapter>& chapters) override {
-    if (WritesChaptersAtEnd(format_)) end_chapters_ = chapters;
+    if (chapters_at_end_) end_chapters_ = chapters;
   }
 
   bool Close(std::string* error) override {
@@ -573,6 +576,7 @@ class VideoFileSink : public FrameSink {
   std::vector<HeldPlanes> held_planes_;   // H.264's and VP9's
   std::unique_ptr<EncodingThread> encoding_thread_;
   std::string encoding_error_;                 // why encoding_thread_ stopped
+  bool chapters_at_end_ = false;               // WritesChaptersAtEnd
   std::vector<RecordedChapter> end_chapters_;  // written with the trailer
 };
 

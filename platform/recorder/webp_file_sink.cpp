@@ -17,11 +17,13 @@ int FrameMilliseconds(std::int64_t index) {
   return static_cast<int>((vga_timing::FrameStart(index) + 500'000) / 1'000'000);
 }
 
-// How hard the lossless coder works on each rectangle (0 to 6, and 0 to 100
-// within it): the show's frames are few colours in large runs, which the
-// middle settings already code well.
-constexpr int kLosslessMethod = 4;
-constexpr float kLosslessEffort = 75;
+// How the lossless coder works on each rectangle: method 3 (of 0 to 6) at
+// the most effort within it. On the show's frames, few colours in large
+// runs, that is smaller than the usual method 4 at 75 (the tools' default)
+// at its speed; methods 5 and 6 gain little more at three to twenty times
+// the time.
+constexpr int kLosslessMethod = 3;
+constexpr float kLosslessEffort = 100;
 
 std::string Refusal(const std::string& path, const std::string& why) {
   return "cannot record to " + Quoted(path) + ": " + why;
@@ -47,7 +49,6 @@ class WebpFileSink : public FrameSink {
     config_.lossless = 1;
     config_.method = kLosslessMethod;
     config_.quality = kLosslessEffort;
-    config_.exact = 1;
     picture_.width = size.width;
     picture_.height = size.height;
     picture_.use_argb = 1;

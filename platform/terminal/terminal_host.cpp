@@ -68,6 +68,8 @@ std::optional<PlayerKey> PlayerKeyOf(TerminalKey key) {
     case TerminalKey::kR: return PlayerKey::kReverse;
     case TerminalKey::kL: return PlayerKey::kLoop;
     case TerminalKey::kQ: return PlayerKey::kQuit;
+    case TerminalKey::kO: return PlayerKey::kShowPosition;
+    case TerminalKey::kShiftO: return PlayerKey::kKeepPosition;
     case TerminalKey::kPageDown: return PlayerKey::kNextChapter;
     case TerminalKey::kPageUp: return PlayerKey::kPreviousChapter;
     case TerminalKey::kLeftBracket: return PlayerKey::kSlower;

@@ -24,6 +24,8 @@ TerminalKey TerminalKeyReader::KeyOfByte(char byte) {
     case 'r': return TerminalKey::kR;
     case 'l': return TerminalKey::kL;
     case 'q': return TerminalKey::kQ;
+    case 'o': return TerminalKey::kO;
+    case 'O': return TerminalKey::kShiftO;
     case '[': return TerminalKey::kLeftBracket;
     case ']': return TerminalKey::kRightBracket;
     case '?': return TerminalKey::kQuestionMark;

@@ -15,7 +15,7 @@ enum class TerminalKey {
   kInterrupt,  // Ctrl+C
   kSuspend,    // Ctrl+Z
   // The player's: Space, '.', ',', the arrows (with Shift too), Home, End,
-  // the page keys, '[', ']', Backspace, 'r', 'l', 'q', F1 and '?'.
+  // the page keys, '[', ']', Backspace, 'r', 'l', 'o', 'O', 'q', F1 and '?'.
   kSpace,
   kPeriod,
   kComma,
@@ -35,6 +35,8 @@ enum class TerminalKey {
   kR,
   kL,
   kQ,
+  kO,
+  kShiftO,
   kF1,
   kQuestionMark,
   kOther,

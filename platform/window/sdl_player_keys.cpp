@@ -33,6 +33,7 @@ std::optional<PlayerKey> PlayerKeyOf(const SDL_Keysym& key) {
   if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
   switch (key.sym) {
     case SDLK_r: return PlayerKey::kReverse;
+    case SDLK_o: return shift ? PlayerKey::kKeepPosition : PlayerKey::kShowPosition;
     case SDLK_l: return PlayerKey::kLoop;
     case SDLK_q: return PlayerKey::kQuit;
     default: return std::nullopt;

@@ -1,6 +1,6 @@
 // The player's keys in the window: by where they are (Space, the arrows,
 // Home, End, the page keys, Backspace, F1) or by what they mean on the
-// keyboard's layout (. , [ ] ? r l q). They never reach the PC's keyboard.
+// keyboard's layout (. , [ ] ? r l o O q). They never reach the PC's keyboard.
 #pragma once
 
 #include <SDL_keyboard.h>

@@ -1,8 +1,9 @@
 // The window's host, one class whose work is kept in rooms named after it:
-// window_host.cpp (frames, pace, waits), window_last_screen.cpp,
-// window_presenting.cpp, window_events.cpp, window_fullscreen.cpp,
-// window_overlay.cpp, window_timeline.cpp, window_captures.cpp (F12 and
-// Ctrl+R). Only the window's own files include it.
+// window_host.cpp (opening the window, frames, pace, waits),
+// window_last_screen.cpp, window_presenting.cpp, window_events.cpp,
+// window_fullscreen.cpp, window_overlay.cpp, window_timeline.cpp,
+// window_captures.cpp (F12 and Ctrl+R), window_recording_sign.cpp. Only the
+// window's own files include it.
 #pragma once
 
 #include <SDL.h>

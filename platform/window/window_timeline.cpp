@@ -52,16 +52,23 @@ void WindowHost::DrawTimeline(Rect fit) {
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     SDL_RenderFillRect(renderer_, &rect);
   };
+  // Over a dark backing, the track still to play dim and the part played
+  // light.
   fill(bar, 0, 0, 0, 170);
   const int position = TimelineColumnOf(fit, shown_frame_, map_.frames);
-  fill({bar.x, bar.y, position - bar.x, bar.height}, 200, 200, 200, 220);
-  const int mark = std::max(2, bar.height / 3);
+  fill({position, bar.y, bar.x + bar.width - position, bar.height}, 110, 110, 110, 200);
+  fill({bar.x, bar.y, position - bar.x, bar.height}, 220, 220, 220, 230);
+  // Each chapter's beginning a tick that stands out of the bar, to be seen
+  // at a glance.
+  const int tick = std::max(3, bar.height / 2);
   for (const Chapter& chapter : map_.chapters) {
     if (chapter.frame <= 0) continue;
-    fill({TimelineColumnOf(fit, chapter.frame, map_.frames) - mark / 2, bar.y, mark, bar.height}, 255, 190, 0,
-         255);
+    fill({TimelineColumnOf(fit, chapter.frame, map_.frames) - tick / 2, bar.y - bar.height, tick,
+          2 * bar.height},
+         255, 190, 0, 255);
   }
-  fill({position - mark, bar.y - mark, 2 * mark, bar.height + 2 * mark}, 255, 255, 255, 255);
+  const int knob = std::max(2, bar.height / 3);
+  fill({position - knob, bar.y - knob, 2 * knob, bar.height + 2 * knob}, 255, 255, 255, 255);
   if (label_texture_ != nullptr) {
     fill({pointer_->first, bar.y, 1, bar.height}, 255, 255, 255, 255);
     SDL_RenderCopy(renderer_, label_texture_, nullptr, &label_spot_);

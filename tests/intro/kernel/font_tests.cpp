@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "intro/kernel/data/font_table.h"
 #include "intro/kernel/display.h"
@@ -10,6 +11,7 @@
 #include "platform/pc/display_memory.h"
 #include "platform/pc/running_pc.h"
 #include "tests/intro/graphics_mode_test.h"
+#include "tests/platform/pc/observed_stores.h"
 
 namespace intro {
 namespace {
@@ -144,6 +146,39 @@ TEST_F(FontTest, EmptyTextDrawsNothingAndLongTextStopsAfter255Characters) {
   DrawTitle(0, 0, 1, std::string(300, 'a'));
   EXPECT_EQ(virtual_clock().now - before, 255 * kAInk * platform::kDisplayAccessNs)
       << "one store per ink pixel";
+}
+
+// A cell's ink stored in one step between the beam's deadlines is its
+// charged stores one by one, from any moment and across the end of the
+// segment.
+TEST(FontStores, ACellsInkIsItsChargedStoresOneByOne) {
+  const auto one_by_one = [](std::int16_t x, std::int16_t y, std::string_view text) {
+    std::int16_t column_offset = 0;
+    for (const char character : text) {
+      const std::uint8_t* pixels = FontTable[character - 'a' + 1];
+      int k = 0;
+      for (int r = y; r < y + kGlyphSize; ++r) {
+        for (int c = x; c < x + kGlyphSize; ++c, ++k) {
+          if (pixels[k] != 0) {
+            platform::WriteDisplay(static_cast<std::uint16_t>(320 * r + c + column_offset),
+                                   static_cast<std::uint8_t>(pixels[k] + 130));
+          }
+        }
+      }
+      column_offset = static_cast<std::int16_t>(column_offset + kGlyphSize);
+    }
+  };
+  const struct { std::int16_t x, y; } places[] = {{10, 10}, {316, 100}, {0, 202}, {-3, -2}};
+  for (const auto& p : places) {
+    for (const platform::Nanoseconds start : platform::StartsAroundDeadlines(platform::kDisplayAccessNs)) {
+      SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << " from " << start);
+      const platform::ObservedStores expected =
+          platform::ObserveStores(start, [&] { one_by_one(p.x, p.y, "wax"); });
+      const platform::ObservedStores actual =
+          platform::ObserveStores(start, [&] { DrawTitle(p.x, p.y, 1, "wax"); });
+      platform::ExpectSameStores(actual, expected);
+    }
+  }
 }
 
 }  // namespace

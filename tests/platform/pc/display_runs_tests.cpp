@@ -85,8 +85,17 @@ TEST(DisplayRunsTest, RowsCopiedAtOnceAreTheRowsOneByOne) {
     std::uint16_t offset;
     std::uint32_t width, rows, pitch;
   } cases[] = {
-      {48120, 10, 10, 320}, {62646, 10, 10, 320}, {62647, 10, 10, 320}, {65280, 10, 10, 320},
-      {65535, 3, 2, 1},     {100, 10, 0, 320},    {500, 8, 4, 3},       {0, 64000, 2, 1000},
+      {48120, 10, 10, 320},
+      {62646, 10, 10, 320},
+      {62647, 10, 10, 320},
+      {65280, 10, 10, 320},
+      {65535, 3, 2, 1},
+      {100, 10, 0, 320},
+      {500, 8, 4, 3},
+      {0, 64000, 2, 1000},
+      // Gaps just short of a block, and a block between rows that none reaches.
+      {0, 10, 3, 1033},
+      {0, 10, 2, 2048},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " width " << c.width << " rows " << c.rows

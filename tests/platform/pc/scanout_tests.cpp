@@ -217,5 +217,18 @@ TEST_F(ScanoutTest, AHostDecliningAFrameGetsTheOthersAsTheBeamDrewThem) {
   EXPECT_LE(picky.asked, 7) << "once as each frame begins";
 }
 
+// Unseen, frames in either mode are never drawn: the pictures are not even
+// made (a headless run spares their memory).
+TEST_F(ScanoutTest, FramesNobodyWantsLeaveBothPicturesUnmade) {
+  RunOnPc([] {
+    PlayFramesWithMidFrameWrites(2, 3);
+    BiosSetVideoMode(VideoMode::kText);
+    WriteText("unseen");
+    SpendUntil(FrameStart(8));
+  });
+  EXPECT_TRUE(running_pc->side.scanout.graphics_picture.pixels.empty());
+  EXPECT_TRUE(running_pc->side.scanout.text_picture.pixels.empty());
+}
+
 }  // namespace
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
+#include "tests/support/read_file.h"
 
 namespace platform {
 namespace {
@@ -129,8 +130,7 @@ TEST(TraceTest, ALineHoldsTheKindItsArgumentWholeTheHashAndTheTime) {
   TraceEvent(TraceKind::kDelay, long_argument);
   CloseTrace();
   std::fclose(stream);
-  std::ifstream in(path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testing_support::ReadFile(path);
   EXPECT_EQ(text, "# test trace 1\nkey " + hash + " t=0\nmode 13 " + hash + " t=0\ndelay " + long_argument +
                       " " + hash + " t=9223372036854775\n");
   std::remove(path.c_str());

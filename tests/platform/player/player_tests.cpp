@@ -624,6 +624,34 @@ TEST_F(PlayerTest, PageUpGoesToTheChaptersStartFirst) {
   EXPECT_EQ(viewer.wait_frames, (std::vector<std::int64_t>{picture + 200, picture, 0, five, 0, 1, 0}));
 }
 
+// 'o' says where the show is for a moment; 'O' keeps it on screen while
+// playing, following the frames, until 'O' again.
+TEST_F(PlayerTest, ThePositionForAMomentOrKeptOnScreen) {
+  ScriptedViewer viewer;
+  viewer.picture_wall_time = std::chrono::nanoseconds(FrameTime(1));  // the wall clock keeps the show's pace
+  viewer.at_frame[100] = {Key(PlayerKey::kShowPosition)};
+  viewer.at_frame[200] = {Key(PlayerKey::kKeepPosition)};
+  viewer.at_frame[450] = {Key(PlayerKey::kKeepPosition)};
+  viewer.when_waited_on = {{Key(PlayerKey::kQuit)}};
+  EXPECT_EQ(Play(miniintro::RunMiniIntro, viewer), 0);
+  const auto said = [&](const std::string& line) {
+    return std::ranges::find(viewer.said, line) != viewer.said.end();
+  };
+  // "0:01.4 / 0:08.9  cards  frame 100"
+  const auto position_said = [&](std::int64_t frame) {
+    const std::string start = ClockText(FrameTime(frame)) + " / 0:08.9  ";
+    const std::string end = "  frame " + std::to_string(frame);
+    return std::ranges::any_of(
+        viewer.said, [&](const std::string& line) { return line.starts_with(start) && line.ends_with(end); });
+  };
+  EXPECT_TRUE(position_said(100));
+  EXPECT_TRUE(said("position kept on screen (O hides it)"));
+  // Once that message has gone, frame after frame.
+  for (const std::int64_t frame : {380, 381, 382, 449}) EXPECT_TRUE(position_said(frame)) << frame;
+  EXPECT_TRUE(said("position hidden"));
+  EXPECT_FALSE(position_said(452));
+}
+
 TEST_F(PlayerTest, TheClockShowsTheFrameOnScreenRounded) {
   const std::int64_t from = FrameAt(20'000'000'000);  // --from 20
   ScriptedViewer viewer;

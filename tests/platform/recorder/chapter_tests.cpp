@@ -1,7 +1,9 @@
 // Chapters and titles: a recording names the show's chapters over its frames,
 // each from the frame the player's chapter keys reach, and says what it holds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -9,7 +11,9 @@ extern "C" {
 }
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "miniintro/miniintro.h"
@@ -23,6 +27,7 @@ extern "C" {
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -82,13 +87,10 @@ Container ReadContainer(const std::string& path) {
 class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "chapters_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    dir_ = scratch_.path() + "/";
     ShowRunner runner(miniintro::RunMiniIntro, TicksFromTimeOfDay(kReproducibleStartTime));
     map_ = MapShow(runner, nullptr);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Container Record(const std::string& name, std::vector<std::string> more) {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name, "--size", "64x48"};
@@ -101,6 +103,7 @@ class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
 
   double Seconds(std::int64_t frame) const { return vga_timing::FrameStart(frame) / 1e9; }
 
+  testing_support::ScratchFolder scratch_{"chapters"};
   std::string dir_;
   ShowMap map_;
 };
@@ -139,6 +142,33 @@ TEST_P(RecordedChaptersTest, AClipHoldsItsSpansChaptersFromZero) {
       clip, {{"cards", 0, Seconds(noise - from)}, {"noise", Seconds(noise - from), Seconds(pattern - from)}},
       name.c_str());
   EXPECT_EQ(clip.title, "miniintro " + ClockText(FrameTime(from)) + " to " + ClockText(FrameTime(pattern)));
+}
+
+// A pipe cannot be gone back into: the chapters are in the header, those of
+// the span the recording is to hold.
+TEST_P(RecordedChaptersTest, APipeHoldsTheChaptersToo) {
+  const std::string pipe = dir_ + "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string kept = dir_ + std::string("kept.") + GetParam();
+  std::thread reader([&] {
+    const int fd = open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+    std::ofstream out(kept, std::ios::binary);
+    char bytes[1 << 16];
+    for (ssize_t n; fd >= 0 && (n = read(fd, bytes, sizeof bytes)) > 0;) out.write(bytes, n);
+    if (fd >= 0) close(fd);
+  });
+  std::vector<std::string> args = {"miniintro", "--headless", "--record", pipe,     "--format",
+                                   GetParam(),  "--size",     "64x48",    "--hold", "0"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
+  reader.join();
+  const Container piped = ReadContainer(kept);
+  ASSERT_EQ(piped.chapters.size(), map_.chapters.size()) << GetParam();
+  for (std::size_t i = 0; i < map_.chapters.size(); ++i) {
+    EXPECT_EQ(piped.chapters[i].name, map_.chapters[i].name);
+    EXPECT_NEAR(piped.chapters[i].start, Seconds(map_.chapters[i].frame), 0.0005 + 1e-9);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RecordedChaptersTest, ::testing::Values("mkv", "mp4", "webm"),

@@ -9,9 +9,9 @@ extern "C" {
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/pc/vga_timing.h"
+#include "tests/support/read_file.h"
 
 namespace platform::testing {
 namespace {
@@ -41,8 +41,7 @@ std::int64_t VgaFrameMilliseconds(std::int64_t index) {
 // stands, each at its millisecond, so that it reads as a video of the
 // VGA's frames.
 DecodedVideo DecodeWebp(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  const std::string bytes = testing_support::ReadFile(path);
   const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
   WebPAnimDecoderOptions options;
   WebPAnimDecoderOptionsInit(&options);

@@ -1,6 +1,5 @@
 // Animated WebP: the show at the VGA's own pace, every frame exact.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <numeric>
@@ -11,6 +10,7 @@
 #include "platform/command_line/program.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 class AnimatedWebpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "webp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path() + "/"; }
 
   // miniintro recorded headless to `name` at 320x240, the last screen held
   // for half a second.
@@ -40,6 +35,7 @@ class AnimatedWebpTest : public ::testing::Test {
     return video;
   }
 
+  testing_support::ScratchFolder scratch_{"webp"};
   std::string dir_;
 };
 

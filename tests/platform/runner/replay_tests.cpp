@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -119,15 +118,15 @@ struct Observed {
 // are most of what these tests spend.
 std::uint32_t PictureSum(const Picture& picture, std::int64_t frame) {
   constexpr std::size_t kLanes = 8;
-  std::array<std::uint32_t, kLanes> lanes{};
-  const std::vector<std::uint32_t>& pixels = picture.pixels;
-  std::size_t i = 0;
-  for (; i + kLanes <= pixels.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] * 31 + pixels[i + k];
+  std::uint32_t lanes[kLanes] = {};
+  const std::uint32_t* pixel = picture.pixels.data();
+  const std::uint32_t* const end = pixel + picture.pixels.size();
+  for (; end - pixel >= static_cast<std::ptrdiff_t>(kLanes); pixel += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) lanes[k] = lanes[k] * 31 + pixel[k];
   }
   std::uint32_t sum = static_cast<std::uint32_t>(frame);
   for (const std::uint32_t lane : lanes) sum = sum * 31 + lane;
-  for (; i < pixels.size(); ++i) sum = sum * 31 + pixels[i];
+  for (; pixel != end; ++pixel) sum = sum * 31 + *pixel;
   return sum;
 }
 

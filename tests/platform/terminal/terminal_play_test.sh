@@ -236,6 +236,15 @@ case $scenario in
     tmux_ capture-pane -p | grep -q "F11\|F12\|Ctrl+R" && fail "the keys list the window's own"
     tmux_ send-keys Space
     wait_for 'text_at 8 8 mEGaShOWiE' 3 || fail "the first card did not come again after Home"
+    # 'O' keeps the time and the frame on the bottom line while playing.
+    tmux_ send-keys O
+    wait_for 'pane_row 39 | grep -q "position kept on screen"' 3 || fail "'O' said nothing: $(pane_row 39)"
+    kept_frame() { pane_row 39 | sed -n 's/.* \/ 0:08.9  .*  frame \([0-9]*\) *$/\1/p'; }
+    wait_for '[ -n "$(kept_frame)" ]' 5 || fail "'O' did not keep the position on screen: $(pane_row 39)"
+    first_kept=$(kept_frame)
+    wait_for '[ -n "$(kept_frame)" ] && [ "$(kept_frame)" -gt "$first_kept" ]' 5 ||
+      fail "the position kept on screen does not follow the frames: $(pane_row 39)"
+    tmux_ send-keys O
     wait_for 'text_at 0 16 griits' 20 || fail "playing did not go on to the greetings"
     sleep 4
     [ -e "$work/status" ] && fail "the program ended before a key was pressed"

@@ -1,6 +1,7 @@
 // The page as published (cmake --install --component web_page): served from
-// its folder, intro starts, shows its first picture and has its picture, and
-// every file the page asked for was there.
+// its folder, intro starts, shows its first picture and has its picture, its
+// service worker keeps the page's files, and every file the page asked for
+// was there.
 //
 //   node published_page_test.mjs FOLDER
 import path from "node:path";
@@ -21,6 +22,12 @@ await tab.open(`${server.origin}/index.html?play=intro`);
 const firstPictureMs = await tab.waitFor("window.demo && demo.firstPictureMs", 30_000);
 check(firstPictureMs !== null, `intro shows its first picture (${firstPictureMs} ms)`);
 check(await tab.evaluate("pictureReady.then(() => pictureMissing)") === null, "intro has its picture, kuva1.pcx");
+const kept = await tab.waitFor("offline.kept || offline.problem", 60_000);
+check(kept === 8, `the service worker keeps the page's 8 files for playing offline (${kept})`);
+// Every answer in: the manifest's icon, say, comes after the picture.
+for (const start = Date.now(); [...tab.requests.values()].some(r => r.status === undefined) && Date.now() - start < 30_000;) {
+  await new Promise(resolve => setTimeout(resolve, 50));
+}
 const requests = [...tab.requests.values()].filter(r => r.url.startsWith(server.origin));
 const missing = requests.filter(r => r.status !== 200).map(r => `${r.url} (${r.status})`);
 check(missing.length === 0, `every file the page asked for was there${missing.length ? ": " + missing.join(", ") : ""}`);

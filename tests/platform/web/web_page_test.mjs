@@ -11,13 +11,12 @@
 // first picture came and how busy the page is while playing.
 //
 //   node web_page_test.mjs PAGE_DIR CAPTURE_FRAMES
-import { execFileSync } from "node:child_process";
-import { createHash } from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import { clipDistances, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
@@ -28,7 +27,6 @@ const cases = [
   { program: "intro", schedule: "35,100000" },
 ];
 const kShowTimeoutMs = 300_000;
-const kVgaFramesPerSecond = 70.086;
 
 let passed = 0;
 let failed = 0;
@@ -43,46 +41,7 @@ const chromium = await startChromium();
 const tab = await chromium.openTab();
 const { evaluate, waitFor } = tab;
 
-// ---- the native run's pictures, as the canvas holds them (RGBA)
-
-function readPpm(file) {
-  const data = fs.readFileSync(file);
-  const header = data.toString("latin1", 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-  const [width, height] = [Number(header[1]), Number(header[2])];
-  const rgb = data.subarray(header[0].length);
-  const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; ++i) {
-    rgb.copy(rgba, 4 * i, 3 * i, 3 * i + 3);
-    rgba[4 * i + 3] = 255;
-  }
-  return { width, height, rgba };
-}
-
-function nativeRun(program, schedule) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `web-page-test-${program}-`));
-  // Run where the page's kuva1.pcx is, the same file the page reads.
-  const said = execFileSync(captureTool, [program, schedule, dir], { cwd: pageDir, encoding: "utf8" });
-  const [, exitCode, frames] = said.match(/exit (\d+) frames (\d+)/);
-  const pictures = new Map();
-  for (const file of fs.readdirSync(dir)) {
-    const picture = readPpm(path.join(dir, file));
-    picture.sha256 = createHash("sha256").update(picture.rgba).digest("hex");
-    pictures.set(path.basename(file, ".ppm"), picture);
-  }
-  fs.rmSync(dir, { recursive: true });
-  return { exitCode: Number(exitCode), frames: Number(frames), pictures };
-}
-
-// The picture of one frame of a headless native run, as the canvas holds it.
-const nativeFrames = new Map();
-function nativeFrame(program, frame) {
-  const key = `${program} ${frame}`;
-  if (!nativeFrames.has(key)) {
-    const run = nativeRun(program, frame === 0 ? "1,1" : `${frame},${frame + 1}`);
-    nativeFrames.set(key, run.pictures.get(`frame-${frame}`));
-  }
-  return nativeFrames.get(key);
-}
+const { run: nativeRun, frame: nativeFrame } = nativeRuns(captureTool, pageDir);
 
 // The page's picture of frame `frame` (kept when it came) against the
 // native run's: "identical" or how they differ.
@@ -820,24 +779,7 @@ try {
   // frames (within VP9's rounding of colours: each nearer its own frame
   // than the frames beside it); Cancel stops a long one, and saves nothing.
   const clipFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "web-page-clip-")), "clip.webm");
-  const recordClip = (from, to, cancel) => evaluate(`(async () => {
-    const made = [], click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () { if (this.download) made.push([this.download, this.href]); else click.call(this); };
-    const said = document.getElementById("clip-said");
-    document.getElementById("clip-from").value = "${from}";
-    document.getElementById("clip-to").value = "${to}";
-    document.getElementById("clip-record").click();
-    if (${cancel}) document.getElementById("clip-cancel").click();
-    const started = performance.now();
-    while (!/^(Saved|The clip)/.test(said.textContent) && performance.now() - started < 120000) {
-      await new Promise(resolve => requestAnimationFrame(resolve));
-    }
-    HTMLAnchorElement.prototype.click = click;
-    if (made.length !== 1) return { said: said.textContent, names: made.map(m => m[0]) };
-    const bytes = new Uint8Array(await (await fetch(made[0][1])).arrayBuffer());
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    return { said: said.textContent, names: [made[0][0]], file: btoa(text) }; })()`);
+  const recordClip = (from, to, cancel) => evaluate(recordClipExpression(from, to, cancel));
   await clickOn("#clip-open");
   const clipDefault = await evaluate(`[document.getElementById("clip-from").value, document.getElementById("clip-to").value,
     chapterAt(Module._WebFrame()).name, document.activeElement.id]`);
@@ -846,33 +788,17 @@ try {
   const clipSpan = { from: Math.floor(38.5 * kVgaFramesPerSecond), to: Math.floor(40.5 * kVgaFramesPerSecond) };
   const clipped = await recordClip("0:38.5", "0:40.5", false);
   if (clipped.file) fs.writeFileSync(clipFile, Buffer.from(clipped.file, "base64"));
-  const probed = clipped.file && JSON.parse(execFileSync("ffprobe", ["-v", "error", "-count_frames", "-show_entries",
-    "stream=codec_name,width,height,nb_read_frames,r_frame_rate", "-of", "json", clipFile], { encoding: "utf8" })).streams[0];
+  const probed = clipped.file && probeClip(clipFile);
   const [rateTop, rateBottom] = probed ? probed.r_frame_rate.split("/").map(Number) : [0, 1];
   check(probed && clipped.names[0] === "intro-0-38-5-to-0-40-5.webm" && probed.codec_name === "vp9" &&
         Number(probed.nb_read_frames) === clipSpan.to + 1 - clipSpan.from && Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001,
     `Record saves ${clipped.names.join()}: ${probed ? `${probed.codec_name} ${probed.width}x${probed.height}, ` +
       `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second` : "nothing"} for frames ` +
       `${clipSpan.from} to ${clipSpan.to}; "${clipped.said}"`);
-  if (probed) {
-    const decoded = execFileSync("ffmpeg", ["-v", "error", "-i", clipFile, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-                                 { maxBuffer: 1 << 28 });
-    const size = probed.width * probed.height * 3, count = decoded.length / size;
-    // The mean difference of a decoded frame's colours from a native picture's.
-    const apart = (index, frame) => {
-      const native = nativeFrame("intro", frame).rgba;
-      let sum = 0;
-      for (let i = 0, j = index * size; i < native.length; i += 4, j += 3) {
-        for (let c = 0; c < 3; ++c) sum += Math.abs(native[i + c] - decoded[j + c]);
-      }
-      return sum / size;
-    };
-    for (const [index, frame] of [[0, clipSpan.from], [count - 1, clipSpan.to]]) {
-      const [before, own, after] = [frame - 1, frame, frame + 1].map(f => apart(index, f));
-      check(own < 1 && own < before / 3 && own < after / 3,
-        `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +
-        `neighbours ${before.toFixed(2)} and ${after.toFixed(2)}`);
-    }
+  for (const { index, frame, before, own, after } of probed ? clipDistances(clipFile, probed, clipSpan, nativeFrame, "intro") : []) {
+    check(own < 1 && own < before / 3 && own < after / 3,
+      `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +
+      `neighbours ${before.toFixed(2)} and ${after.toFixed(2)}`);
   }
   fs.rmSync(path.dirname(clipFile), { recursive: true, force: true });
   const cancelled = await recordClip("title", "end", true);

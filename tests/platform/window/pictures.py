@@ -14,6 +14,11 @@
                                 2 of 255 a channel); with above, the grab's
                                 pixels left of RIGHT and above BOTTOM (where
                                 an overlay stands) are not looked at
+  pictures.py marks GRAB X Y W H R G B
+                                the runs of columns in the grab's box that
+                                hold the colour R G B: "COUNT WIDEST TALLEST"
+                                (the narrowest run's width, the most rows of
+                                it in one column)
 """
 import ctypes
 import math
@@ -179,6 +184,30 @@ def shows(png_path, grab_path, left, top, width, height, sharp=False, above=(0, 
     return True
 
 
+def marks(grab_path, left, top, width, height, colour):
+    grabbed = open(grab_path, "rb").read()
+    grab_width, _ = struct.unpack("<II", grabbed[:8])
+    want = bytes(reversed(colour))  # blue, green, red
+    counts = []
+    for x in range(width):
+        n = 0
+        for y in range(height):
+            at = 8 + 4 * (grab_width * (top + y) + left + x)
+            if grabbed[at:at + 3] == want:
+                n += 1
+        counts.append(n)
+    runs, run = [], []
+    for n in counts + [0]:
+        if n:
+            run.append(n)
+        elif run:
+            runs.append(run)
+            run = []
+    narrowest = min((len(r) for r in runs), default=0)
+    tallest = max((max(r) for r in runs), default=0)
+    print(f"{len(runs)} {narrowest} {tallest}")
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "same":
         sys.exit(0 if read_png(sys.argv[2]) == read_ppm(sys.argv[3]) else 1)
@@ -195,3 +224,5 @@ if __name__ == "__main__":
         sys.exit(0 if lit(sys.argv[2], *map(int, sys.argv[3:7])) else 1)
     elif sys.argv[1] == "changed":
         changed(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "marks":
+        marks(sys.argv[2], *map(int, sys.argv[3:7]), tuple(map(int, sys.argv[7:10])))

@@ -73,6 +73,11 @@ case $scenario in
     [ "$1" != none ] || fail "moving the mouse showed no timeline"
     [ "$1" -ge $left ] && [ "$2" -ge $((top + 690)) ] && [ $(($1 + $3)) -le $((left + 960)) ] &&
       [ $(($2 + $4)) -le $((top + 720)) ] || fail "the timeline at $* is not along the picture's bottom"
+    # Its chapters' three beginnings (the first is the start) are ticks to
+    # be seen at a glance: 4 pixels wide, twice the bar's 8 pixels tall.
+    set -- $($pictures marks bar.grab $left $((top + 690)) 960 30 255 190 0)
+    [ "$1" -eq 3 ] && [ "$2" -ge 4 ] && [ "$3" -ge 16 ] ||
+      fail "the chapters' ticks are $1, the narrowest $2 pixels wide, the tallest $3 high"
     # Over the bar, the time and chapter under the pointer stand above it.
     move $((left + 480)) $bar_y
     $pictures grab hover.grab
