@@ -72,6 +72,14 @@ BENCHMARK_CAPTURE(BM_RecordMiniintro, gif, "show.gif")
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(2);
+BENCHMARK_CAPTURE(BM_RecordMiniintro, webm, "show.webm")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_RecordMiniintro, webp, "show.webp")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK_CAPTURE(BM_RecordMiniintro, png_folder, "frames/")
     ->Unit(benchmark::kSecond)
     ->UseRealTime()

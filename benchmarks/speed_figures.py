@@ -9,8 +9,8 @@ system, as the kernel accounts it when each ends: the median of RUNS
 (default 41) after two runs not counted. The trace's extra is the median,
 over RUNS pairs run in turn, of a traced run's time over the untraced one's,
 so that a machine whose speed drifts still gives a fair ratio. The page
-against native is benchmarks/page_unseen.mjs's figure, when the page is
-built.
+against native is benchmarks/page_unseen.mjs's figure in processor time (the
+page's main thread's against the native run's), when the page is built.
 """
 import os
 import pathlib
@@ -28,6 +28,7 @@ def processor_ms(build, args):
     """One run of a program of BUILD_DIR, from BUILD_DIR: its processor time."""
     process = subprocess.Popen([str(build / args[0])] + args[1:], cwd=build,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Reaped here, for its accounting; Popen is told how it ended.
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
@@ -60,10 +61,10 @@ def page_against_native(build, repository):
     script = repository / "benchmarks" / "page_unseen.mjs"
     result = subprocess.run(["node", str(script), str(build)], capture_output=True, text=True,
                             env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
-    found = re.search(r"page / native: ([0-9.]+)", result.stdout)
+    found = re.search(r"page / native: ([0-9.]+), in processor time ([0-9.]+)", result.stdout)
     if result.returncode != 0 or found is None:
         return None, f"page_unseen.mjs failed: {(result.stderr or result.stdout).strip()[-300:]}"
-    return float(found.group(1)), None
+    return (float(found.group(1)), float(found.group(2))), None
 
 
 def main():
@@ -87,7 +88,9 @@ def main():
     if page is None:
         print(f"the page against native: skipped, {why_not}")
     else:
-        print(row.format("the page against native (intro unseen)", f"{page:.2f}x", "at most 1.25x"))
+        wall, processor = page
+        print(row.format("the page against native (intro unseen)", f"{processor:.2f}x", "at most 1.25x"))
+        print(f"  (in wall time {wall:.2f}x, which on a busy machine also counts the waits for a core)")
 
 
 if __name__ == "__main__":

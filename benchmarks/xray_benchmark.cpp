@@ -38,8 +38,6 @@ class Sampler : public Host {
     machine = *screen.machine;
     events = *screen.events;
   }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
   std::optional<XrayFrame> xray;
   Picture picture;

@@ -105,13 +105,13 @@ void Blocks(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const SpanPl
 
 // The pass is a chain: a byte's new value feeds every later byte that has it
 // as a neighbour behind it. Here one neighbour is kLag bytes behind, the
-// others a block or more behind or not behind at all. With floor division, (s1 + (s0 + x) div 4) div 4 equals
-// (s0 + 4 s1 + x) div 16: the next four bytes of a chain whose last new value
-// is x are (u0 + x) div 4, (u1 + x) div 16, (u2 + x) div 64 and
-// (u3 + x) div 256, where u is the running sum of s0, 4 s1, 16 s2 and 64 s3
-// (s being the sum of the other three neighbours). Only the fourth waits for
-// x; the u need no new value at all. u3 + x is at most 65280, so every lane
-// fits 16 bits.
+// others a block or more behind or not behind at all. With floor division,
+// (s1 + (s0 + x) div 4) div 4 equals (s0 + 4 s1 + x) div 16: the next four
+// bytes of a chain whose last new value is x are (u0 + x) div 4,
+// (u1 + x) div 16, (u2 + x) div 64 and (u3 + x) div 256, where u is the
+// running sum of s0, 4 s1, 16 s2 and 64 s3 (s being the sum of the other three
+// neighbours). Only the fourth waits for x; the u need no new value at all.
+// u3 + x is at most 65280, so every lane fits 16 bits.
 template <int kLag>
 void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const SpanPlan& plan,
            SpanVectors vectors) {
@@ -119,6 +119,7 @@ void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const SpanPla
   static_assert(kSmoothingBlock % kStep == 0);
   std::int32_t i = lo;
 #if defined(__x86_64__)
+  static_assert(kSmoothingBlock == 32, "the 256-bit chains take 32 bytes a step");
   if (vectors == SpanVectors::kAvx2) {
     i = kLag == 1 ? ChainOfOneAvx2(memory, lo, hi, plan.others) : ChainOfTwoAvx2(memory, lo, hi, plan.others);
   }

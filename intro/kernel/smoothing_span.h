@@ -44,7 +44,7 @@ enum class SpanVectors { kBuild, kAvx2 };
 SpanVectors FastestSpanVectors();
 
 // Offsets lo..hi of `memory`, and all their neighbours, lie inside `memory`
-// without wrapping.
+// without wrapping. `vectors` is the build's or what FastestSpanVectors gave.
 void SmoothSpan(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const SpanPlan& plan,
                 SpanVectors vectors);
 

@@ -24,7 +24,7 @@ inline constexpr auto kProjectionReciprocals = [] {
 
 // dividend div divisor, truncating toward zero. With m the reciprocal above,
 // n * m / 2^32 is n / d moved away from it toward +infinity for n > 0 and
-// toward -infinity for n < 0, by less than 2^15 / 2^32 = 2^-17. A quotient
+// toward -infinity for n < 0, by at most 2^15 / 2^32 = 2^-17. A quotient
 // that is not whole lies at least 1/d >= 1/455 from the next whole number, so
 // the floor of n * m / 2^32 is the floor of n / d, except for n < 0 with a
 // whole quotient, where the move takes it one lower; adding 1 for every

@@ -125,6 +125,8 @@ void DrawSprite(std::int16_t x, std::int16_t y, const SpriteTable& sprite) {
   };
   // The 100 stores as one run between the clock's deadlines: a square that
   // lies wholly between two goes in rows, one a deadline cuts byte by byte.
+  // The lambdas hold copies: a byte store may alias whatever they would
+  // refer to, which would then be loaded again after every row.
   platform::RunDisplaySteps(
       std::tuple_size_v<SpriteTable>, platform::kDisplayAccessNs,
       [corner, bytes, offset](std::int64_t first, std::int64_t n) {

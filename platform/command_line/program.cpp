@@ -149,7 +149,6 @@ bool DumbTerminal() {
   return term != nullptr && std::string_view(term) == "dumb";
 }
 
-// The host a person watches (the window, the terminal) is a viewer too.
 // The PC's time of day at power-on as --clock takes it.
 std::string ClockOption(std::uint32_t ticks) {
   const TimeOfDay time = TimeOfDayFromTicks(ticks);
@@ -158,6 +157,7 @@ std::string ClockOption(std::uint32_t ticks) {
   return text;
 }
 
+// The host a person watches (the window, the terminal) is a viewer too.
 std::unique_ptr<Host> OpenHost(const Options& options, bool headless, const char* name,
                                std::uint32_t ticks_at_start, Viewer** viewer, std::string* error) {
   if (headless) return std::make_unique<HeadlessHost>();

@@ -37,6 +37,13 @@ inline void MarkDisplayWritten(std::uint16_t offset, std::uint32_t count) {
   for (std::uint32_t block = first; block <= last; ++block) written[block % HashedScreen::kBlocks] = true;
 }
 
+// Blocks first..last, which lie before the end of display memory: a plain
+// loop, cheaper than the wrapping one above for a few blocks.
+inline void MarkDisplayBlocks(std::uint32_t first, std::uint32_t last) {
+  std::array<bool, HashedScreen::kBlocks>& written = running_pc->side.trace.hashed.written;
+  for (std::uint32_t block = first; block <= last; ++block) written[block] = true;
+}
+
 inline std::uint8_t ReadDisplay(std::uint16_t offset) {
   Spend(kDisplayAccessNs);
   return display_memory()[offset];
@@ -125,7 +132,10 @@ inline void CopyRowsIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes,
     // Rows whose gaps are shorter than a block reach every block from the
     // first row to the last: those are marked at once.
     const bool gaps_within_a_block = pitch < width + HashedScreen::kBlockBytes;
-    if (gaps_within_a_block) MarkDisplayWritten(offset, static_cast<std::uint32_t>(end - offset));
+    if (gaps_within_a_block) {
+      MarkDisplayBlocks(offset / HashedScreen::kBlockBytes,
+                        static_cast<std::uint32_t>((end - 1) / HashedScreen::kBlockBytes));
+    }
     std::uint8_t* to = &display_memory()[offset];
     for (std::uint32_t r = 0; r < rows; ++r) {
       if (!gaps_within_a_block) MarkDisplayWritten(static_cast<std::uint16_t>(offset + r * pitch), width);

@@ -20,7 +20,6 @@ struct DacEntryWrite {
   std::int16_t line = 0;
   std::uint8_t index = 0;
   DacColour colour;
-  bool operator==(const DacEntryWrite&) const = default;
 };
 
 struct PortUse {

@@ -29,6 +29,7 @@
 #include "platform/window/direct_rendering.h"
 #include "platform/window/window_host_class.h"
 #include "platform/window/window_manager.h"
+#include "platform/window/x_error_filter.h"
 
 namespace platform {
 namespace {
@@ -339,6 +340,7 @@ std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOption
                                            std::string* error) {
   NameWindowsForDesktop(title);
   if (!InitVisibleVideo(error)) return nullptr;
+  LetGoOfWakeupsToGoneWindows();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   auto [window, renderer] = OpenWindow(title, options, false, error);
   if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {

@@ -27,10 +27,11 @@ void WindowHost::ShowXray(bool keep) {
     xray_until_ = WallClock::now() + kXrayMoment;
   }
   needs_redraw_ = true;
-  // A frame held up (paused, stepped, at the end of a seek) was run without
-  // its events: the player runs it again, from the frame before, with them.
-  // The last screen held after the show is no frame: it has no x-ray.
-  if (XrayShown() && !waiting_ && (!xray_ || xray_->frame != shown_frame_)) seek_ = shown_frame_;
+  // A frame held up by a pause (or a step) was run without its events: the
+  // player runs it again, from the frame before, with them. Playing, the
+  // next frame brings them; the last screen held after the show is no frame
+  // and has no x-ray.
+  if (XrayShown() && paused_ && !waiting_ && (!xray_ || xray_->frame != shown_frame_)) seek_ = shown_frame_;
 }
 
 void WindowHost::ExpireXray(WallClock::time_point now) {

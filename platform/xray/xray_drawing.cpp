@@ -124,7 +124,12 @@ void DrawXray(const XrayFrame& xray, const Picture& beam, Picture& out) {
   const XrayLayout layout = LayOutXray(out.width, out.height);
   const int scale = layout.glyph_scale;
   std::fill(out.pixels.begin(), out.pixels.end(), kBackground);
-  Write(out, layout.header.x, layout.header.y, layout.header.width, XrayHeader(xray), scale, kInk);
+  // At the right: a player's messages go at the top left.
+  const std::string header = XrayHeader(xray);
+  const int header_width =
+      std::min(layout.header.width, static_cast<int>(header.size()) * kGlyphWidth * scale);
+  Write(out, layout.header.x + layout.header.width - header_width, layout.header.y, header_width, header,
+        scale, kInk);
 
   DrawScaled(out, layout.picture, beam.width, beam.height,
              [&](int i) { return beam.pixels[static_cast<std::size_t>(i)]; });

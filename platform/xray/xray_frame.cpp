@@ -19,7 +19,6 @@ XrayFrame TakeXray(const Screen& screen, std::int64_t frame, Nanoseconds at, std
     xray.heap_blocks = runtime.heap_blocks.size();
     for (const HeapBlock& block : runtime.heap_blocks) {
       if (block.size != kScreenBytes) continue;
-      xray.offscreen_offset = block.offset;
       xray.offscreen_buffer.emplace();
       std::copy_n(runtime.heap.data() + block.offset, kScreenBytes, xray.offscreen_buffer->begin());
       break;

@@ -51,7 +51,6 @@ struct XrayFrame {
   std::array<std::uint8_t, kScreenBytes> display_memory{};  // its shown part
   // The first heap block of a screen's size, if there is one.
   std::optional<std::array<std::uint8_t, kScreenBytes>> offscreen_buffer;
-  std::uint32_t offscreen_offset = 0;
   std::uint32_t heap_in_use = 0, heap_capacity = 0;
   std::size_t heap_blocks = 0;
   std::uint8_t last_scan_code = 0;

@@ -68,18 +68,17 @@ XrayLayout LayOutXray(int width, int height) {
   layout.header = {gap, gap, width - 2 * gap, kGlyphHeight * scale};
   const int top = layout.header.y + layout.header.height + gap;
   const int room = height - top - gap;
-  // The picture, the blank's band above the strip, the strip a sixteenth of
-  // the picture's width: beside the panels when they keep a third of the
-  // width at least, else above them.
-  const auto picture_height_for = [&](int picture_room_height) {
-    return picture_room_height * kVisibleBeamLines / kBeamLines;
+  // The picture with the strip beside it (a sixteenth of its width, so 17/16
+  // of it across) and the blank's band above the strip (49 lines to its 400),
+  // at most `across` wide and `down` high.
+  const auto picture_height_within = [&](int across, int down) {
+    return std::min(down * kVisibleBeamLines / kBeamLines, (across - 3 * gap) * 3 * 16 / (4 * 17));
   };
-  const int beside_width = width * 2 / 3;
-  int picture_height = std::min(picture_height_for(room), (beside_width - 3 * gap) * 3 * 16 / (4 * 17));
+  // Beside the panels in two thirds of the width; above them, in three fifths
+  // of the height, when beside it would be less than half the height.
+  int picture_height = picture_height_within(width * 2 / 3, room);
   layout.folded = picture_height < room / 2;
-  if (layout.folded) {
-    picture_height = std::min(picture_height_for(room * 3 / 5), (width - 3 * gap) * 3 * 16 / (4 * 17));
-  }
+  if (layout.folded) picture_height = picture_height_within(width, room * 3 / 5);
   picture_height = std::max(picture_height, 0);
   const int picture_width = picture_height * 4 / 3;
   const int blank_height = picture_height * -kFirstBeamLine / kVisibleBeamLines;

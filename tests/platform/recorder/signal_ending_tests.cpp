@@ -102,7 +102,7 @@ void ExpectComplete(const std::string& path) {
   std::string error;
   EXPECT_GE(testing::DecodeVideo(path, &error).frames.size(), 1u) << path << ": " << error;
   const std::string bytes = ReadFile(path);
-  if (path.ends_with(".mkv")) {
+  if (path.ends_with(".mkv") || path.ends_with(".webm")) {
     EXPECT_NE(bytes.find("\x1c\x53\xbb\x6b"), std::string::npos) << "no index at the end of " << path;
   } else {
     EXPECT_NE(bytes.find("mfra"), std::string::npos) << "no fragment index at the end of " << path;
@@ -152,9 +152,10 @@ TEST_P(KillTest, LeavesAPartialFileThatPlaysUpToWhereItGot) {
   EXPECT_FALSE(fs::exists(dir_ + name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, KillTest, ::testing::Values("show.mkv", "show.mp4"), [](const auto& info) {
-  return fs::path(info.param).extension().string().substr(1);
-});
+INSTANTIATE_TEST_SUITE_P(Formats, KillTest, ::testing::Values("show.mkv", "show.mp4", "show.webm"),
+                         [](const auto& info) {
+                           return fs::path(info.param).extension().string().substr(1);
+                         });
 
 // Every file of a folder of frames by name, with its bytes.
 std::string FolderBytes(const std::string& folder) {

@@ -52,7 +52,7 @@ capped
 xdotool key ctrl+r
 wait_until "Ctrl+R did not start a recording" grep -q "recording to $name-0001.mkv" out.txt
 wait_until "the failed clip was not said before a second Ctrl+R" grep -q "$name-0001.mkv not recorded" err.txt
-screen_says "$name-0001.mkv not recorded" || fail "the failed clip was not said on the screen"
+wait_until "the failed clip was not said on the screen" screen_says "$name-0001.mkv not recorded"
 no_partial_file || fail "the failed clip's file stayed"
 kill -TERM "$program_pid"
 wait_until "the program kept running after SIGTERM" ended

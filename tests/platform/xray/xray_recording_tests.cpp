@@ -2,9 +2,6 @@
 // recording's whole size, the same bytes on every run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,14 +13,13 @@
 #include "platform/xray/xray_drawing.h"
 #include "tests/platform/recorder/decoded_video.h"
 #include "tests/platform/xray/xray_taker.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace platform {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::ReadFile;
 
 // miniintro's noise burst for half a second, as the x-ray view at 640x480.
 int RecordXray(const std::string& path) {
@@ -37,19 +33,12 @@ int RecordXray(const std::string& path) {
 
 class XrayRecordingTest : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) {
-    return ::testing::TempDir() + "xray_recording_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-  }
-  void TearDown() override {
-    for (const std::string& path : made_) std::filesystem::remove(path);
-  }
-  std::vector<std::string> made_;
+  std::string Path(const std::string& name) { return scratch_ / name; }
+  testing_support::ScratchFolder scratch_{"xray_recording"};
 };
 
 TEST_F(XrayRecordingTest, TwoRunsWriteTheSameBytes) {
   const std::string first = Path("1.mkv"), second = Path("2.mkv");
-  made_ = {first, second};
   ASSERT_EQ(RecordXray(first), 0);
   ASSERT_EQ(RecordXray(second), 0);
   const std::string bytes = ReadFile(first);
@@ -61,7 +50,6 @@ TEST_F(XrayRecordingTest, TwoRunsWriteTheSameBytes) {
 // as a host of the show's own takes them.
 TEST_F(XrayRecordingTest, EachFrameIsTheXrayViewOfTheShowsFrame) {
   const std::string path = Path("view.mkv");
-  made_ = {path};
   ASSERT_EQ(RecordXray(path), 0);
   std::string error;
   const testing::DecodedVideo video = testing::DecodeVideo(path, &error);

@@ -28,8 +28,6 @@ class XrayTaker : public Host {
     xrays.emplace(frame, TakeXray(screen, frame, at, chapter_));
     pictures.emplace(frame, screen.picture);
   }
-  void OnFrameEnd(Nanoseconds, FrameInput&) override {}
-  int Finish(const Screen&, Nanoseconds, int exit_code) override { return exit_code; }
 
   std::optional<std::int64_t> first;  // the chapter's first frame
   std::map<std::int64_t, XrayFrame> xrays;
