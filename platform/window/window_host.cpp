@@ -339,8 +339,8 @@ std::pair<SDL_Window*, SDL_Renderer*> OpenWindow(const char* title, const Window
 std::unique_ptr<ViewerHost> OpenWindowHost(const char* title, const WindowOptions& options,
                                            std::string* error) {
   NameWindowsForDesktop(title);
-  if (!InitVisibleVideo(error)) return nullptr;
   LetGoOfWakeupsToGoneWindows();
+  if (!InitVisibleVideo(error)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   auto [window, renderer] = OpenWindow(title, options, false, error);
   if (renderer != nullptr && std::getenv("SDL_RENDER_DRIVER") == nullptr && DrawnByProcessor(renderer)) {

@@ -27,10 +27,12 @@ bool IsWakeupToAGoneWindow(int error_code, int request_code) {
 }
 
 void LetGoOfWakeupsToGoneWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (previous_handler != nullptr || driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
-  // Xlib as SDL loads it, so that the program links no X library; it stays
-  // loaded with the handler for the rest of the run.
+  if (previous_handler != nullptr || SDL_getenv("DISPLAY") == nullptr) return;
+  // Before SDL's video starts: SDL puts back the handler it found as it
+  // closes its connections, the one the error comes back on among them, so
+  // the handler it finds must be this one. Xlib as SDL loads it, so that the
+  // program links no X library; it stays loaded with the handler for the
+  // rest of the run.
   void* xlib = SDL_LoadObject("libX11.so.6");
   if (xlib == nullptr) return;
   using SetErrorHandler = ErrorHandler (*)(ErrorHandler);

@@ -9,7 +9,8 @@
 namespace platform {
 
 // From now on that error is let go; every other goes to the handler that was
-// there before. On a display other than X, nothing.
+// there before. Called before SDL's video starts; without an X display,
+// nothing.
 void LetGoOfWakeupsToGoneWindows();
 
 // Whether an X error (its code and its request's major opcode) is a
