@@ -70,7 +70,8 @@ std::int64_t WebXray::Draw(int width, int height) {
   DrawXray(on_screen_->xray, on_screen_->beam, view_);
   ToRgba(view_, rgba_);
   std::string lines;
-  for (const std::string& line : XrayPaletteWrites(on_screen_->xray)) lines += (lines.empty() ? "" : "\n") + line;
+  for (const std::string& line : XrayPaletteWrites(on_screen_->xray))
+    lines += (lines.empty() ? "" : "\n") + line;
   HandXray(static_cast<double>(on_screen_->xray.frame), rgba_.data(), width, height, lines.c_str());
   return on_screen_->xray.frame;
 }

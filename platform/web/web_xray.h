@@ -52,8 +52,8 @@ class WebXray {
     Picture beam;
   };
   bool shown_ = false;
-  bool handed_ = false;          // a frame was handed over and its picture is not shown yet
-  std::optional<Taken> taken_;   // that frame's x-ray, if it has one
+  bool handed_ = false;         // a frame was handed over and its picture is not shown yet
+  std::optional<Taken> taken_;  // that frame's x-ray, if it has one
   std::optional<Taken> on_screen_;
   bool drawn_ = false;
   Picture view_;

@@ -83,8 +83,9 @@ std::vector<std::string> XrayFacts(const XrayFrame& xray) {
   facts.push_back(Printed("DAC %d writes to %zu entr%s (framed)", xray.dac_writes, xray.written.count(),
                           xray.written.count() == 1 ? "y" : "ies"));
   std::vector<PortUse> ports = xray.ports;
-  std::ranges::stable_sort(
-      ports, [](const PortUse& a, const PortUse& b) { return a.reads + a.writes > b.reads + b.writes; });
+  std::stable_sort(ports.begin(), ports.end(), [](const PortUse& a, const PortUse& b) {
+    return a.reads + a.writes > b.reads + b.writes;
+  });
   for (const PortUse& use : ports) {
     if (facts.size() == kXrayFactLines) break;
     std::string line = Printed("port %Xh", use.port);

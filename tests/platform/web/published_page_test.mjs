@@ -23,7 +23,7 @@ const firstPictureMs = await tab.waitFor("window.demo && demo.firstPictureMs", 3
 check(firstPictureMs !== null, `intro shows its first picture (${firstPictureMs} ms)`);
 check(await tab.evaluate("pictureReady.then(() => pictureMissing)") === null, "intro has its picture, kuva1.pcx");
 const kept = await tab.waitFor("offline.kept || offline.problem", 60_000);
-check(kept === 8, `the service worker keeps the page's 8 files for playing offline (${kept})`);
+check(kept === 9, `the service worker keeps the page's 9 files for playing offline (${kept})`);
 // Every answer in: the manifest's icon, say, comes after the picture.
 for (const start = Date.now(); [...tab.requests.values()].some(r => r.status === undefined) && Date.now() - start < 30_000;) {
   await new Promise(resolve => setTimeout(resolve, 50));
