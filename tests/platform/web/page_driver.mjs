@@ -155,11 +155,23 @@ export async function startChromium() {
     send,
     log: () => log.split("\n").filter(l => !l.includes("dbus")).join("\n"),
     // Closed through DevTools, Chromium ends its helper processes too; the
-    // profile is removed once they have let go of it. Says what it left behind.
+    // profile is removed once none of them is left (its GPU process, say,
+    // writes its cache there as it ends, and would make the folder anew).
+    // Says what it left behind.
     async close() {
       await Promise.race([send("Browser.close").catch(() => {}), new Promise(resolve => setTimeout(resolve, 5000))]);
       chromium.kill();
       await exited;
+      const helpersLeft = () => fs.readdirSync("/proc").some(pid => {
+        try {
+          return /^\d+$/.test(pid) && fs.readFileSync(`/proc/${pid}/cmdline`, "latin1").includes(profile);
+        } catch (error) {
+          return false;  // ended meanwhile
+        }
+      });
+      for (const start = Date.now(); helpersLeft() && Date.now() - start < 10_000;) {
+        await new Promise(resolve => setTimeout(resolve, 50));
+      }
       try {
         fs.rmSync(profile, { recursive: true, force: true, maxRetries: 30, retryDelay: 200 });
         return null;

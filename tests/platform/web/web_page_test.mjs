@@ -4,11 +4,13 @@
 // page, the notices, keys reaching the page's controls and the player's keys
 // anywhere, the player as video players have it (clock, timeline dragged
 // live, its thumbnails, last screen, overlay, full screen, share,
-// screenshot, a clip decoded by FFmpeg's tools, deep links, resume),
-// failures said on the page, the screen's
-// fit at several sizes, the focus frame, phones upright and sideways. Checks
-// that the page fetches nothing from outside its folder and notes when the
-// first picture came and how busy the page is while playing.
+// screenshot, a clip decoded by FFmpeg's tools, deep links, resume, theatre
+// mode, the A-B loop, the end screen, embedding, the media session),
+// failures said on the page, the screen's fit at several sizes, the focus
+// frame, phones upright and sideways, the page installed and played
+// offline. Checks that the page fetches nothing from outside its folder
+// and notes when the first picture came and how busy the page is while
+// playing. Every wait is for a sign from the page, with a bound.
 //
 //   node web_page_test.mjs PAGE_DIR CAPTURE_FRAMES
 import fs from "node:fs";
