@@ -32,7 +32,8 @@ const requests = [...tab.requests.values()].filter(r => r.url.startsWith(server.
 const missing = requests.filter(r => r.status !== 200).map(r => `${r.url} (${r.status})`);
 check(missing.length === 0, `every file the page asked for was there${missing.length ? ": " + missing.join(", ") : ""}`);
 const hashed = requests.filter(r => /\.[0-9a-f]{12}\.(js|wasm|pcx)$/.test(r.url)).length;
-check(hashed === 3, `the module, its code and the picture are asked for by names after their content (${hashed} of 3)`);
+check(hashed === 4, `the module, its code, the x-ray view's script and the picture are asked for by names after ` +
+                   `their content (${hashed} of 4)`);
 
 await tab.open("about:blank");  // the show stopped, so that the browser ends at once
 const leftBehind = await chromium.close();
