@@ -24,6 +24,7 @@ const xrayView = (() => {
       #viewer.xray-shown { display: block; }
       #xray { margin-top: 0.5rem; }
     }
+    #viewer.xray-shown:fullscreen { display: flex; }
     #viewer:fullscreen #xray { display: none; }`;
   document.head.append(style);
 

@@ -21,7 +21,7 @@ std::vector<std::string> XrayFacts(const XrayFrame& xray);
 // writes to which entries ("3459 palette writes to 1 entry: 0", runs of
 // entries as "0-255"), then the beam's lines they fell on, in the blank
 // before the frame and while the beam drew it ("while the beam drew the
-// frame: 3408 writes, lines 0 to 399, on 400 of them").
+// frame: 3082 writes, lines 0 to 399, on 400 of them").
 std::vector<std::string> XrayPaletteWrites(const XrayFrame& xray);
 
 }  // namespace platform
