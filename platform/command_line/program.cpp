@@ -356,7 +356,8 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
   }
   if (trace != nullptr) {
     runner.StartTrace(trace->stream(), name);
-    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure);
+    host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure,
+                                            [&runner] { runner.CloseTrace(); });
   }
   EndsOnSignal shown(std::move(host));
   if (!played) return PlayOn(runner, shown);

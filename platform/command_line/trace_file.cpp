@@ -35,15 +35,26 @@ bool TraceFile::Complete(std::string* error) {
   return file_->Complete(error);
 }
 
+void TraceFile::Abandon() {
+  if (stream_ == nullptr) return;
+  std::fclose(stream_);
+  stream_ = nullptr;
+  file_->Discard();
+}
+
 std::optional<std::string> TraceFile::Failure() const {
   if (stream_ == nullptr || std::ferror(stream_) == 0) return std::nullopt;
   return file_->WriteError(EIO);
 }
 
 void CompletesTrace::OnFrameEnd(Nanoseconds at, FrameInput& input) {
-  if (on_failure_ && !failure_told_ && !completed_) {
+  if (on_failure_ && !completed_) {
     if (const auto failure = trace_->Failure()) {
-      failure_told_ = true;
+      // The rest of the show would only write into a file that goes anyway.
+      if (stop_tracing_) stop_tracing_();
+      trace_->Abandon();
+      error_ = *failure;
+      completed_ = false;
       on_failure_(*failure);
     }
   }

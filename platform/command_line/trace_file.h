@@ -33,6 +33,10 @@ class TraceFile {
   // its name, or false and why.
   bool Complete(std::string* error);
 
+  // Once a write has failed and the runner traces no more: the stream closed
+  // and the partial file removed there and then, not at the show's end.
+  void Abandon();
+
  private:
   TraceFile(std::unique_ptr<OutputFile> file, std::FILE* stream) : file_(std::move(file)), stream_(stream) {}
 
@@ -47,14 +51,17 @@ class TraceFile {
 // kOutputFailedExitCode.
 class CompletesTrace : public Host {
  public:
-  // `on_failure`, when a person watches, is told at the frame's end after a
-  // write has failed.
+  // When a person watches, at the frame's end after a write has failed,
+  // `stop_tracing` stops the runner's tracing, the partial file is removed,
+  // and `on_failure` is told why; the exit code still says it at the end.
   CompletesTrace(std::unique_ptr<TraceFile> trace, std::unique_ptr<Host> host, std::string program_name,
-                 std::function<void(const std::string&)> on_failure = {})
+                 std::function<void(const std::string&)> on_failure = {},
+                 std::function<void()> stop_tracing = {})
       : trace_(std::move(trace)),
         host_(std::move(host)),
         program_name_(std::move(program_name)),
-        on_failure_(std::move(on_failure)) {}
+        on_failure_(std::move(on_failure)),
+        stop_tracing_(std::move(stop_tracing)) {}
 
   bool WantsPictures() const override { return host_->WantsPictures(); }
   bool WantsFrameEvents() const override { return host_->WantsFrameEvents(); }
@@ -78,7 +85,7 @@ class CompletesTrace : public Host {
   std::unique_ptr<Host> host_;
   std::string program_name_;
   std::function<void(const std::string&)> on_failure_;
-  bool failure_told_ = false;
+  std::function<void()> stop_tracing_;
 };
 
 }  // namespace platform
