@@ -41,7 +41,7 @@ const xrayView = (() => {
   const context = canvas.getContext("2d", { alpha: false });
   let picture = new ImageData(canvas.width, canvas.height);
 
-  let kept = false, momentTimer = 0, frameDrawn = -1, askedFor = null, wordsAt = 0, atLastScreen = false;
+  let kept = false, momentTimer = 0, askedFor = null, wordsAt = 0, atLastScreen = false;
   let said = null;  // the words on the page, and the frame they are of
   let size = { width: 640, height: 480 };
   new ResizeObserver(([entry]) => {
@@ -84,7 +84,7 @@ const xrayView = (() => {
     Module.onXray = drawn;
     Module._WebShowXray(1);
     if (size.width < 1 || size.height < 1) return;  // laid out at the next frame
-    frameDrawn = Module._WebDrawXray(size.width, size.height);
+    const frameDrawn = Module._WebDrawXray(size.width, size.height);
     const frame = Module._WebFrame();
     if (demo.ended) {
       if (frameDrawn >= 0 || atLastScreen) return;
@@ -115,7 +115,7 @@ const xrayView = (() => {
     }
   }
 
-  // i: for a moment (longer at each press), unless kept; I: kept, or let go.
+  // i: for a few seconds from the last press, unless kept; I: kept, or let go.
   function key(event) {
     clearTimeout(momentTimer);
     if (event.key === "I") {
@@ -128,5 +128,5 @@ const xrayView = (() => {
     momentTimer = setTimeout(() => show(false), kMomentMs);
   }
 
-  return { key, shown, frameDrawn: () => frameDrawn };
+  return { key };
 })();
