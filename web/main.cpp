@@ -129,6 +129,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int PlayProgram(const char* name_text, const cha
     options.from = std::min(*from, options.map.frames - 1);
   }
   const auto host = platform::OpenWebHost(capture);
+  host->KnowShow(options.map);
   // The first picture comes at once; the checkpoints for seeking are made
   // between the frames while the show plays.
   platform::Checkpoints checkpoints;

@@ -14,6 +14,7 @@
 #include "platform/pc/pc_keys.h"
 #include "platform/web/dom_player_keys.h"
 #include "platform/web/rgba.h"
+#include "platform/web/web_xray.h"
 
 namespace platform {
 namespace {
@@ -125,6 +126,9 @@ class WebHost : public ViewerHost {
   std::int64_t Frame() const { return frame_; }
 
   bool WantsPictures() const override { return true; }
+  // Only while the page shows the x-ray view.
+  bool WantsFrameEvents() const override { return xray_.shown(); }
+  void KnowShow(const ShowMap& map) override { map_ = map; }
 
   // Live, only a picture that differs from the one shown is drawn, and only
   // once its time has come (OnFrameEnd).
@@ -137,7 +141,11 @@ class WebHost : public ViewerHost {
     }
     frame_ = frame;
     at_ = at;
-    if (screen.picture == shown_) return;
+    xray_.Take(screen, frame, at, map_);
+    if (screen.picture == shown_) {
+      xray_.PictureShown();
+      return;
+    }
     shown_ = screen.picture;
     fresh_picture_ = true;
   }
@@ -178,6 +186,7 @@ class WebHost : public ViewerHost {
   // The show has ended: the page hears so at once, with its last screen,
   // though the player may hold that screen to be seeked back from.
   std::optional<std::int64_t> PlayAgain(const Screen& last_screen, Nanoseconds, int exit_code) override {
+    xray_.Forget();
     DrawLastScreen(last_screen.picture);
     ReportLastScreen(exit_code);
     return std::nullopt;
@@ -225,6 +234,7 @@ class WebHost : public ViewerHost {
 
   void ShowNow(const Screen& screen) override {
     last_screen_ = true;
+    xray_.Forget();
     DrawLastScreen(screen.picture);
   }
 
@@ -277,7 +287,10 @@ class WebHost : public ViewerHost {
 
   // The show's pictures are reported to the page as drawn (onPicture); the
   // last screen is reported with the show's end.
-  void Draw(const Picture& picture, std::int64_t frame, Nanoseconds at) { Paint(picture, frame, at, true); }
+  void Draw(const Picture& picture, std::int64_t frame, Nanoseconds at) {
+    Paint(picture, frame, at, true);
+    xray_.PictureShown();
+  }
   void DrawLastScreen(const Picture& picture) { Paint(picture, frame_, at_, false); }
 
   void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
@@ -304,6 +317,8 @@ class WebHost : public ViewerHost {
   std::optional<std::int64_t> seek_;
   bool stop_ = false;
   std::vector<std::uint8_t> rgba_;
+  ShowMap map_;
+  WebXray xray_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/xray/xray_text.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 
 #include "platform/xray/xray_layout.h"
@@ -28,6 +29,36 @@ const char* KeyName(std::uint8_t scan_code) {
   }
 }
 
+// "0, 5-9, 200": the set entries, runs of three or more as ranges.
+std::string EntryList(const std::bitset<256>& entries) {
+  std::string list;
+  for (int first = 0; first < 256; ++first) {
+    if (!entries[first]) continue;
+    int last = first;
+    while (last + 1 < 256 && entries[last + 1]) ++last;
+    if (!list.empty()) list += ", ";
+    list += last - first >= 2 ? Printed("%d-%d", first, last) : std::to_string(first);
+    if (last - first == 1) list += ", " + std::to_string(last);
+    first = last;
+  }
+  return list;
+}
+
+// The writes on beam lines [first, end) (indices into xray.lines), as
+// "LINES: the first to the last written, on how many of them".
+std::string LinesWritten(const XrayFrame& xray, int first, int end, const char* lines) {
+  int written = 0, writes = 0, top = 0, bottom = 0;
+  for (int index = first; index < end; ++index) {
+    if (xray.lines[index].writes == 0) continue;
+    if (written++ == 0) top = index + kFirstBeamLine;
+    bottom = index + kFirstBeamLine;
+    writes += xray.lines[index].writes;
+  }
+  if (written == 0) return Printed("%s: none", lines);
+  return Printed("%s: %d write%s, lines %d to %d, on %d of them", lines, writes, writes == 1 ? "" : "s", top,
+                 bottom, written);
+}
+
 }  // namespace
 
 std::string XrayHeader(const XrayFrame& xray) {
@@ -52,8 +83,9 @@ std::vector<std::string> XrayFacts(const XrayFrame& xray) {
   facts.push_back(Printed("DAC %d writes to %zu entr%s (framed)", xray.dac_writes, xray.written.count(),
                           xray.written.count() == 1 ? "y" : "ies"));
   std::vector<PortUse> ports = xray.ports;
-  std::ranges::stable_sort(
-      ports, [](const PortUse& a, const PortUse& b) { return a.reads + a.writes > b.reads + b.writes; });
+  std::stable_sort(ports.begin(), ports.end(), [](const PortUse& a, const PortUse& b) {
+    return a.reads + a.writes > b.reads + b.writes;
+  });
   for (const PortUse& use : ports) {
     if (facts.size() == kXrayFactLines) break;
     std::string line = Printed("port %Xh", use.port);
@@ -62,6 +94,17 @@ std::vector<std::string> XrayFacts(const XrayFrame& xray) {
     facts.push_back(line);
   }
   return facts;
+}
+
+std::vector<std::string> XrayPaletteWrites(const XrayFrame& xray) {
+  if (!xray.events_gathered) return {"this frame's palette writes: not gathered"};
+  const std::size_t entries = xray.written.count();
+  if (entries == 0) return {"no palette writes"};
+  return {Printed("%d palette write%s to %zu entr%s: ", xray.dac_writes, xray.dac_writes == 1 ? "" : "s",
+                  entries, entries == 1 ? "y" : "ies") +
+              EntryList(xray.written),
+          LinesWritten(xray, 0, -kFirstBeamLine, "in the blank before the frame"),
+          LinesWritten(xray, -kFirstBeamLine, kBeamLines, "while the beam drew the frame")};
 }
 
 }  // namespace platform

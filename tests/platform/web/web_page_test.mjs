@@ -117,6 +117,8 @@ const keys = {
   End: { key: "End", code: "End", windowsVirtualKeyCode: 35 },
   Digit5: { key: "5", code: "Digit5", windowsVirtualKeyCode: 53, text: "5" },
   KeyF: { key: "f", code: "KeyF", windowsVirtualKeyCode: 70, text: "f" },
+  KeyI: { key: "i", code: "KeyI", windowsVirtualKeyCode: 73, text: "i" },
+  ShiftI: { key: "I", code: "KeyI", windowsVirtualKeyCode: 73, text: "I", modifiers: 8 },
   KeyJ: { key: "j", code: "KeyJ", windowsVirtualKeyCode: 74, text: "j" },
   KeyK: { key: "k", code: "KeyK", windowsVirtualKeyCode: 75, text: "k" },
   KeyL: { key: "l", code: "KeyL", windowsVirtualKeyCode: 76, text: "l" },
@@ -269,7 +271,7 @@ try {
   // keeps the page's files, leave the browser nothing to object to.
   const keptOnList = await waitFor("offline.kept || offline.problem", 60_000);
   const { installabilityErrors } = await tab.command("Page.getInstallabilityErrors");
-  check(keptOnList === 8 && installabilityErrors.length === 0,
+  check(keptOnList === 9 && installabilityErrors.length === 0,
     `landing: installable (${JSON.stringify(installabilityErrors)}), the service worker keeping ${keptOnList} files`);
 
   // A still plays its program too.
@@ -1113,6 +1115,68 @@ try {
   const said = await evaluate("document.getElementById('status').textContent");
   check(/Esc/.test(said), `the status line says how intro ended: "${said}"`);
 
+  // The x-ray view: kept with I, paused in miniintro's noise burst, it
+  // names what the native x-ray of that frame names (entry 0 alone, on every
+  // line and in the blank before: tests/platform/xray/xray_text_tests.cpp),
+  // frame for frame as the show is stepped; beside the picture on a wide
+  // page, under it on a narrow one or a phone held sideways; the PC's screen,
+  // which screenshots take, is the native picture still. I lets it go, and
+  // the frames after it are run without their events; i shows it for a
+  // few seconds.
+  await evaluate(`sessionStorage.setItem("asked:miniintro", "yes")`);
+  await tab.open(`${origin}/?play=miniintro#t=noise`);
+  await waitFor("demo.firstPictureMs", 30_000);
+  await pause(true);
+  const burst = (await evaluate("demo.map.chapters.find(c => c.name === 'noise').frame")) + 20;
+  await evaluate(`seek(${burst})`);
+  await waitFor(`demo.frame === ${burst} && demo.paused`, 30_000);
+  const xrayWords = frame => waitFor(`document.getElementById("xray-of").textContent === "Palette writes of frame ${frame}:" &&
+    [...document.querySelectorAll("#xray-words li")].map(item => item.textContent)`, 30_000);
+  const namesEntryZero = said => said && said.length === 3 && /^\d{4,} palette writes to 1 entry: 0$/.test(said[0]) &&
+    /^in the blank before the frame: \d+ writes, lines -49 to -1, on 49 of them$/.test(said[1]) &&
+    /^while the beam drew the frame: \d+ writes, lines 0 to 399, on 400 of them$/.test(said[2]);
+  await press("ShiftI");
+  const burstSaid = await xrayWords(burst);
+  const described = await evaluate(`(() => { const view = document.getElementById("xray-view");
+    return view.getAttribute("aria-describedby") + " " + view.getAttribute("role"); })()`);
+  check(namesEntryZero(burstSaid) && described === "xray-of xray-words img",
+    `I, paused at frame ${burst} of the noise burst: the x-ray's words ${JSON.stringify(burstSaid)}, describing the view (${described})`);
+  await evaluate(`keepCanvas("frame-${burst}")`);
+  check(await evaluate("shownPicture().width === 320 && document.getElementById('screen').width === 320") &&
+        await compareKept("miniintro", burst) === "identical",
+    `with the x-ray shown the PC's screen (what screenshots take) is the native run's picture of frame ${burst}`);
+  await press("Period");
+  const steppedSaid = await xrayWords(burst + 1);
+  check(namesEntryZero(steppedSaid), `a step on: the x-ray of frame ${burst + 1}, ${JSON.stringify(steppedSaid)}`);
+  const placed = async () => evaluate(`(() => { const stage = document.getElementById("stage").getBoundingClientRect(),
+    view = document.getElementById("xray-view").getBoundingClientRect();
+    return view.width < 100 ? "too small" : view.left >= stage.right ? "beside" : view.top >= stage.bottom ? "under" : "over"; })()`);
+  for (const [width, height, scale, mobile, wanted] of [[1280, 800, 1, false, "beside"], [390, 844, 3, true, "under"],
+                                                      [844, 390, 3, true, "under"]]) {
+    await setViewport(width, height, scale, mobile);
+    await pageFrames(2);
+    const where = await placed();
+    check(where === wanted, `the x-ray view at ${width}x${height} lies ${wanted} the picture (${where})`);
+  }
+  await setViewport(1280, 800);
+  await press("Question");
+  check(await waitFor(`document.getElementById("overlay").textContent.includes("x-ray view")`, 5_000),
+    `the list of keys on the picture has i and I`);
+  await press("Question");
+  await press("ShiftI");
+  await waitFor("document.getElementById('xray').hidden", 5_000);
+  await press("Period");
+  await waitFor(`demo.frame === ${burst + 2}`, 30_000);
+  check(await evaluate("Module._WebDrawXray(64, 48)") === -1,
+    `I again hides the view, and the frame stepped to then has no x-ray`);
+  await press("KeyI");
+  const momentShown = await xrayWords(burst + 2);
+  const shownAt = Date.now();
+  const momentGone = await waitFor("document.getElementById('xray').hidden", 30_000);
+  const momentMs = Date.now() - shownAt;
+  check(namesEntryZero(momentShown) && momentGone && momentMs >= 3000,
+    `i shows the x-ray of the frame held (${burst + 2}) for a few seconds (gone ${momentMs} ms after it came)`);
+
   // A system that asks for less motion is asked before any show.
   await newVisit();
   await tab.command("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
@@ -1260,7 +1324,7 @@ try {
   await tab.open(`${origin}/?play=intro#t=starfield`);
   const offlineFrame = await waitFor(firstKeptFrame, 30_000);
   const offlineMs = Date.now() - offlineOpened;
-  check(keptFiles === 8 && offlineFrame === map.starfield && await compareKept("intro", offlineFrame) === "identical",
+  check(keptFiles === 9 && offlineFrame === map.starfield && await compareKept("intro", offlineFrame) === "identical",
     `offline after a visit (${keptFiles} files kept): #t=starfield opens at frame ${offlineFrame}, the native run's ` +
     `picture, ${offlineMs} ms after it was asked for`);
 
