@@ -19,6 +19,7 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -36,9 +37,7 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Kind(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 int RunProbe(std::vector<std::string> args, Show show) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
+  return testing_support::RunProgramWith(std::move(args), ShowProgram{"probe", show, nullptr, ""});
 }
 
 void ShowOfEveryEvent() {
@@ -186,11 +185,9 @@ TEST_F(ProgramTest, AChapterTypoNamesTheNearestChapterBeforeTheMissingPicturesLi
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"probe", "--headless", "--dir", folder.path(), "--from", c.from};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStderr();
-    const int code = RunProgram(static_cast<int>(argv.size()), argv.data(),
-                                ShowProgram{"probe", ShowOfOneChapter, "kuva1.pcx", "starfield"});
+    const int code = testing_support::RunProgramWith(
+        args, ShowProgram{"probe", ShowOfOneChapter, "kuva1.pcx", "starfield"});
     const auto lines = Lines(::testing::internal::GetCapturedStderr());
     EXPECT_EQ(code, 2) << c.from;
     ASSERT_EQ(lines.size(), 2u) << c.from;

@@ -27,6 +27,7 @@ extern "C" {
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -95,9 +96,7 @@ class RecordedChaptersTest : public ::testing::TestWithParam<const char*> {
   Container Record(const std::string& name, std::vector<std::string> more) {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name, "--size", "64x48"};
     args.insert(args.end(), more.begin(), more.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
+    EXPECT_EQ(testing_support::RunProgramWith(args, miniintro::kProgram), 0);
     return ReadContainer(dir_ + name);
   }
 
@@ -159,9 +158,7 @@ TEST_P(RecordedChaptersTest, APipeHoldsTheChaptersToo) {
   });
   std::vector<std::string> args = {"miniintro", "--headless", "--record", pipe,     "--format",
                                    GetParam(),  "--size",     "64x48",    "--hold", "0"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
+  EXPECT_EQ(testing_support::RunProgramWith(args, miniintro::kProgram), 0);
   reader.join();
   const Container piped = ReadContainer(kept);
   ASSERT_EQ(piped.chapters.size(), map_.chapters.size()) << GetParam();

@@ -15,6 +15,7 @@
 #include "platform/runner/show_map.h"
 #include "platform/runner/show_runner.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -32,9 +33,7 @@ class ClipTest : public ::testing::Test {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name,
                                      "--size",    "320x240",    "--hold",   "0"};
     args.insert(args.end(), span.begin(), span.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
+    EXPECT_EQ(testing_support::RunProgramWith(args, miniintro::kProgram), 0);
     std::string error;
     testing::DecodedVideo video = testing::DecodeVideo(dir_ + name, &error);
     EXPECT_TRUE(error.empty()) << error;

@@ -30,6 +30,7 @@
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -64,9 +65,7 @@ void NoisyShow() {
 
 int RunNoisy(std::vector<std::string> args) {
   args.insert(args.begin(), "probe");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", NoisyShow, nullptr, ""});
+  return testing_support::RunProgramWith(args, ShowProgram{"probe", NoisyShow, nullptr, ""});
 }
 
 struct Output {

@@ -30,6 +30,7 @@ extern "C" {
 #include "tests/platform/run_on_pc.h"
 #include "tests/support/picture_keeping_host.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -86,9 +87,7 @@ std::vector<Picture> ExpectedFrames(Show show, int width, int height) {
 }
 
 int RunProbe(std::vector<std::string> args, Show show) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), ShowProgram{"probe", show, nullptr, ""});
+  return testing_support::RunProgramWith(std::move(args), ShowProgram{"probe", show, nullptr, ""});
 }
 
 // A recording's bytes: the file, or its folder's files in name order.

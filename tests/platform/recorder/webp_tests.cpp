@@ -10,6 +10,7 @@
 #include "platform/command_line/program.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/recorder/decoded_video.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -26,9 +27,7 @@ class AnimatedWebpTest : public ::testing::Test {
   testing::DecodedVideo Record(const std::string& name) {
     std::vector<std::string> args = {"miniintro", "--headless", "--record", dir_ + name,
                                      "--size",    "320x240",    "--hold",   "0.5"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    EXPECT_EQ(RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram), 0);
+    EXPECT_EQ(testing_support::RunProgramWith(args, miniintro::kProgram), 0);
     std::string error;
     testing::DecodedVideo video = testing::DecodeVideo(dir_ + name, &error);
     EXPECT_TRUE(error.empty()) << error;

@@ -14,6 +14,7 @@
 #include "tests/platform/recorder/decoded_video.h"
 #include "tests/platform/xray/xray_taker.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 namespace platform {
@@ -26,9 +27,7 @@ int RecordXray(const std::string& path) {
   std::vector<std::string> args = {"miniintro", "--headless", "--xray", "--record", path,
                                    "--from",    "noise",      "--to",   "3.5",      "--hold",
                                    "0",         "--size",     "640x480"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  return RunProgram(static_cast<int>(argv.size()), argv.data(), miniintro::kProgram);
+  return testing_support::RunProgramWith(args, miniintro::kProgram);
 }
 
 class XrayRecordingTest : public ::testing::Test {
