@@ -6,6 +6,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import { waitForValue } from "./page_driver.mjs";
+
 export async function startFirefox() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "web-page-firefox-"));
   const firefox = spawn("firefox-esr", ["--headless", "--no-remote", "--profile", profile, "--remote-debugging-port=0"],
@@ -53,15 +55,7 @@ export async function startFirefox() {
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value === undefined ? undefined : JSON.parse(result.value);
   };
-  tab.waitFor = async (expression, timeoutMs) => {
-    const start = Date.now();
-    for (;;) {
-      const value = await tab.evaluate(expression);
-      if (value !== null && value !== undefined && value !== false) return value;
-      if (Date.now() - start > timeoutMs) return null;
-      await new Promise(resolve => setTimeout(resolve, 50));
-    }
-  };
+  tab.waitFor = (expression, timeoutMs) => waitForValue(tab.evaluate, expression, timeoutMs);
   // A new document each time, as with Chromium (page_driver.mjs).
   tab.open = async url => {
     await send("browsingContext.navigate", { context, url: "about:blank", wait: "complete" });

@@ -12,6 +12,18 @@ const contentTypes = {
   ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
 };
 
+// `expression`'s value in a tab, through its `evaluate`, once it is neither
+// null, undefined nor false; null after timeoutMs.
+export async function waitForValue(evaluate, expression, timeoutMs) {
+  const start = Date.now();
+  for (;;) {
+    const value = await evaluate(expression);
+    if (value !== null && value !== undefined && value !== false) return value;
+    if (Date.now() - start > timeoutMs) return null;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+}
+
 // Serves pageDir; a name in `withheld` answers 404, as a folder without it would.
 export async function servePage(pageDir) {
   const withheld = new Set();
@@ -115,17 +127,7 @@ export async function startChromium() {
       if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
       return result.value;
     };
-    // The expression's value once it is neither null, undefined nor false;
-    // null after timeoutMs.
-    tab.waitFor = async (expression, timeoutMs) => {
-      const start = Date.now();
-      for (;;) {
-        const value = await tab.evaluate(expression);
-        if (value !== null && value !== undefined && value !== false) return value;
-        if (Date.now() - start > timeoutMs) return null;
-        await new Promise(resolve => setTimeout(resolve, 50));
-      }
-    };
+    tab.waitFor = (expression, timeoutMs) => waitForValue(tab.evaluate, expression, timeoutMs);
     // Loads the address as a new document, as a visit does, and waits until
     // it has loaded. The old document is marked, so that no answer comes
     // from it while the new one is on its way. An address that differs from
