@@ -116,14 +116,22 @@ std::uint32_t CombinedBlocks(const HashedScreen& last) {
 bool RehashWrittenBlocks(HashedScreen& last) {
   constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   const DisplayMemory& display_memory = platform::display_memory();
-  bool changed = false;
-  for (std::uint32_t b = 0; b < HashedScreen::kBlocks; ++b) {
-    if (last.blocks_hashed && !last.written[b]) continue;
-    last.written[b] = false;
-    const std::uint32_t crc = Crc32(0, display_memory.data() + b * kBlock, kBlock);
-    // A store may have put back what was there.
-    changed = changed || !last.blocks_hashed || crc != last.block_crcs[b];
-    last.block_crcs[b] = crc;
+  if (!last.blocks_hashed) last.written.fill(true);
+  bool changed = !last.blocks_hashed;
+  // Most events find no block or a few marked: eight marks are read at once.
+  constexpr std::uint32_t kGroup = sizeof(std::uint64_t);
+  for (std::uint32_t group = 0; group < HashedScreen::kBlocks; group += kGroup) {
+    std::uint64_t marks;
+    std::memcpy(&marks, &last.written[group], kGroup);
+    if (marks == 0) continue;
+    for (std::uint32_t b = group; b < group + kGroup; ++b) {
+      if (!last.written[b]) continue;
+      last.written[b] = false;
+      const std::uint32_t crc = Crc32(0, display_memory.data() + b * kBlock, kBlock);
+      // A store may have put back what was there.
+      changed = changed || crc != last.block_crcs[b];
+      last.block_crcs[b] = crc;
+    }
   }
   last.blocks_hashed = true;
   return changed;

@@ -77,6 +77,19 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
          const std::uint8_t bytes[] = {m[65534], m[65535], m[0], static_cast<std::uint8_t>(m[1] ^ 8)};
          WriteDisplayRun(65534, bytes, 1);
        }},
+      // A long copy while tracing marks only the blocks it changes.
+      {"a frame copied whole, one byte of it changed", VideoMode::kGraphics,
+       [] {
+         std::vector<std::uint8_t> frame(display_memory().begin(), display_memory().begin() + 64000);
+         frame[30000] ^= 0x10;
+         WriteDisplayRun(0, frame, 2);
+       }},
+      {"a copy from within a block, changed in its last block only", VideoMode::kGraphics,
+       [] {
+         std::vector<std::uint8_t> bytes(display_memory().begin() + 100, display_memory().begin() + 5100);
+         bytes.back() ^= 0x40;
+         WriteDisplayRun(100, bytes, 1);
+       }},
       {"a fill across the end", VideoMode::kGraphics,
        [] { FillDisplayRun(64512, static_cast<std::uint8_t>(display_memory()[0] + 1), 1025, 1); }},
       {"display memory while text was shown", VideoMode::kText,
