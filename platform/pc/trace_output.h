@@ -8,6 +8,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/pc/video_memory.h"
 
 namespace platform {
@@ -40,6 +41,7 @@ struct HashedScreen {
 // and looks at its errors), and the last screen hashed.
 struct TraceOutput {
   std::FILE* stream = nullptr;
+  Crc32Function crc32 = nullptr;
   HashedScreen hashed;
 };
 

@@ -13,7 +13,9 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "tests/support/read_file.h"
+#include "tests/support/screen_state_crc.h"
 
 namespace platform {
 namespace {
@@ -110,17 +112,17 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
     BiosSetVideoMode(change.mode);
     std::FILE* stream = std::fopen(path.c_str(), "w");
     ASSERT_NE(stream, nullptr);
-    StartTrace(stream, "test");
+    StartTrace(stream, "test", platform::TraceCrc32);
     std::vector<std::string> expected;
     for (int round = 0; round < 3; ++round) {
       TraceEvent(TraceKind::kRetrace);
-      expected.push_back(Hex(ScreenStateCrc()));
+      expected.push_back(Hex(testing_support::ScreenStateCrc()));
       TraceEvent(TraceKind::kKey);  // nothing changed in between
       expected.push_back(expected.back());
       change.make();
     }
     TraceEvent(TraceKind::kExit);
-    expected.push_back(Hex(ScreenStateCrc()));
+    expected.push_back(Hex(testing_support::ScreenStateCrc()));
     CloseTrace();
     std::fclose(stream);
     EXPECT_EQ(TracedHashes(path), expected) << change.what;
@@ -134,8 +136,8 @@ TEST(TraceTest, ALineHoldsTheKindItsArgumentWholeTheHashAndTheTime) {
   PowerOn(0);
   std::FILE* stream = std::fopen(path.c_str(), "w");
   ASSERT_NE(stream, nullptr);
-  StartTrace(stream, "test");
-  const std::string hash = Hex(ScreenStateCrc());
+  StartTrace(stream, "test", platform::TraceCrc32);
+  const std::string hash = Hex(testing_support::ScreenStateCrc());
   const std::string long_argument(100, 'x');
   TraceEvent(TraceKind::kKey);
   TraceEvent(TraceKind::kMode, "13");
