@@ -107,20 +107,24 @@ inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk
 // neither copied nor marked, so that the trace does not hash them again. A
 // frame copied from the offscreen buffer often differs from the one before
 // only where something moved, and comparing a block costs less than hashing
-// it. The runs of blocks between those are copied at once.
+// it; a block that changed when the trace last hashed it is likely to change
+// again, and is copied and marked without a look (HashedScreen::stood_still).
+// The runs of blocks between those left alone are copied at once.
 inline void CopyIntoDisplayMarkingChanges(std::uint16_t offset, const std::uint8_t* bytes,
                                           std::uint32_t count) {
   constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   std::uint8_t* to = &display_memory()[offset];
+  HashedScreen& hashed = running_pc->side.trace.hashed;
   std::uint32_t run_start = 0;
   std::uint32_t done = 0;
   while (done < count) {
     const std::uint32_t block = (offset + done) / kBlock;
     const std::uint32_t piece = std::min(count - done, (block + 1) * kBlock - offset - done);
-    if (piece == kBlock && std::memcmp(to + done, bytes + done, kBlock) == 0) {
+    if (piece == kBlock && hashed.stood_still[block] && std::memcmp(to + done, bytes + done, kBlock) == 0) {
       std::memcpy(to + run_start, bytes + run_start, done - run_start);
       run_start = done + kBlock;
     } else {
+      hashed.stood_still[block] = false;
       MarkDisplayBlocks(block, block);
     }
     done += piece;

@@ -109,6 +109,7 @@ bool RehashWrittenBlocks(HashedScreen& last, Crc32Function crc32) {
       const std::uint32_t crc = crc32(0, display_memory.data() + b * kBlock, kBlock);
       // A store may have put back what was there.
       changed = changed || crc != last.block_crcs[b];
+      last.stood_still[b] = crc == last.block_crcs[b];
       last.block_crcs[b] = crc;
     }
   }

@@ -35,6 +35,11 @@ struct HashedScreen {
   std::array<std::uint32_t, kBlocks> block_crcs{};
   // The blocks stored to since they were last hashed.
   std::array<bool, kBlocks> written{};
+  // The blocks whose bytes the trace, when it last hashed them, found as it
+  // had hashed them before: a long copy compares those before it marks them
+  // (display_memory.h). A guess at where the screen moves, which never
+  // changes a hash.
+  std::array<bool, kBlocks> stood_still{};
 };
 
 // The stream the trace goes to, if any (it stays its opener's, who closes it

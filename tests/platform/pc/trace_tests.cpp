@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -85,12 +86,23 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
          std::vector<std::uint8_t> frame(display_memory().begin(), display_memory().begin() + 64000);
          frame[30000] ^= 0x10;
          WriteDisplayRun(0, frame, 2);
+         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), display_memory().begin()));
+       }},
+      {"frames copied whole, each changed in a block the one before left as it was", VideoMode::kGraphics,
+       [] {
+         static std::uint32_t changed_at = 1000;
+         changed_at = (changed_at + 5 * kBlock) % 64000;
+         std::vector<std::uint8_t> frame(display_memory().begin(), display_memory().begin() + 64000);
+         frame[changed_at] ^= 0x10;
+         WriteDisplayRun(0, frame, 2);
+         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), display_memory().begin()));
        }},
       {"a copy from within a block, changed in its last block only", VideoMode::kGraphics,
        [] {
          std::vector<std::uint8_t> bytes(display_memory().begin() + 100, display_memory().begin() + 5100);
          bytes.back() ^= 0x40;
          WriteDisplayRun(100, bytes, 1);
+         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), display_memory().begin() + 100));
        }},
       {"a fill across the end", VideoMode::kGraphics,
        [] { FillDisplayRun(64512, static_cast<std::uint8_t>(display_memory()[0] + 1), 1025, 1); }},
