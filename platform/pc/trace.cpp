@@ -71,22 +71,24 @@ class MovePast {
   std::array<std::array<std::uint32_t, 256>, 4> table_;
 };
 
-// The CRC-32 of display memory from its blocks' own. Each step of a fold
-// waits on the one before, so four runs of 16 blocks are folded side by side,
-// and then the runs. The tables are the same whichever function works out
-// the CRC: the first trace's makes them.
-std::uint32_t CombinedBlocks(const HashedScreen& last, Crc32Function crc32) {
-  constexpr std::uint32_t kRuns = 4, kRunBlocks = HashedScreen::kBlocks / kRuns;
+// The CRC-32 of display memory from its blocks' own: each run's again from
+// its blocks' where one of theirs has changed, then the runs'. The tables are
+// the same whichever function works out the CRC: the first trace's makes
+// them.
+std::uint32_t CombinedBlocks(HashedScreen& last, Crc32Function crc32) {
+  constexpr std::uint32_t kRunBlocks = HashedScreen::kRunBlocks;
   static const MovePast past_a_block(HashedScreen::kBlockBytes, crc32);
   static const MovePast past_a_run(kRunBlocks * HashedScreen::kBlockBytes, crc32);
-  std::array<std::uint32_t, kRuns> runs;
-  for (std::uint32_t r = 0; r < kRuns; ++r) runs[r] = last.block_crcs[r * kRunBlocks];
-  for (std::uint32_t b = 1; b < kRunBlocks; ++b) {
-    for (std::uint32_t r = 0; r < kRuns; ++r)
-      runs[r] = past_a_block(runs[r]) ^ last.block_crcs[r * kRunBlocks + b];
+  for (std::uint32_t r = 0; r < HashedScreen::kRuns; ++r) {
+    if (!last.run_changed[r]) continue;
+    last.run_changed[r] = false;
+    std::uint32_t run = last.block_crcs[r * kRunBlocks];
+    for (std::uint32_t b = 1; b < kRunBlocks; ++b)
+      run = past_a_block(run) ^ last.block_crcs[r * kRunBlocks + b];
+    last.run_crcs[r] = run;
   }
-  std::uint32_t crc = runs[0];
-  for (std::uint32_t r = 1; r < kRuns; ++r) crc = past_a_run(crc) ^ runs[r];
+  std::uint32_t crc = last.run_crcs[0];
+  for (std::uint32_t r = 1; r < HashedScreen::kRuns; ++r) crc = past_a_run(crc) ^ last.run_crcs[r];
   return crc;
 }
 
@@ -108,7 +110,10 @@ bool RehashWrittenBlocks(HashedScreen& last, Crc32Function crc32) {
       last.written[b] = false;
       const std::uint32_t crc = crc32(0, display_memory.data() + b * kBlock, kBlock);
       // A store may have put back what was there.
-      changed = changed || crc != last.block_crcs[b];
+      if (!last.blocks_hashed || crc != last.block_crcs[b]) {
+        changed = true;
+        last.run_changed[b / HashedScreen::kRunBlocks] = true;
+      }
       last.stood_still[b] = crc == last.block_crcs[b];
       last.block_crcs[b] = crc;
     }

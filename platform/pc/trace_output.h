@@ -33,6 +33,12 @@ struct HashedScreen {
   std::uint32_t crc = 0;
   bool blocks_hashed = false;  // block_crcs are those of display memory's blocks
   std::array<std::uint32_t, kBlocks> block_crcs{};
+  // The CRC of each run of blocks, folded from theirs, and whether one of
+  // theirs has changed since: a frame often changes only some of the runs.
+  static constexpr std::uint32_t kRunBlocks = 8;
+  static constexpr std::uint32_t kRuns = kBlocks / kRunBlocks;
+  std::array<std::uint32_t, kRuns> run_crcs{};
+  std::array<bool, kRuns> run_changed{};
   // The blocks stored to since they were last hashed.
   std::array<bool, kBlocks> written{};
   // The blocks whose bytes the trace, when it last hashed them, found as it
