@@ -1,7 +1,8 @@
 #!/bin/sh
 # Each library loads only for the runs that use it: SDL2 for a window, ISA-L
 # for a trace, libpng and zlib for PNG files, FFmpeg's for a video file.
-# --help and a headless run load none of them.
+# --help and a headless run load none of them; a run without the module it
+# needs says so.
 #
 #   library_loading_test.sh PROGRAM
 set -u
@@ -43,5 +44,24 @@ done <<TABLE
 --headless --record $work/show.gif|libavcodec|libSDL2 libisal
 --headless --record $work/frames/|libpng libz|libSDL2 libisal libavcodec
 TABLE
+# A program without its modules beside it says which it cannot load, before
+# it makes any file.
+mkdir "$work/alone"
+cp "$program" "$work/alone/"
+alone=$work/alone/$(basename "$program")
+for output in "--trace $work/alone/show.trace" "--record $work/alone/frames/"; do
+  # shellcheck disable=SC2086
+  "$alone" --headless $output >/dev/null 2>"$work/said.txt"
+  status=$?
+  if [ $status -ne 74 ] || ! grep -q ": cannot load the " "$work/said.txt"; then
+    echo "'$output' without its module exited with $status and said: $(cat "$work/said.txt")"
+    failed=$((failed + 1))
+  elif [ "$(ls "$work/alone")" != "$(basename "$program")" ]; then
+    echo "'$output' without its module left: $(ls "$work/alone")"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+done
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
