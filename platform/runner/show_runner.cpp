@@ -57,9 +57,9 @@ void ShowRunner::SetHeapCapacity(std::uint32_t bytes) {
 
 void ShowRunner::PressEscFromRead(std::uint64_t read) { pc_->machine.keyboard.esc_from_read = read; }
 
-void ShowRunner::StartTrace(std::FILE* stream, std::string_view program) {
+void ShowRunner::StartTrace(std::FILE* stream, std::string_view program, Crc32Function crc32) {
   Attach();
-  platform::StartTrace(stream, program);
+  platform::StartTrace(stream, program, crc32);
 }
 
 void ShowRunner::TraceExit() {

@@ -23,6 +23,7 @@
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/show_program.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/runner/snapshot.h"
 
 namespace platform {
@@ -56,10 +57,10 @@ class ShowRunner {
   void SetHeapCapacity(std::uint32_t bytes);
   void PressEscFromRead(std::uint64_t read);
   // Traces the machine to `stream` from now on, beginning with the header
-  // line for `program`; once the program has ended, TraceExit writes the
-  // exit line; CloseTrace flushes the stream and traces no more. The stream
-  // stays its opener's.
-  void StartTrace(std::FILE* stream, std::string_view program);
+  // line for `program`, hashing the screen with `crc32` (trace_crc32.h);
+  // once the program has ended, TraceExit writes the exit line; CloseTrace
+  // flushes the stream and traces no more. The stream stays its opener's.
+  void StartTrace(std::FILE* stream, std::string_view program, Crc32Function crc32);
   void TraceExit();
   void CloseTrace();
   // The whole screen as the machine shows it now: once the program has

@@ -21,6 +21,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/headless_host.h"
 #include "platform/runner/play_show.h"
@@ -54,7 +55,7 @@ class ReplayTest : public ShowFolderTest {
     ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::fopen(path.c_str(), "w");
     EXPECT_NE(stream, nullptr) << path;
-    runner.StartTrace(stream, name);
+    runner.StartTrace(stream, name, platform::TraceCrc32);
     HeadlessHost host;
     PlayOn(runner, host);
     std::fclose(stream);
@@ -90,7 +91,7 @@ TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
     side.runner = std::make_unique<ShowRunner>(side.show, TicksFromTimeOfDay(kReproducibleStartTime));
     side.stream = std::fopen(side.path.c_str(), "w");
     ASSERT_NE(side.stream, nullptr);
-    side.runner->StartTrace(side.stream, side.name);
+    side.runner->StartTrace(side.stream, side.name, platform::TraceCrc32);
   }
   HeadlessHost host;
   for (bool playing = true; playing;) {
@@ -158,7 +159,7 @@ class TracedRun {
   TracedRun(Show show, std::uint64_t esc_from_read)
       : runner_(show, TicksFromTimeOfDay(kReproducibleStartTime)), stream_(std::tmpfile()) {
     runner_.PressEscFromRead(esc_from_read);
-    runner_.StartTrace(stream_, "snapshot");
+    runner_.StartTrace(stream_, "snapshot", platform::TraceCrc32);
   }
   ~TracedRun() { std::fclose(stream_); }
 
