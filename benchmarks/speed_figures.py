@@ -11,6 +11,9 @@ over RUNS pairs run in turn, of a traced run's time over the untraced one's,
 so that a machine whose speed drifts still gives a fair ratio. The page
 against native is benchmarks/page_unseen.mjs's figure in processor time (the
 page's main thread's against the native run's), when the page is built.
+Beside them: what the process's start and end alone cost (--version), and the
+shared libraries a headless run loads beyond the C and C++ runtimes, as the
+dynamic loader names them.
 """
 import os
 import pathlib
@@ -40,6 +43,18 @@ def median_ms(build, args, runs):
     for _ in range(WARM_UP_RUNS):
         processor_ms(build, args)
     return statistics.median(processor_ms(build, args) for _ in range(runs))
+
+
+# Loaded by every C++ program of this build: not counted among a run's own.
+RUNTIME_LIBRARIES = {"libc", "libm", "libstdc++", "libgcc_s", "libboost_context"}
+
+
+def libraries_loaded(build, args):
+    """The shared libraries one run loads, by name, less the runtimes."""
+    result = subprocess.run([str(build / args[0])] + args[1:], cwd=build, capture_output=True, text=True,
+                            env=dict(os.environ, LD_DEBUG="files"))
+    names = set(re.findall(r"file=(?:\S*/)?(lib[^/\s.]+)\S* \[0\];  (?:needed|dynamically loaded)", result.stderr))
+    return sorted(names - RUNTIME_LIBRARIES)
 
 
 def median_ratio(build, args, reference, runs):
@@ -76,6 +91,13 @@ def main():
     print(f"processor time, median of {runs} runs; nproc {os.cpu_count()}, "
           f"load {os.getloadavg()[0]:.1f}")
     row = "{:<40} {:>12}   target {}"
+    start_and_end = median_ms(build, ["miniintro", "--version"], runs)
+    print(f"{'miniintro --version (start and end alone)':<40} {f'{start_and_end:.2f} ms':>12}   "
+          "part of every run below")
+    for program in ("miniintro", "intro"):
+        loaded = libraries_loaded(build, [program, "--headless"])
+        print(row.format(f"{program} --headless loads", ", ".join(loaded) or "the runtimes only",
+                         "nothing it does not use"))
     mini = median_ms(build, ["miniintro", "--headless"], runs)
     print(row.format("miniintro --headless", f"{mini:.2f} ms", "at most 4 ms"))
     intro = median_ms(build, ["intro", "--headless"], runs)

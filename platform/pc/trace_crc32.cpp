@@ -4,7 +4,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #endif
 
 namespace platform {
@@ -17,8 +16,10 @@ namespace {
 // compiler clears them after AVX code of its own.
 __attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
 
-// As the C library sees the processor: AVX that the system has enabled.
-const bool kProcessorHasAvx = CPU_FEATURE_ACTIVE(AVX);
+const bool kProcessorHasAvx = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0;
+}();
 #endif
 
 }  // namespace
