@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
@@ -37,6 +41,21 @@ const char* KindName(TraceKind kind) {
 std::span<const std::uint8_t> PaletteComponents() {
   static_assert(sizeof(Palette) == 768, "entries are their three components");
   return {reinterpret_cast<const std::uint8_t*>(dac().entries.data()), sizeof(Palette)};
+}
+
+#if defined(__x86_64__)
+// ISA-L's AVX-512 folding returns with the vector registers' upper halves
+// still in use, and every SSE instruction after it pays for that (the
+// averaging filter ran at under half its speed): they are cleared once the
+// event is hashed, as a compiler clears them after AVX code of its own.
+__attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
+#endif
+
+void AfterHashing() {
+#if defined(__x86_64__)
+  static const bool has_avx = __builtin_cpu_supports("avx") != 0;
+  if (has_avx) ClearUpperVectorState();
+#endif
 }
 
 // zlib's combining of CRC-32s is linear: the CRC of bytes after some others
@@ -180,6 +199,7 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
     end = line;
   }
   const std::uint32_t crc = TracedScreenCrc(trace.hashed, trace.crc32);
+  AfterHashing();
   *end++ = ' ';
   for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
   end = std::copy_n(" t=", 3, end);
