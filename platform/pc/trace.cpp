@@ -11,6 +11,7 @@
 #include <vector>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -49,14 +50,29 @@ std::span<const std::uint8_t> PaletteComponents() {
 // averaging filter ran at under half its speed): they are cleared once the
 // event is hashed, as a compiler clears them after AVX code of its own.
 __attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
-#endif
+
+// Whether the processor has AVX and the system keeps its registers' upper
+// halves (XCR0's bits 1 and 2), asked of the processor at the first trace
+// event: through the compiler's runtime every run, traced or not, would look
+// at all the processor's features at start, and in a virtual machine each
+// CPUID leaf is a trip out of it.
+bool ProcessorHasAvx() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
+    return false;
+  }
+  unsigned xcr0 = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  return (xcr0 & 6) == 6;
+}
 
 void AfterHashing() {
-#if defined(__x86_64__)
-  static const bool has_avx = __builtin_cpu_supports("avx") != 0;
+  static const bool has_avx = ProcessorHasAvx();
   if (has_avx) ClearUpperVectorState();
-#endif
 }
+#else
+void AfterHashing() {}
+#endif
 
 // zlib's combining of CRC-32s is linear: the CRC of bytes after some others
 // is that of the others moved past them, exclusive or their own. Moving a CRC
