@@ -10,7 +10,7 @@ import path from "node:path";
 export const kVgaFramesPerSecond = 70.086;
 
 // A PPM file's picture, as the canvas holds it (RGBA).
-function readPpm(file) {
+export function readPpm(file) {
   const data = fs.readFileSync(file);
   const header = data.toString("latin1", 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   const [width, height] = [Number(header[1]), Number(header[2])];
