@@ -74,6 +74,19 @@ try {
       `${name}: kept without temporal delimiters, ${before.pix_fmt} ${before.color_range}${mono ? " (monochrome)" : ""} ` +
       `marked ${after.color_range}, the pictures decoding alike`);
   }
+  // A sequence header cut short (its size says 4 bytes), padding after it,
+  // is refused, nothing written past it.
+  const chunk = new Uint8Array([0x0a, 4, 0x00, 0x00, 0x00, 0x10, 0x7a, 2, 0x00, 0x00]);
+  const said = (() => {
+    try {
+      worker.fullRangeAv1(chunk, {});
+      return "nothing";
+    } catch (error) {
+      return error.message;
+    }
+  })();
+  check(said === "an AV1 sequence header ends before its colours" && chunk.subarray(6).join() === "122,2,0,0",
+    `a sequence header cut short: "${said}", the OBU after it untouched`);
 } catch (error) {
   check(false, `the run stopped: ${error.stack}`);
 } finally {
