@@ -78,6 +78,13 @@ export function probeClip(file) {
     "stream=codec_name,width,height,nb_read_frames,r_frame_rate", "-of", "json", file], { encoding: "utf8" })).streams[0];
 }
 
+// The clip's key frames, by their index in the file.
+export function keyFrames(file) {
+  const packets = JSON.parse(execFileSync("ffprobe", ["-v", "error", "-select_streams", "v", "-show_entries",
+    "packet=flags", "-of", "json", file], { encoding: "utf8" })).packets;
+  return packets.flatMap((packet, index) => (packet.flags.startsWith("K") ? [index] : []));
+}
+
 // For the clip's first and last frames (the native run's frames `from` and
 // `to`), the mean difference of each colour from the native picture of its
 // own frame and of the frames before and after it: { index, frame, before,
