@@ -47,11 +47,10 @@ try {
     const file = path.join(work, "stream.obu");
     execFileSync("ffmpeg", ["-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=70", "-frames:v", "2",
                             "-c:v", "libaom-av1", "-cpu-used", "8", "-b:v", "1M", ...options, "-f", "obu", file]);
+    // The two frames' chunks, each from its temporal delimiter on.
     const stream = new Uint8Array(fs.readFileSync(file));
-    const [first, second] = [0, 1].map(index => {  // the chunks, each from a temporal delimiter
-      const starts = worker.obusOf(stream).filter(obu => obu.type === 2).map(obu => obu.start);
-      return stream.slice(starts[index], starts[index + 1]);
-    });
+    const starts = worker.obusOf(stream).filter(obu => obu.type === 2).map(obu => obu.start);
+    const [first, second] = [0, 1].map(index => stream.slice(starts[index], starts[index + 1]));
     const sequence = worker.obusOf(first).find(obu => obu.type === 1);
     const header = worker.sequenceHeader(first, sequence.payload);
     const job = {};
@@ -59,8 +58,8 @@ try {
     const delimited = path.join(work, "kept.obu");
     fs.writeFileSync(delimited, Buffer.concat(kept.flatMap(chunk => [Buffer.from([0x12, 0]), chunk])));
     const [before, after] = [probe(file), probe(delimited)];
-    const [configuration, mono] = [job.codecPrivate, header.monochrome];
-    const told = configuration && {
+    const configuration = job.codecPrivate;
+    const told = {
       profile: configuration[1] >> 5, highBitDepth: (configuration[2] >> 6) & 1, twelveBit: (configuration[2] >> 5) & 1,
       monochrome: (configuration[2] >> 4) & 1, subsamplingX: (configuration[2] >> 3) & 1,
       subsamplingY: (configuration[2] >> 2) & 1, samplePosition: configuration[2] & 3 };
@@ -71,7 +70,7 @@ try {
     check(kept.every(chunk => worker.obusOf(chunk).every(obu => obu.type !== 2)) && after.color_range === "pc" &&
           after.profile === before.profile && after.pix_fmt === before.pix_fmt && after.color_space === before.color_space &&
           decoded(delimited).equals(decoded(file)),
-      `${name}: kept without temporal delimiters, ${before.pix_fmt} ${before.color_range}${mono ? " (monochrome)" : ""} ` +
+      `${name}: kept without temporal delimiters, ${before.pix_fmt} ${before.color_range} ` +
       `marked ${after.color_range}, the pictures decoding alike`);
   }
   // A sequence header cut short (its size says 4 bytes), padding after it,
