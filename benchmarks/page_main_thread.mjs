@@ -9,6 +9,14 @@ import path from "node:path";
 import { servePage, startChromium } from "../tests/platform/web/page_driver.mjs";
 
 const pageDir = path.resolve(process.argv[2] ?? "build/web");
+// Resolves once the show says it has reached `frame`.
+const untilFrame = frame => `new Promise(resolve => {
+  const heard = () => {
+    if (playingFrame() < ${frame}) return;
+    showWorker.worker.removeEventListener("message", heard);
+    resolve(true);
+  };
+  showWorker.worker.addEventListener("message", heard); })`;
 const server = await servePage(pageDir);
 const chromium = await startChromium();
 try {
@@ -23,10 +31,12 @@ try {
       await tab.evaluate(`(() => { const s = document.getElementById("speed"); s.value = "${Math.log2(speed)}";
         s.dispatchEvent(new Event("change")); })()`);
       await tab.waitFor(`demo.speed === ${speed}`, 10_000);
-      // 3 s of the wall clock's worth of the show at this speed.
-      const [busy0, wall0, frame0] = [await busy(), Date.now(), await tab.evaluate("Module._WebFrame()")];
-      await tab.waitFor(`Module._WebFrame() >= ${frame0 + Math.round(3 * 70.086 * speed)}`, 120_000);
-      const [busy1, wall1, frame1] = [await busy(), Date.now(), await tab.evaluate("Module._WebFrame()")];
+      // 3 s of the wall clock's worth of the show at this speed, waited for
+      // on the show's own reports (asking the page again and again would
+      // keep its thread busy).
+      const [busy0, wall0, frame0] = [await busy(), Date.now(), await tab.evaluate("playingFrame()")];
+      await tab.evaluate(untilFrame(frame0 + Math.round(3 * 70.086 * speed)));
+      const [busy1, wall1, frame1] = [await busy(), Date.now(), await tab.evaluate("playingFrame()")];
       const seconds = (wall1 - wall0) / 1000;
       console.log(`CPU slowed ${slowdown}x, ${speed}x: the main thread busy ${(100 * (busy1 - busy0) / seconds).toFixed(1)} % ` +
                   `of ${seconds.toFixed(1)} s, the show going ${((frame1 - frame0) / 70.086 / seconds).toFixed(2)} s a second`);
