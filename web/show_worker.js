@@ -185,8 +185,6 @@ onmessage = async ({ data }) => {
     return;
   }
   if (data.canvas) {
-    // Opaque, and to the screen without waiting for the page's next paint.
-    data.canvas.getContext("2d", { alpha: false, desynchronized: true });
     Module.canvas = data.canvas;
     return;
   }

@@ -29,7 +29,9 @@ EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, doub
   if (canvas.width != width || canvas.height != height || !Module.shown) {
     canvas.width = width;
     canvas.height = height;
-    Module.shown = { context: canvas.getContext("2d"), picture: new ImageData(width, height) };
+    // Opaque, and to the screen without waiting for the page's next paint.
+    const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
+    Module.shown = { context, picture: new ImageData(width, height) };
     if (Module.onResize) Module.onResize(width, height);
   }
   const shown = Module.shown;
