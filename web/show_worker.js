@@ -2,11 +2,14 @@
 // The show the visitor watches (web/main.cpp, platform/web/web_host.h) in a
 // worker of its own, drawing into the page's screen, which the page hands
 // over as an OffscreenCanvas: the page's thread only forwards input and runs
-// the controls. What the show says comes back as messages; where it is (the
+// the controls. What the show says comes back as messages. Where it is (the
 // frame it is at, the last picture's frame, how many pictures it has drawn)
-// ten times a second while it changes, and at once for a picture that
-// answers the visitor's input (a seek's landing, a step, the first picture)
-// or begins a second of the show, which the page's clock counts.
+// comes at once for a picture that answers the visitor's input (a seek's
+// landing, a step, the first picture) and for a pause, and while the show
+// plays on about once a second, at the picture that begins one of its
+// seconds: each report has the page write its controls, which costs its
+// thread a rendering of the page. Between reports the page reckons where
+// the show is from the last one.
 //
 // From the page, in this order first:
 //   { load: { script, wasm } }   the module's files
@@ -34,7 +37,11 @@
 //   { bitmap: ImageBitmap }
 // DOTS is { frame, width, height, rgba }, the picture's bytes.
 
-const kReportEveryMs = 100;
+// While the show plays on: where it is, about this often.
+const kReportEveryMs = 1000;
+// How often the worker looks whether a report is due between pictures (a
+// still title's frames go on) and draws the x-ray of a frame held.
+const kLookEveryMs = 100;
 
 let loaded = null;     // resolves once the module's runtime is up
 let showing = false;   // while a show plays
@@ -44,7 +51,7 @@ let pip = false;
 const xray = { shown: false, width: 0, height: 0, said: null };
 // Where the show is, as last reported.
 const at = { frame: -1, picture: null, pictures: 0, done: 0, answer: false };
-let reported = null;
+let reported = null, reportedAt = 0;
 
 function load({ script, wasm }) {
   // Side by side: the module's code is on its way while its script runs.
@@ -131,8 +138,16 @@ function onPicture(frame, seconds, answer) {
     postMessage({ kept: dots(frame) });
   }
   if (pip) createImageBitmap(Module.shown.picture).then(bitmap => postMessage({ bitmap }, [bitmap]));
-  if (answer || !reported || secondOf(frame) !== secondOf(reported.picture)) reportWhere(answer);
+  if (answer || due(frame)) reportWhere(answer);
   updateXray();
+}
+
+// A report is due about once a second, at a new second of the show where one
+// begins soon (at 1x each time; at 1/8x one begins every 8 s).
+function due(frame) {
+  if (!reported) return true;
+  const since = performance.now() - reportedAt;
+  return since >= 0.9 * kReportEveryMs && (secondOf(frame) !== secondOf(reported.frame) || since >= 1.5 * kReportEveryMs);
 }
 
 // Where the show is, when any of it changed: the frame moves on between
@@ -144,6 +159,7 @@ function reportWhere(answer = false) {
   if (!answer && reported && reported.frame === at.frame && reported.picture === at.picture &&
       reported.pictures === at.pictures && reported.done === at.done) return;
   reported = { ...at };
+  reportedAt = performance.now();
   postMessage({ at: reported });
 }
 
@@ -174,14 +190,14 @@ onmessage = async ({ data }) => {
   if (data.load) {
     loaded = load(data.load);
     loaded.catch(broken => postMessage({ broken }));
-    // While a show plays, where it is ten times a second, and the x-ray of
-    // a frame whose picture was on the screen already (a seek to the frame
-    // held draws nothing).
+    // While a show plays: where it is, when due or the checkpoints are all
+    // made, and the x-ray of a frame whose picture was on the screen already
+    // (a seek to the frame held draws nothing).
     setInterval(() => {
       if (!showing) return;
-      reportWhere();
+      if (due(Module._WebFrame()) || Module._WebCheckpointsDone() !== at.done) reportWhere();
       updateXray();
-    }, kReportEveryMs);
+    }, kLookEveryMs);
     return;
   }
   if (data.canvas) {

@@ -18,7 +18,8 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { clipDistances, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
+import { clipDistances, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression,
+         reportReachingExpression } from "./page_checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
@@ -328,14 +329,18 @@ try {
   await tab.command("Performance.enable");
   const busySeconds = async () =>
     (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
-  // Measured over 3 s of the show (210 frames on from where it is).
-  const [busyBefore, wallBefore, frameBefore] = [await busySeconds(), Date.now(), await evaluate("playingFrame()")];
-  const reached = await waitFor(`playingFrame() >= ${frameBefore + 210}`, 30_000);
-  const wallSpan = (Date.now() - wallBefore) / 1000;
-  const busyShare = (await busySeconds() - busyBefore) / wallSpan;
-  console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of ${wallSpan.toFixed(1)} s`);
-  check(reached && wallSpan > 2.7 && await evaluate("demo.exitCode") === null,
-    `live miniintro keeps the wall clock's pace: 3 s of the show took ${wallSpan.toFixed(1)} s, not ended`);
+  // Measured over 3 s of the show or more (210 frames on from where it is),
+  // between two of the show's reports where it is, as the page heard them.
+  const [frameBefore, heardBefore] = (await evaluate(reportReachingExpression(0))) ?? [Infinity, 0];
+  const busyBefore = await busySeconds();
+  const reached = await evaluate(reportReachingExpression(frameBefore + 210));
+  const busyAfter = await busySeconds();
+  const [showSpan, wallSpan] = reached ? [(reached[0] - frameBefore) / kVgaFramesPerSecond, (reached[1] - heardBefore) / 1000]
+                                       : [0, 0];
+  console.log(`note   live miniintro: the page's main thread was busy ${(100 * (busyAfter - busyBefore) / wallSpan).toFixed(1)} % ` +
+              `of ${wallSpan.toFixed(1)} s`);
+  check(reached && wallSpan > 0.9 * showSpan && await evaluate("demo.exitCode") === null,
+    `live miniintro keeps the wall clock's pace: ${showSpan.toFixed(1)} s of the show took ${wallSpan.toFixed(1)} s, not ended`);
 
   // Switching: a card's Play link starts the other program in the same page
   // with one history entry; Back returns to the first, a new show again;
@@ -889,13 +894,15 @@ try {
     `in 2 s of the starfield the page rewrote the time ${writes.time} times, the timeline's words ${writes.valuetext}, aria-current ${writes.current}`);
   await tab.command("Performance.enable");
   const busyAt = async () => (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
-  // Measured over 3 s of the show, and each speed over 1 s of the wall
-  // clock's worth of its frames.
-  const [busy0, wall0, frame0] = [await busyAt(), Date.now(), await frameNow()];
-  await waitFor(`playingFrame() >= ${frame0 + 210}`, 30_000);
-  const [busy1, wall1] = [await busyAt(), Date.now()];
-  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((wall1 - wall0) / 1000)).toFixed(1)} % ` +
-              `of ${((wall1 - wall0) / 1000).toFixed(1)} s`);
+  // Measured over 3 s of the show or more, from one of the show's reports
+  // where it is to the first 210 frames on, and each speed over 2 s of the
+  // wall clock or more.
+  const [frame0, heard0] = (await evaluate(reportReachingExpression(0))) ?? [Infinity, 0];
+  const busy0 = await busyAt();
+  const [, heard1] = (await evaluate(reportReachingExpression(frame0 + 210))) ?? [0, NaN];
+  const busy1 = await busyAt();
+  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((heard1 - heard0) / 1000)).toFixed(1)} % ` +
+              `of ${((heard1 - heard0) / 1000).toFixed(1)} s`);
   for (const exponent of [2, 3]) {
     await evaluate(`(() => { const s = document.getElementById("speed"); s.value = "${exponent}"; s.dispatchEvent(new Event("change")); })()`);
     await waitFor(`demo.speed === ${2 ** exponent}`, 5_000);
@@ -1001,7 +1008,9 @@ try {
   await press("KeyA");
   const loopButton = await evaluate(`[document.getElementById("loop").textContent, !document.getElementById("loop-band").hidden]`);
   await pause(false);
-  await waitFor(`demo.frame >= ${loopFrom + 130}`, 30_000);
+  // Past the span's middle, then back before it (the page hears where the
+  // show is about once a second while it plays on).
+  await waitFor(`demo.frame >= ${loopFrom + 70}`, 30_000);
   const loopedBack = await waitFor(`demo.frame < ${loopFrom + 70} && demo.frame`, 30_000);
   await clickOn("#loop");
   const loopEnded = await evaluate(`document.getElementById("loop").textContent`);
