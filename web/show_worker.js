@@ -83,6 +83,13 @@ function load({ script, wasm }) {
       onReaching: fraction => report("reaching", Math.floor(10 * fraction) * 10),
       onResize: (width, height) => postMessage({ dots: [width, height] }),
       onPicture,
+      // The answer to the visitor's input is the picture on the screen already.
+      onHeld: frame => {
+        if (!showing) return;
+        at.picture = frame;
+        reportWhere(true);
+        updateXray();
+      },
       // Where it holds, before the page hears that it does.
       onState: (paused, speed) => {
         reportWhere();

@@ -66,6 +66,10 @@ EM_JS(int, TakeScreenKey, (char* code, char* key, int size), {
   return (event.down ? 1 : 0) | (event.repeat ? 2 : 0) | (event.shift ? 4 : 0) | (event.command ? 8 : 0);
 });
 
+EM_JS(void, ReportHeld, (double frame), {
+  if (Module.onHeld) Module.onHeld(frame);
+});
+
 EM_JS(void, ReportCapture, (double frame, double nanoseconds), {
   if (Module.onCapture) Module.onCapture(frame, nanoseconds);
 });
@@ -147,6 +151,12 @@ class WebHost : public ViewerHost {
     xray_.Take(screen, frame, at, map_);
     if (screen.picture == shown_) {
       xray_.PictureShown();
+      // The answer to the person's input (a seek into a still title) is the
+      // picture on the screen already: it is reported all the same.
+      if (input_taken_) {
+        input_taken_ = false;
+        ReportHeld(static_cast<double>(frame));
+      }
       return;
     }
     shown_ = screen.picture;

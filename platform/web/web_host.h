@@ -11,18 +11,24 @@
 // id="screen"> handed over, drawn into), screenKeys (the keys the page hands
 // over, as { code, key, shift, command, down, repeat }, KeyboardEvent's
 // fields; Module.wakeWait(), when set, wakes a wait for them), and
-// optionally onPicture(frame, seconds, answer) after each picture drawn
-// (answer: the first since the person's input was taken, a seek's or a
-// step's, or the show's first),
-// onResize(width, height) when the picture's size changes, onCapture(frame,
-// nanoseconds) after a kept frame is drawn, onState(paused, speed) when
-// either changes, onOverlay(text) with the player's message over the picture
-// ("" for none), onLastScreen(exit_code) as soon as the show has ended (the
-// player may still go back into it) and onEnd(exit_code) once it has ended
-// for good. The page's own keys (its Esc and player buttons) come as keys
-// too. Module._WebSeek(frame) goes to a frame (the timeline);
-// Module._WebStop() ends the show at the end of its frame, as a closed
-// window does (exit code 0), and the host reports that end as any other.
+// optionally:
+//
+//   onPicture(frame, seconds, answer)  after each picture drawn; answer: the
+//       first since the person's input was taken (a seek's landing, a step),
+//       or the show's first
+//   onHeld(frame)  when that answer is the picture on the screen already
+//   onResize(width, height)  when the picture's size changes
+//   onCapture(frame, nanoseconds)  after a kept frame is drawn (test mode)
+//   onState(paused, speed)  when either changes
+//   onOverlay(text)  the player's message over the picture ("" for none)
+//   onLastScreen(exit_code)  as soon as the show has ended (the player may
+//       still go back into it)
+//   onEnd(exit_code)  once it has ended for good
+//
+// The page's own keys (its Esc and player buttons) come as keys too.
+// Module._WebSeek(frame) goes to a frame (the timeline); Module._WebStop()
+// ends the show at the end of its frame, as a closed window does (exit code
+// 0), and the host reports that end as any other.
 #pragma once
 
 #include <cstdint>
