@@ -2,24 +2,27 @@
 // starfield (the busiest scene) and the whole of miniintro, from Record to
 // the file offered, three times each while the show plays. Prints the
 // seconds taken, the times faster than the show's own pace and the file's
-// size.
+// size. In headless Chromium, or in headless Firefox (firefox-esr) when
+// asked.
 //
 //   node benchmarks/page_clip.mjs BUILD_DIR/web
+//   node --experimental-websocket benchmarks/page_clip.mjs BUILD_DIR/web firefox
 import path from "node:path";
+import { startFirefox } from "../tests/platform/web/firefox_driver.mjs";
 import { servePage, startChromium } from "../tests/platform/web/page_driver.mjs";
 
 const pageDir = path.resolve(process.argv[2] ?? "build/web");
 const server = await servePage(pageDir);
-const chromium = await startChromium();
+const browser = process.argv[3] === "firefox" ? await startFirefox() : await startChromium();
+const tab = browser.tab ?? (await browser.openTab());
 try {
-  const tab = await chromium.openTab();
   for (const [program, from, to] of [["intro", "starfield", "starfield"], ["miniintro", "cards", "end"]]) {
     // Seen once this visit, miniintro's notice is not asked again.
     await tab.open(`${server.origin}/?play=${program}`);
     await tab.evaluate("sessionStorage.setItem('asked:miniintro', 'yes')");
     await tab.open(`${server.origin}/?play=${program}`);
     if (!(await tab.waitFor("window.demo && demo.machineReadyMs", 30_000))) {
-      throw new Error("the second machine did not start:\n" + tab.log);
+      throw new Error("the second machine did not start:\n" + (tab.log ?? browser.log()));
     }
     for (let round = 0; round < 3; ++round) {
       const made = await tab.evaluate(`(async () => {
@@ -37,7 +40,7 @@ try {
         const blob = file && await (await fetch(file.href)).blob();
         return file && { seconds: (performance.now() - start) / 1000, name: file.download, bytes: blob.size,
                          frames: Number(document.getElementById("clip-progress").max) }; })()`);
-      if (!made) throw new Error(`no clip of ${program}:\n${tab.log}`);
+      if (!made) throw new Error(`no clip of ${program}:\n${tab.log ?? browser.log()}`);
       const showSeconds = made.frames / 70.086;
       console.log(`${made.name}: ${made.frames} frames (${showSeconds.toFixed(1)} s of show) in ` +
                   `${made.seconds.toFixed(2)} s, ${(showSeconds / made.seconds).toFixed(1)} times real time, ` +
@@ -45,6 +48,7 @@ try {
     }
   }
 } finally {
-  await chromium.close();
+  await tab.open("about:blank").catch(() => {});  // the show stopped, so that the browser ends at once
+  await browser.close();
   server.close();
 }

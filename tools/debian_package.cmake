@@ -41,7 +41,7 @@ string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # modules from their own folder (installing drops even that), and the
 # modules need no search path of the build's.
 set_property(TARGET intro miniintro PROPERTY BUILD_RPATH "\$ORIGIN")
-set_property(TARGET video_encoder window_module PROPERTY SKIP_BUILD_RPATH ON)
+set_property(TARGET video_encoder window_module trace_crc32_module png_writer_module PROPERTY SKIP_BUILD_RPATH ON)
 # The web page's install component stays out: it is excluded from a plain
 # install (web/page_target.cmake).
 

@@ -21,8 +21,8 @@ const keyOf = request => {
 self.addEventListener("install", () => self.skipWaiting());
 self.addEventListener("activate", event => event.waitUntil(self.clients.claim()));
 
-async function fromNetwork(request, key) {
-  const response = await fetch(request);
+// The network's answer, kept under `key` if it is a file of the page's.
+async function kept(response, key) {
   if (response.ok && response.type === "basic") {
     const cache = await caches.open(kCache);
     await cache.put(key, response.clone());
@@ -35,14 +35,21 @@ self.addEventListener("fetch", event => {
   if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
   const key = keyOf(request);
   if (contentNamed(key)) {
-    event.respondWith(caches.match(key).then(kept => kept || fromNetwork(request, key)));
+    event.respondWith(caches.match(key).then(found => found || fetch(request).then(response => kept(response, key))));
     return;
   }
-  event.respondWith(fromNetwork(request, key).catch(async error => {
-    const kept = await caches.match(key);
-    if (kept) return kept;
-    throw error;
-  }));
+  // Asked of the server each time (revalidated), not answered from the
+  // browser's HTTP cache, which keeps a file the server sent with only its
+  // time (Last-Modified) for a tenth of its age. A navigation's request
+  // cannot be remade with other options: its address is asked, its
+  // redirects handed to the browser as they come.
+  event.respondWith(fetch(request.url, { cache: "no-cache", redirect: request.redirect })
+    .then(response => kept(response, key))
+    .catch(async error => {
+      const found = await caches.match(key);
+      if (found) return found;
+      throw error;
+    }));
 });
 
 self.addEventListener("message", event => {

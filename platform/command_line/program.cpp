@@ -355,7 +355,7 @@ int RunProgram(int argc, char** argv, const ShowProgram& program) {
     host = std::make_unique<Recorder>(std::move(recording), std::move(host), request);
   }
   if (trace != nullptr) {
-    runner.StartTrace(trace->stream(), name);
+    runner.StartTrace(trace->stream(), name, trace->crc32());
     host = std::make_unique<CompletesTrace>(std::move(trace), std::move(host), name, on_failure,
                                             [&runner] { runner.CloseTrace(); });
   }

@@ -2,9 +2,17 @@
 
 #include <cerrno>
 
+#include "platform/host_support/module_loader.h"
+
 namespace platform {
 
 std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, std::string* error) {
+  static const auto crc32 =
+      LoadEntry<Crc32Function>("the trace's hashing", TRACE_CRC32_MODULE_NAME, kTraceCrc32EntryName);
+  if (crc32.open == nullptr) {
+    *error = path + ": " + crc32.error;
+    return nullptr;
+  }
   auto file = OutputFile::Create(path, error);
   if (file == nullptr) return nullptr;
   std::FILE* stream = file->OpenStream();
@@ -12,7 +20,7 @@ std::unique_ptr<TraceFile> TraceFile::Create(const std::string& path, std::strin
     *error = file->WriteError(errno);
     return nullptr;
   }
-  std::unique_ptr<TraceFile> trace(new TraceFile(std::move(file), stream));
+  std::unique_ptr<TraceFile> trace(new TraceFile(std::move(file), stream, crc32.open));
   std::setvbuf(stream, trace->buffer_, _IOFBF, sizeof trace->buffer_);
   return trace;
 }

@@ -11,13 +11,15 @@
 
 #include "platform/host_support/output_file.h"
 #include "platform/pc/host.h"
+#include "platform/pc/trace_crc32.h"
 
 namespace platform {
 
 class TraceFile {
  public:
-  // Creates the file, for the runner to trace to (ShowRunner::StartTrace);
-  // null and a reason on failure.
+  // Creates the file, for the runner to trace to (ShowRunner::StartTrace),
+  // and loads the CRC the trace hashes with (trace_crc32.h) from its module;
+  // null and a reason on failure, with no file made.
   static std::unique_ptr<TraceFile> Create(const std::string& path, std::string* error);
   // A trace never completed leaves nothing behind.
   ~TraceFile();
@@ -25,6 +27,7 @@ class TraceFile {
   TraceFile& operator=(const TraceFile&) = delete;
 
   std::FILE* stream() const { return stream_; }
+  Crc32Function crc32() const { return crc32_; }
 
   // Why the trace can no longer be written whole, once a write has failed.
   std::optional<std::string> Failure() const;
@@ -38,10 +41,12 @@ class TraceFile {
   void Abandon();
 
  private:
-  TraceFile(std::unique_ptr<OutputFile> file, std::FILE* stream) : file_(std::move(file)), stream_(stream) {}
+  TraceFile(std::unique_ptr<OutputFile> file, std::FILE* stream, Crc32Function crc32)
+      : file_(std::move(file)), stream_(stream), crc32_(crc32) {}
 
   std::unique_ptr<OutputFile> file_;
   std::FILE* stream_;
+  Crc32Function crc32_;
   char buffer_[1 << 16];
 };
 

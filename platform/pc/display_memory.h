@@ -17,9 +17,9 @@
 namespace platform {
 
 // Marks the 1 KiB block that holds `offset` as stored to, for the trace,
-// which compares and hashes only the blocks marked (trace.h). Every store
-// below marks what it reaches; whatever else writes display memory marks it
-// too.
+// which hashes only the blocks marked (trace.h). Every store below marks
+// what it reaches (a long copy while a trace is written, only the blocks it
+// changes); whatever else writes display memory marks it too.
 inline void MarkDisplayWritten(std::uint16_t offset) {
   running_pc->side.trace.hashed.written[offset / HashedScreen::kBlockBytes] = true;
 }
@@ -102,16 +102,51 @@ inline void RunDisplaySteps(std::int64_t count, Nanoseconds step_cost, Bulk bulk
   }
 }
 
+// A copy of a block or more that lies before the end of display memory,
+// while a trace is written: the whole blocks it would leave as they were are
+// neither copied nor marked, so that the trace does not hash them again. A
+// frame copied from the offscreen buffer often differs from the one before
+// only where something moved, and comparing a block costs less than hashing
+// it; a block that changed when the trace last hashed it is likely to change
+// again, and is copied and marked without a look (HashedScreen::stood_still).
+// The runs of blocks between those left alone are copied at once.
+inline void CopyIntoDisplayMarkingChanges(std::uint16_t offset, const std::uint8_t* bytes,
+                                          std::uint32_t count) {
+  constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
+  std::uint8_t* to = &display_memory()[offset];
+  HashedScreen& hashed = running_pc->side.trace.hashed;
+  std::uint32_t run_start = 0;
+  std::uint32_t done = 0;
+  while (done < count) {
+    const std::uint32_t block = (offset + done) / kBlock;
+    const std::uint32_t piece = std::min(count - done, (block + 1) * kBlock - offset - done);
+    if (piece == kBlock && hashed.stood_still[block] && std::memcmp(to + done, bytes + done, kBlock) == 0) {
+      std::memcpy(to + run_start, bytes + run_start, done - run_start);
+      run_start = done + kBlock;
+    } else {
+      hashed.stood_still[block] = false;
+      MarkDisplayBlocks(block, block);
+    }
+    done += piece;
+  }
+  std::memcpy(to + run_start, bytes + run_start, done - run_start);
+}
+
 // Display memory from `offset` on, wrapping at 64 KiB, set to `bytes`
 // (or to `count` times `value`) with no time charged.
 inline void CopyIntoDisplay(std::uint16_t offset, const std::uint8_t* bytes, std::uint32_t count) {
   if (count == 0) return;  // and `bytes` may be null
-  MarkDisplayWritten(offset, count);
   DisplayMemory& memory = display_memory();
   if (offset + count <= kDisplayMemorySize) {  // most runs: no wrap, one copy
+    if (count >= HashedScreen::kBlockBytes && running_pc->side.trace.stream != nullptr) {
+      CopyIntoDisplayMarkingChanges(offset, bytes, count);
+      return;
+    }
+    MarkDisplayWritten(offset, count);
     std::memcpy(&memory[offset], bytes, count);
     return;
   }
+  MarkDisplayWritten(offset, count);
   while (count > 0) {
     const std::uint32_t piece = std::min(count, kDisplayMemorySize - offset);
     std::memcpy(&memory[offset], bytes, piece);

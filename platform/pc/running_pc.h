@@ -36,6 +36,10 @@ struct MachineSide {
   // shown says it.
   bool reports_errors = true;
   ShowFiber* fiber = nullptr;  // null: the machine runs on its caller's stack
+  // The first frame whose end hands the fiber back to the runner: the frames
+  // before it end on the show's stack, for a run nobody looks at, which
+  // spares the switch there and back.
+  std::int64_t yields_from_frame = 0;
   // The frame's events, for a host that wants them this frame.
   bool gathers_frame_events = false;
   FrameEvents frame_events;

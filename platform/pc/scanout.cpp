@@ -99,10 +99,14 @@ void ScanoutCatchUp(Nanoseconds now) {
     const Nanoseconds end = VisibleEnd(beam.frame);
     if (now < end) return;
     if (ShowFiber* fiber = running_pc->side.fiber) {
-      ScanoutCache& cache = Cache();
-      cache.frame_end = end;
-      cache.finished_picture = composing ? &FinishPicture(beam) : nullptr;
-      fiber->Yield();  // the runner hands the frame to the host, and its input to the machine
+      if (beam.frame >= running_pc->side.yields_from_frame) {
+        ScanoutCache& cache = Cache();
+        cache.frame_end = end;
+        cache.finished_picture = composing ? &FinishPicture(beam) : nullptr;
+        fiber->Yield();  // the runner hands the frame to the host, and its input to the machine
+      } else {
+        fiber->PassFrameEnd();
+      }
     }
     ++beam.frame;
     beam.next_row = 0;

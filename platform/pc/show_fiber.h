@@ -40,6 +40,9 @@ class ShowFiber {
 
   // Show: back to the runner, until the next Resume.
   void Yield();
+  // Show: a frame's end that the runner does not take; what a Yield checks
+  // of the show there is checked all the same.
+  void PassFrameEnd();
   // Show: ends with `exit_code`; the rest of the stack is left as it stands.
   [[noreturn]] void Finish(int exit_code);
 

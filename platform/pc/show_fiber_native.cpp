@@ -139,6 +139,8 @@ void ShowFiber::Yield() {
   native_->runner = back.fctx;
 }
 
+void ShowFiber::PassFrameEnd() { CheckNoHostHeapHeld(&native_->host_blocks); }
+
 void ShowFiber::Finish(int exit_code) {
   exit_code_ = exit_code;
   native_->ToRunner(true);

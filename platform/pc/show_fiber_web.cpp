@@ -52,6 +52,8 @@ void ShowFiber::Resume() {
 
 void ShowFiber::Yield() { emscripten_fiber_swap(&native_->show, &native_->runner); }
 
+void ShowFiber::PassFrameEnd() {}  // the page's allocator is not watched (host_heap_watch.h)
+
 void ShowFiber::Finish(int exit_code) {
   exit_code_ = exit_code;
   emscripten_fiber_swap(&native_->show, &native_->runner);

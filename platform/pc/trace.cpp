@@ -1,19 +1,14 @@
 #include "platform/pc/trace.h"
 
-#include <isa-l/crc.h>
-#include <zlib.h>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
@@ -44,43 +39,26 @@ std::span<const std::uint8_t> PaletteComponents() {
   return {reinterpret_cast<const std::uint8_t*>(dac().entries.data()), sizeof(Palette)};
 }
 
-#if defined(__x86_64__)
-// ISA-L's AVX-512 folding returns with the vector registers' upper halves
-// still in use, and every SSE instruction after it pays for that (the
-// averaging filter ran at under half its speed): they are cleared, as a
-// compiler clears them after AVX code of its own.
-__attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
-
-bool ProcessorHasAvx() {
-  static const bool has_avx = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-  }();
-  return has_avx;
-}
-#endif
-
-// zlib's CRC-32 of `size` bytes, continued from `crc`: ISA-L's, which folds
-// with carry-less multiplication, several times as fast.
-std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
-  crc = crc32_gzip_refl(crc, bytes, size);
-#if defined(__x86_64__)
-  if (ProcessorHasAvx()) ClearUpperVectorState();
-#endif
-  return crc;
-}
-
 // zlib's combining of CRC-32s is linear: the CRC of bytes after some others
 // is that of the others moved past them, exclusive or their own. Moving a CRC
 // past a given length multiplies it by a constant, a linear map of its 32
-// bits: four table lookups, one for each byte.
+// bits: four table lookups, one for each byte. The map is read off the CRC
+// itself: continuing from `c` over any bytes gives their CRC from 0,
+// exclusive or `c` moved past them, so each of the 32 bits is moved by
+// hashing zeros, and the tables' other entries are sums of those.
 class MovePast {
  public:
-  explicit MovePast(std::uint32_t bytes) {
-    const uLong move = crc32_combine_gen(bytes);
+  MovePast(std::uint32_t bytes, Crc32Function crc32) {
+    const std::vector<std::uint8_t> zeros(bytes);
+    const std::uint32_t from_zero = crc32(0, zeros.data(), bytes);
     for (std::uint32_t byte = 0; byte < 4; ++byte) {
-      for (std::uint32_t value = 0; value < 256; ++value) {
-        table_[byte][value] = static_cast<std::uint32_t>(crc32_combine_op(value << (8 * byte), 0, move));
+      std::array<std::uint32_t, 8> bits;
+      for (std::uint32_t bit = 0; bit < 8; ++bit) {
+        bits[bit] = crc32(1u << (8 * byte + bit), zeros.data(), bytes) ^ from_zero;
+      }
+      table_[byte][0] = 0;
+      for (std::uint32_t value = 1; value < 256; ++value) {
+        table_[byte][value] = table_[byte][value & (value - 1)] ^ bits[std::countr_zero(value)];
       }
     }
   }
@@ -93,60 +71,76 @@ class MovePast {
   std::array<std::array<std::uint32_t, 256>, 4> table_;
 };
 
-// The CRC-32 of display memory from its blocks' own. Each step of a fold
-// waits on the one before, so four runs of 16 blocks are folded side by side,
-// and then the runs.
-std::uint32_t CombinedBlocks(const HashedScreen& last) {
-  constexpr std::uint32_t kRuns = 4, kRunBlocks = HashedScreen::kBlocks / kRuns;
-  static const MovePast past_a_block(HashedScreen::kBlockBytes);
-  static const MovePast past_a_run(kRunBlocks * HashedScreen::kBlockBytes);
-  std::array<std::uint32_t, kRuns> runs;
-  for (std::uint32_t r = 0; r < kRuns; ++r) runs[r] = last.block_crcs[r * kRunBlocks];
-  for (std::uint32_t b = 1; b < kRunBlocks; ++b) {
-    for (std::uint32_t r = 0; r < kRuns; ++r)
-      runs[r] = past_a_block(runs[r]) ^ last.block_crcs[r * kRunBlocks + b];
+// The CRC-32 of display memory from its blocks' own: each run's again from
+// its blocks' where one of theirs has changed, then the runs'. The tables are
+// the same whichever function works out the CRC: the first trace's makes
+// them.
+std::uint32_t CombinedBlocks(HashedScreen& last, Crc32Function crc32) {
+  constexpr std::uint32_t kRunBlocks = HashedScreen::kRunBlocks;
+  static const MovePast past_a_block(HashedScreen::kBlockBytes, crc32);
+  static const MovePast past_a_run(kRunBlocks * HashedScreen::kBlockBytes, crc32);
+  for (std::uint32_t r = 0; r < HashedScreen::kRuns; ++r) {
+    if (!last.run_changed[r]) continue;
+    last.run_changed[r] = false;
+    std::uint32_t run = last.block_crcs[r * kRunBlocks];
+    for (std::uint32_t b = 1; b < kRunBlocks; ++b)
+      run = past_a_block(run) ^ last.block_crcs[r * kRunBlocks + b];
+    last.run_crcs[r] = run;
   }
-  std::uint32_t crc = runs[0];
-  for (std::uint32_t r = 1; r < kRuns; ++r) crc = past_a_run(crc) ^ runs[r];
+  std::uint32_t crc = last.run_crcs[0];
+  for (std::uint32_t r = 1; r < HashedScreen::kRuns; ++r) crc = past_a_run(crc) ^ last.run_crcs[r];
   return crc;
 }
 
 // Hashes again each block stored to since the last time; false when none of
 // their CRCs has changed.
-bool RehashWrittenBlocks(HashedScreen& last) {
+bool RehashWrittenBlocks(HashedScreen& last, Crc32Function crc32) {
   constexpr std::uint32_t kBlock = HashedScreen::kBlockBytes;
   const DisplayMemory& display_memory = platform::display_memory();
-  bool changed = false;
-  for (std::uint32_t b = 0; b < HashedScreen::kBlocks; ++b) {
-    if (last.blocks_hashed && !last.written[b]) continue;
-    last.written[b] = false;
-    const std::uint32_t crc = Crc32(0, display_memory.data() + b * kBlock, kBlock);
-    // A store may have put back what was there.
-    changed = changed || !last.blocks_hashed || crc != last.block_crcs[b];
-    last.block_crcs[b] = crc;
+  if (!last.blocks_hashed) last.written.fill(true);
+  bool changed = !last.blocks_hashed;
+  // Most events find no block or a few marked: eight marks are read at once.
+  constexpr std::uint32_t kGroup = sizeof(std::uint64_t);
+  for (std::uint32_t group = 0; group < HashedScreen::kBlocks; group += kGroup) {
+    std::uint64_t marks;
+    std::memcpy(&marks, &last.written[group], kGroup);
+    if (marks == 0) continue;
+    for (std::uint32_t b = group; b < group + kGroup; ++b) {
+      if (!last.written[b]) continue;
+      last.written[b] = false;
+      const std::uint32_t crc = crc32(0, display_memory.data() + b * kBlock, kBlock);
+      // A store may have put back what was there.
+      if (!last.blocks_hashed || crc != last.block_crcs[b]) {
+        changed = true;
+        last.run_changed[b / HashedScreen::kRunBlocks] = true;
+      }
+      last.stood_still[b] = crc == last.block_crcs[b];
+      last.block_crcs[b] = crc;
+    }
   }
   last.blocks_hashed = true;
   return changed;
 }
 
-// ScreenStateCrc, hashing again only what has changed since the last time.
-std::uint32_t TracedScreenCrc(HashedScreen& last) {
+// The CRC of what the screen shows (trace.h), hashing again only what has
+// changed since the last time.
+std::uint32_t TracedScreenCrc(HashedScreen& last, Crc32Function crc32) {
   const VideoMode video_mode = platform::video_mode();
   if (video_mode == VideoMode::kGraphics) {
     const Dac& dac = platform::dac();
-    const bool blocks_changed = RehashWrittenBlocks(last);
+    const bool blocks_changed = RehashWrittenBlocks(last, crc32);
     const bool same_palette = std::memcmp(&last.palette, &dac.entries, sizeof(Palette)) == 0;
     if (!blocks_changed && last.valid && last.mode == video_mode && same_palette) {
       return last.crc;
     }
     last.palette = dac.entries;
     const std::span<const std::uint8_t> components = PaletteComponents();
-    last.crc = Crc32(CombinedBlocks(last), components.data(), components.size());
+    last.crc = crc32(CombinedBlocks(last, crc32), components.data(), components.size());
   } else {
     const TextScreen& text_screen = platform::text_screen();
     if (last.valid && last.mode == video_mode && last.characters == text_screen.characters) return last.crc;
     last.characters = text_screen.characters;
-    last.crc = ScreenStateCrc();
+    last.crc = crc32(0, last.characters.data(), last.characters.size());
   }
   last.valid = true;
   last.mode = video_mode;
@@ -155,8 +149,9 @@ std::uint32_t TracedScreenCrc(HashedScreen& last) {
 
 }  // namespace
 
-void StartTrace(std::FILE* stream, std::string_view program) {
+void StartTrace(std::FILE* stream, std::string_view program, Crc32Function crc32) {
   Output().stream = stream;
+  Output().crc32 = crc32;
   std::fprintf(stream, "# %.*s trace 1\n", static_cast<int>(program.size()), program.data());
 }
 
@@ -164,19 +159,6 @@ void CloseTrace() {
   TraceOutput& trace = Output();
   if (trace.stream != nullptr) std::fflush(trace.stream);
   trace.stream = nullptr;
-}
-
-std::uint32_t ScreenStateCrc() {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  if (video_mode() == VideoMode::kGraphics) {
-    crc = crc32(crc, display_memory().data(), kDisplayMemorySize);
-    const std::span<const std::uint8_t> components = PaletteComponents();
-    crc = crc32(crc, components.data(), static_cast<uInt>(components.size()));
-  } else {
-    const TextScreen::Cells& characters = text_screen().characters;
-    crc = crc32(crc, characters.data(), characters.size());
-  }
-  return static_cast<std::uint32_t>(crc);
 }
 
 void TraceEvent(TraceKind kind, std::string_view arg) {
@@ -197,7 +179,7 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
     std::fwrite(arg.data(), 1, arg.size(), trace.stream);
     end = line;
   }
-  const std::uint32_t crc = TracedScreenCrc(trace.hashed);
+  const std::uint32_t crc = TracedScreenCrc(trace.hashed, trace.crc32);
   *end++ = ' ';
   for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
   end = std::copy_n(" t=", 3, end);

@@ -8,6 +8,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/pc/video_memory.h"
 
 namespace platform {
@@ -32,14 +33,26 @@ struct HashedScreen {
   std::uint32_t crc = 0;
   bool blocks_hashed = false;  // block_crcs are those of display memory's blocks
   std::array<std::uint32_t, kBlocks> block_crcs{};
+  // The CRC of each run of blocks, folded from theirs, and whether one of
+  // theirs has changed since: a frame often changes only some of the runs.
+  static constexpr std::uint32_t kRunBlocks = 8;
+  static constexpr std::uint32_t kRuns = kBlocks / kRunBlocks;
+  std::array<std::uint32_t, kRuns> run_crcs{};
+  std::array<bool, kRuns> run_changed{};
   // The blocks stored to since they were last hashed.
   std::array<bool, kBlocks> written{};
+  // The blocks whose bytes the trace, when it last hashed them, found as it
+  // had hashed them before: a long copy compares those before it marks them
+  // (display_memory.h). A guess at where the screen moves, which never
+  // changes a hash.
+  std::array<bool, kBlocks> stood_still{};
 };
 
 // The stream the trace goes to, if any (it stays its opener's, who closes it
 // and looks at its errors), and the last screen hashed.
 struct TraceOutput {
   std::FILE* stream = nullptr;
+  Crc32Function crc32 = nullptr;
   HashedScreen hashed;
 };
 

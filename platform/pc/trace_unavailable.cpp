@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void StartTrace(std::FILE*, std::string_view) {}
+void StartTrace(std::FILE*, std::string_view, Crc32Function) {}
 
 void CloseTrace() {}
 

@@ -18,7 +18,12 @@ struct PngOptions {
 bool WritePng(const std::string& path, const Picture& picture, PngOptions options, std::string* error);
 
 // Writes `picture` to the open `file`, which stays the caller's to close;
-// false if libpng failed (a failed write among them).
+// false if libpng failed (a failed write among them) or its module cannot
+// be loaded.
 bool WritePngTo(std::FILE* file, const Picture& picture, int compression);
+
+// The encoding lives in a module of its own (png_writer_module.h), loaded at
+// the first picture: false and why when it cannot be.
+bool LoadPngWriter(std::string* error);
 
 }  // namespace platform

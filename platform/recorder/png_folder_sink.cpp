@@ -277,6 +277,11 @@ std::unique_ptr<FrameSink> OpenPngFolderSink(const std::string& folder, std::str
     *error = *refusal;
     return nullptr;
   }
+  // Before any folder is made: a writer that cannot be loaded leaves none.
+  if (!LoadPngWriter(error)) {
+    *error = folder + ": " + *error;
+    return nullptr;
+  }
   const FolderNames names(folder);
   RemoveFoldersOfDeadRuns(names);
   struct stat replaced {};

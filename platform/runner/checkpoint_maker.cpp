@@ -7,11 +7,10 @@
 namespace platform {
 namespace {
 
-// Plays unseen as fast as it can and notes what the map needs.
+// Notes the chapters the run passes for the map.
 class MappingHost : public Host {
  public:
   explicit MappingHost(ShowMap* map) : map_(map) {}
-  void OnFrameEnd(Nanoseconds, FrameInput&) override { ++map_->frames; }
   void OnChapter(std::string_view name, std::int64_t frame, Nanoseconds at) override {
     map_->chapters.push_back({std::string(name), frame, at});
   }
@@ -39,16 +38,19 @@ void CheckpointMaker::PlayOn(ShowRunner& runner, std::optional<std::chrono::stea
   {
     const SilentRun silent(runner);
     MappingHost mapping(&map_);
+    // From checkpoint to checkpoint in one stretch each: the frames between
+    // need nobody to look at them.
     do {
-      if (checkpoints_ != nullptr && runner.next_frame() % kCheckpointSpacing == 0)
-        checkpoints_->Add(runner.Save());
-      if (!runner.RunFrame(mapping)) {
+      const std::int64_t frame = runner.next_frame();
+      if (checkpoints_ != nullptr && frame % kCheckpointSpacing == 0) checkpoints_->Add(runner.Save());
+      if (!runner.PlayUnseenTo((frame / kCheckpointSpacing + 1) * kCheckpointSpacing, mapping)) {
         done_ = true;
         break;
       }
     } while (!until || std::chrono::steady_clock::now() < *until);
   }
   reached_ = runner.next_frame();
+  map_.frames = reached_;
   if (done_) {
     made_to_.reset();
     map_.length = runner.machine().clock.now;

@@ -23,7 +23,8 @@ class CheckpointMaker {
   // null: the show map alone.
   explicit CheckpointMaker(Checkpoints* checkpoints) : checkpoints_(checkpoints) {}
 
-  // Plays the maker's run on for about `budget` of the wall clock; nothing
+  // Plays the maker's run on for about `budget` of the wall clock, from
+  // checkpoint to checkpoint (kCheckpointSpacing frames at a time); nothing
   // once it has reached the show's end. Between two frames of `runner`.
   void Work(ShowRunner& runner, std::chrono::steady_clock::duration budget);
   // Plays the maker's run on to the show's end.

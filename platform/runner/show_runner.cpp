@@ -57,9 +57,9 @@ void ShowRunner::SetHeapCapacity(std::uint32_t bytes) {
 
 void ShowRunner::PressEscFromRead(std::uint64_t read) { pc_->machine.keyboard.esc_from_read = read; }
 
-void ShowRunner::StartTrace(std::FILE* stream, std::string_view program) {
+void ShowRunner::StartTrace(std::FILE* stream, std::string_view program, Crc32Function crc32) {
   Attach();
-  platform::StartTrace(stream, program);
+  platform::StartTrace(stream, program, crc32);
 }
 
 void ShowRunner::TraceExit() {
@@ -84,6 +84,26 @@ Screen ShowRunner::ScreenShowing(const Picture& picture) {
   return screen;
 }
 
+bool ShowRunner::ResumeThrough(std::int64_t last, Host& host) {
+  pc_->side.yields_from_frame = last;
+  // A show that has not started has no deadline of its own yet; one that
+  // has works its next one out as it carries on.
+  if (next_frame_ == 0 && !fiber_.started()) virtual_clock().deadline = ScanoutNextDeadline();
+  fiber_.Resume();
+
+  for (const ChapterMark& mark : pc_->side.chapters) host.OnChapter(mark.name, mark.frame, mark.at);
+  pc_->side.chapters.clear();
+  // The frame under way when the program ended is not finished; the ones
+  // before it are, though the runner took the end of none of them.
+  if (fiber_.exit_code()) {
+    exit_code_ = fiber_.exit_code();
+    next_frame_ = pc_->machine.scanout.frame;
+    return false;
+  }
+  next_frame_ = pc_->machine.scanout.frame + 1;
+  return true;
+}
+
 bool ShowRunner::RunFrame(Host& host) {
   Attach();
   if (!power_on_) power_on_ = Save();
@@ -93,19 +113,8 @@ bool ShowRunner::RunFrame(Host& host) {
   frame.wants_pictures = host.WantsPictures();
   pc_->side.gathers_frame_events = host.WantsFrameEvents();
   pc_->side.frame_events.Clear();
-  // A show that has not started has no deadline of its own yet; one that
-  // has works its next one out as it carries on.
-  if (next_frame_ == 0 && !fiber_.started()) virtual_clock().deadline = ScanoutNextDeadline();
-  fiber_.Resume();
-
-  for (const ChapterMark& mark : pc_->side.chapters) host.OnChapter(mark.name, mark.frame, mark.at);
-  pc_->side.chapters.clear();
-  if (fiber_.exit_code()) {
-    exit_code_ = fiber_.exit_code();
-    return false;
-  }
-  const std::int64_t ended = pc_->machine.scanout.frame;
-  next_frame_ = ended + 1;
+  if (!ResumeThrough(next_frame_, host)) return false;
+  const std::int64_t ended = next_frame_ - 1;
   if (frame.finished_picture != nullptr) {
     Screen screen = ScreenShowing(*frame.finished_picture);
     if (pc_->side.gathers_frame_events) screen.events = &pc_->side.frame_events;
@@ -121,6 +130,18 @@ bool ShowRunner::RunFrame(Host& host) {
   }
   seek_request_ = input.seek_request();
   return true;
+}
+
+bool ShowRunner::PlayUnseenTo(std::int64_t frame, Host& chapters) {
+  Attach();
+  if (!power_on_) power_on_ = Save();
+  seek_request_.reset();
+  if (exit_code_) return false;
+  if (next_frame_ >= frame) return true;
+  pc_->side.scanout.wants_pictures = false;
+  pc_->side.gathers_frame_events = false;
+  pc_->side.frame_events.Clear();
+  return ResumeThrough(frame - 1, chapters);
 }
 
 Snapshot ShowRunner::Save() const { return Snapshot{id_, next_frame_, pc_->machine, fiber_.Save()}; }
@@ -150,8 +171,7 @@ void ShowRunner::GoTo(std::int64_t frame, const Checkpoints* checkpoints) {
   const Snapshot* from = checkpoints != nullptr ? checkpoints->Before(frame) : nullptr;
   Restore(from != nullptr ? *from : *power_on_);
   HeadlessHost unseen;
-  while (next_frame_ < frame && RunFrame(unseen)) {
-  }
+  PlayUnseenTo(frame, unseen);
 }
 
 SilentRun::SilentRun(ShowRunner& runner)

@@ -23,6 +23,7 @@
 #include "platform/pc/show_fiber.h"
 #include "platform/pc/show_program.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/runner/snapshot.h"
 
 namespace platform {
@@ -56,10 +57,10 @@ class ShowRunner {
   void SetHeapCapacity(std::uint32_t bytes);
   void PressEscFromRead(std::uint64_t read);
   // Traces the machine to `stream` from now on, beginning with the header
-  // line for `program`; once the program has ended, TraceExit writes the
-  // exit line; CloseTrace flushes the stream and traces no more. The stream
-  // stays its opener's.
-  void StartTrace(std::FILE* stream, std::string_view program);
+  // line for `program`, hashing the screen with `crc32` (trace_crc32.h);
+  // once the program has ended, TraceExit writes the exit line; CloseTrace
+  // flushes the stream and traces no more. The stream stays its opener's.
+  void StartTrace(std::FILE* stream, std::string_view program, Crc32Function crc32);
   void TraceExit();
   void CloseTrace();
   // The whole screen as the machine shows it now: once the program has
@@ -71,6 +72,12 @@ class ShowRunner {
   // Plays the show to the end of its next frame on `host`, and hands the
   // host's input to the machine. False once the program has ended.
   bool RunFrame(Host& host);
+  // Plays the show on unseen until `frame` is the next frame, as RunFrame
+  // would on a host that wants no pictures and gives no input, but with no
+  // switch back to the runner between: the machine ends there exactly as
+  // frame by frame. Only `chapters`' OnChapter is called, for the chapters
+  // begun on the way. False once the program has ended.
+  bool PlayUnseenTo(std::int64_t frame, Host& chapters);
   // This runner's own, never another's in the process, before or after.
   std::uint64_t id() const { return id_; }
   // The next frame the machine finishes, counted from power-on.
@@ -93,6 +100,9 @@ class ShowRunner {
  private:
   // The platform's functions act on this runner's machine from now on.
   void Attach();
+  // Resumes the show until the end of frame `last` (or of the program), and
+  // tells `host` the chapters begun. False once the program has ended.
+  bool ResumeThrough(std::int64_t last, Host& host);
 
   const std::uint64_t id_;
   std::unique_ptr<Pc> owned_pc_;

@@ -41,14 +41,18 @@ dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 root=$work/root
 # Everything under /usr.
 [ "$(ls "$root")" = usr ] || fail "the package puts files outside /usr: $(ls "$root")"
-dpkg-deb -f "$deb" Depends | grep -q 'libavcodec' || fail "the package does not depend on the encoder's libraries"
+for library in libavcodec libisal libpng; do
+  dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "the package does not depend on $library, which a module links"
+done
 for f in bin/vga-intro bin/vga-miniintro share/vga_demos/kuva1.pcx share/man/man6/vga-intro.6.gz \
   share/man/man6/vga-miniintro.6.gz share/bash-completion/completions/vga-intro \
   share/bash-completion/completions/vga-miniintro share/icons/hicolor/scalable/apps/vga_demos.svg \
   share/icons/hicolor/48x48/apps/vga_demos.png share/doc/vga-demos/copyright; do
   [ -f "$root/usr/$f" ] || fail "the package has no /usr/$f"
 done
-[ -n "$(find "$root/usr/lib" -name libvideo_encoder.so)" ] || fail "the package has no encoder module"
+for module in libvideo_encoder.so libwindow_host.so libtrace_crc32.so libpng_writer.so; do
+  [ -n "$(find "$root/usr/lib" -name $module)" ] || fail "the package has no $module"
+done
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "a desktop entry is not valid"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.txt" 2>&1 ||
@@ -77,10 +81,13 @@ mkdir "$work/empty"
 cd "$work/empty" || exit 1
 "$root/usr/bin/vga-intro" --version | grep -q '^vga-intro [0-9]' ||
   fail "vga-intro --version said: $("$root/usr/bin/vga-intro" --version)"
-"$root/usr/bin/vga-intro" --headless --trace "$work/packaged.txt" 2>"$work/packaged.err" ||
+LD_DEBUG=files "$root/usr/bin/vga-intro" --headless --trace "$work/packaged.txt" 2>"$work/packaged.err" ||
   fail "the packaged intro ended with exit code $?"
-[ "$(cat "$work/packaged.err")" = "intro: no kuva1.pcx in the current folder ($work/empty); using the installed one, $root/usr/share/vga_demos/kuva1.pcx" ] ||
-  fail "the packaged intro said: $(cat "$work/packaged.err")"
+grep -q "file=$root/usr/bin/../lib/.*libtrace_crc32.so " "$work/packaged.err" ||
+  fail "the packaged intro did not trace with the packaged module: $(grep 'file=.*trace_crc32' "$work/packaged.err")"
+grep -v '^ *[0-9]*:' "$work/packaged.err" >"$work/packaged.said"
+[ "$(cat "$work/packaged.said")" = "intro: no kuva1.pcx in the current folder ($work/empty); using the installed one, $root/usr/share/vga_demos/kuva1.pcx" ] ||
+  fail "the packaged intro said: $(cat "$work/packaged.said")"
 "$build/intro" --headless --trace "$work/pictured.txt" --dir "$build" 2>/dev/null || fail "intro --dir ended with exit code $?"
 cmp -s "$work/packaged.txt" "$work/pictured.txt" || fail "the packaged intro did not show the packaged picture"
 LD_DEBUG=files "$root/usr/bin/vga-intro" --headless --to 1 --hold 0 --record "$work/packaged.mp4" 2>"$work/loader.txt" ||

@@ -21,6 +21,7 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/runtime.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/intro/graphics_mode_test.h"
 #include "tests/intro/trace_lines.h"
@@ -144,7 +145,7 @@ class PrismSceneTest : public GraphicsModeTest {
     trace_ = pattern;
     std::FILE* stream = std::fopen(trace_.c_str(), "w");
     EXPECT_NE(stream, nullptr);
-    platform::StartTrace(stream, "intro");
+    platform::StartTrace(stream, "intro", platform::TraceCrc32);
     start_ = platform::virtual_clock().now;
     RunPrismScene();
     platform::CloseTrace();

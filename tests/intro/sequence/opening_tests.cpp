@@ -21,6 +21,7 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "tests/intro/trace_lines.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_folder.h"
@@ -82,7 +83,7 @@ class OpeningTest : public ::testing::Test {
     platform::PowerOn(platform::TicksFromTimeOfDay({12, 0, 0, 0}));
     trace_ = std::fopen(trace_path().c_str(), "w");
     ASSERT_NE(trace_, nullptr);
-    platform::StartTrace(trace_, "intro");
+    platform::StartTrace(trace_, "intro", platform::TraceCrc32);
   }
   void TearDown() override {
     platform::CloseTrace();

@@ -19,6 +19,7 @@
 #include "platform/pc/runtime.h"
 #include "platform/pc/time_of_day.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/pc/vga_timing.h"
 #include "tests/platform/run_on_pc.h"
 
@@ -90,7 +91,7 @@ Outcome Observe(const Start& start, Wait wait) {
       ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
   std::FILE* stream = std::fopen(path.c_str(), "w");
   EXPECT_NE(stream, nullptr);
-  StartTrace(stream, "polling");
+  StartTrace(stream, "polling", platform::TraceCrc32);
   LoggingHost host(start.wants_pictures, start.end_at_frame);
   SpendUntil(start.now);
   machine().port_latches.retrace_at_last_read = start.latch;

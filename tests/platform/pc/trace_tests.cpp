@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -13,7 +14,9 @@
 #include "platform/pc/running_pc.h"
 #include "platform/pc/text_screen.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "tests/support/read_file.h"
+#include "tests/support/screen_state_crc.h"
 
 namespace platform {
 namespace {
@@ -77,6 +80,30 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
          const std::uint8_t bytes[] = {m[65534], m[65535], m[0], static_cast<std::uint8_t>(m[1] ^ 8)};
          WriteDisplayRun(65534, bytes, 1);
        }},
+      // A long copy while tracing marks only the blocks it changes.
+      {"a frame copied whole, one byte of it changed", VideoMode::kGraphics,
+       [] {
+         std::vector<std::uint8_t> frame(display_memory().begin(), display_memory().begin() + 64000);
+         frame[30000] ^= 0x10;
+         WriteDisplayRun(0, frame, 2);
+         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), display_memory().begin()));
+       }},
+      {"frames copied whole, each changed in a block the one before left as it was", VideoMode::kGraphics,
+       [] {
+         static std::uint32_t changed_at = 1000;
+         changed_at = (changed_at + 5 * kBlock) % 64000;
+         std::vector<std::uint8_t> frame(display_memory().begin(), display_memory().begin() + 64000);
+         frame[changed_at] ^= 0x10;
+         WriteDisplayRun(0, frame, 2);
+         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), display_memory().begin()));
+       }},
+      {"a copy from within a block, changed in its last block only", VideoMode::kGraphics,
+       [] {
+         std::vector<std::uint8_t> bytes(display_memory().begin() + 100, display_memory().begin() + 5100);
+         bytes.back() ^= 0x40;
+         WriteDisplayRun(100, bytes, 1);
+         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), display_memory().begin() + 100));
+       }},
       {"a fill across the end", VideoMode::kGraphics,
        [] { FillDisplayRun(64512, static_cast<std::uint8_t>(display_memory()[0] + 1), 1025, 1); }},
       {"display memory while text was shown", VideoMode::kText,
@@ -97,17 +124,17 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
     BiosSetVideoMode(change.mode);
     std::FILE* stream = std::fopen(path.c_str(), "w");
     ASSERT_NE(stream, nullptr);
-    StartTrace(stream, "test");
+    StartTrace(stream, "test", platform::TraceCrc32);
     std::vector<std::string> expected;
     for (int round = 0; round < 3; ++round) {
       TraceEvent(TraceKind::kRetrace);
-      expected.push_back(Hex(ScreenStateCrc()));
+      expected.push_back(Hex(testing_support::ScreenStateCrc()));
       TraceEvent(TraceKind::kKey);  // nothing changed in between
       expected.push_back(expected.back());
       change.make();
     }
     TraceEvent(TraceKind::kExit);
-    expected.push_back(Hex(ScreenStateCrc()));
+    expected.push_back(Hex(testing_support::ScreenStateCrc()));
     CloseTrace();
     std::fclose(stream);
     EXPECT_EQ(TracedHashes(path), expected) << change.what;
@@ -121,8 +148,8 @@ TEST(TraceTest, ALineHoldsTheKindItsArgumentWholeTheHashAndTheTime) {
   PowerOn(0);
   std::FILE* stream = std::fopen(path.c_str(), "w");
   ASSERT_NE(stream, nullptr);
-  StartTrace(stream, "test");
-  const std::string hash = Hex(ScreenStateCrc());
+  StartTrace(stream, "test", platform::TraceCrc32);
+  const std::string hash = Hex(testing_support::ScreenStateCrc());
   const std::string long_argument(100, 'x');
   TraceEvent(TraceKind::kKey);
   TraceEvent(TraceKind::kMode, "13");

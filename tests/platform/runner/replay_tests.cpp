@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "intro/sequence/sequence.h"
@@ -19,6 +21,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/running_pc.h"
 #include "platform/pc/trace.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/runner/checkpoint_maker.h"
 #include "platform/runner/headless_host.h"
 #include "platform/runner/play_show.h"
@@ -52,7 +55,7 @@ class ReplayTest : public ShowFolderTest {
     ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::fopen(path.c_str(), "w");
     EXPECT_NE(stream, nullptr) << path;
-    runner.StartTrace(stream, name);
+    runner.StartTrace(stream, name, platform::TraceCrc32);
     HeadlessHost host;
     PlayOn(runner, host);
     std::fclose(stream);
@@ -88,7 +91,7 @@ TEST_F(ReplayTest, TwoMachinesInterleavedFrameByFrameTraceAsFreshProcesses) {
     side.runner = std::make_unique<ShowRunner>(side.show, TicksFromTimeOfDay(kReproducibleStartTime));
     side.stream = std::fopen(side.path.c_str(), "w");
     ASSERT_NE(side.stream, nullptr);
-    side.runner->StartTrace(side.stream, side.name);
+    side.runner->StartTrace(side.stream, side.name, platform::TraceCrc32);
   }
   HeadlessHost host;
   for (bool playing = true; playing;) {
@@ -156,7 +159,7 @@ class TracedRun {
   TracedRun(Show show, std::uint64_t esc_from_read)
       : runner_(show, TicksFromTimeOfDay(kReproducibleStartTime)), stream_(std::tmpfile()) {
     runner_.PressEscFromRead(esc_from_read);
-    runner_.StartTrace(stream_, "snapshot");
+    runner_.StartTrace(stream_, "snapshot", platform::TraceCrc32);
   }
   ~TracedRun() { std::fclose(stream_); }
 
@@ -254,6 +257,58 @@ TEST_P(SnapshotTest, PlayingOnFromASnapshotRepeatsTheRunFromThere) {
     EXPECT_EQ(pictures.size(),
               straight_pictures.size() - std::min<std::size_t>(at, straight_pictures.size()));
     EXPECT_EQ(pictures, tail);
+  }
+}
+
+// The chapters a run tells its host, each with its frame and time.
+class ChapterList : public Host {
+ public:
+  struct Said {
+    std::string name;
+    std::int64_t frame;
+    Nanoseconds at;
+    bool operator==(const Said&) const = default;
+  };
+  void OnChapter(std::string_view name, std::int64_t frame, Nanoseconds at) override {
+    said.push_back({std::string(name), frame, at});
+  }
+  std::vector<Said> said;
+};
+
+// Played unseen to frame N in one stretch, with no switch to the runner
+// between, the machine stands where frame-by-frame play leaves it: the same
+// trace on the way (every port, store and wait), the same chapters, the same
+// pictures from there on; past the end, the same exit and frame count.
+TEST_P(SnapshotTest, PlayingUnseenInOneStretchEndsWhereFrameByFrameDoes) {
+  const SnapshotCase& c = GetParam();
+  if (!c.with_picture) std::filesystem::remove("kuva1.pcx");
+  const auto [expected, straight_pictures] = PlayStraight(c.show, c.esc_from_read);
+  const auto frames = static_cast<std::int64_t>(straight_pictures.size());
+  ChapterList frame_by_frame;
+  {
+    TracedRun run(c.show, c.esc_from_read);
+    run.PlayToEnd(frame_by_frame);
+  }
+
+  for (const std::int64_t to :
+       {std::int64_t{1}, std::int64_t{2}, frames / 3, frames - 1, frames, frames + 40}) {
+    SCOPED_TRACE("unseen to frame " + std::to_string(to));
+    TracedRun run(c.show, c.esc_from_read);
+    ChapterList stretch;
+    const bool on = run.runner().PlayUnseenTo(to, stretch);
+    EXPECT_EQ(on, to <= frames);
+    EXPECT_EQ(run.runner().next_frame(), std::min(to, frames));
+    std::vector<std::uint32_t> pictures;
+    PictureSums sums(&pictures);
+    const Observed observed = run.PlayToEnd(sums);
+    EXPECT_EQ(observed.trace, expected.trace);
+    EXPECT_EQ(observed.exit_code, expected.exit_code);
+    EXPECT_EQ(pictures, std::vector<std::uint32_t>(straight_pictures.begin() + std::min(to, frames),
+                                                   straight_pictures.end()));
+    // The chapters begun before `to`, as frame by frame.
+    const auto first_after = std::find_if(frame_by_frame.said.begin(), frame_by_frame.said.end(),
+                                          [&](const ChapterList::Said& said) { return said.frame >= to; });
+    EXPECT_EQ(stretch.said, std::vector<ChapterList::Said>(frame_by_frame.said.begin(), first_after));
   }
 }
 

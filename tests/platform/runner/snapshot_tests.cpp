@@ -53,6 +53,18 @@ TEST(SnapshotRuleDeathTest, AShowThatKeepsTheHostsHeapAcrossAFrameEndIsStoppedTh
                "The show keeps 1 block\\(s\\) of the host's heap .* across a frame's end");
 }
 
+// A frame's end passed on the show's stack, as an unseen stretch passes it,
+// is held to the rule as well.
+TEST(SnapshotRuleDeathTest, AFrameEndPlayedThroughUnseenIsStoppedThereToo) {
+  EXPECT_DEATH(
+      {
+        ShowRunner runner(KeepAStringAcrossFiveWaits, 0);
+        HeadlessHost nobody;
+        runner.PlayUnseenTo(100, nobody);
+      },
+      "The show keeps 1 block\\(s\\) of the host's heap .* across a frame's end");
+}
+
 TEST(SnapshotRuleTest, AStringGoneBeforeTheFrameEndsIsTheShowsOwnBusiness) {
   HeadlessHost nobody;
   EXPECT_EQ(PlayShow(UseAStringWithinAFrame, nobody, 0), 0);

@@ -2,8 +2,10 @@
 // opens on the native run's picture, the player's keys pause, step and seek
 // to the native pictures, and a clip's frames are the native run's (within
 // the encoder's rounding). Firefox's encoder takes no quantizer for a frame,
-// so its clips come at a high bitrate: each frame is still nearer its own
-// native frame than its neighbours; the figures are printed.
+// and its VP9 smears the walls' shades at any bitrate, so its clips are AV1
+// in temporal layers, converted to full range by the page: each frame is
+// several times nearer its own native frame than its neighbours (as in
+// Chromium's VP9, web_page_test.mjs); the figures are printed.
 //
 //   node --experimental-websocket firefox_page_test.mjs PAGE_DIR CAPTURE_FRAMES
 import fs from "node:fs";
@@ -66,7 +68,7 @@ try {
   check(on === stepped + Math.round(10 * kVgaFramesPerSecond) && await isNative(on) && await evaluate("demo.paused"),
     `l goes 10 s on, still paused, to frame ${on}, the native run's picture`);
 
-  // A clip of 0:38.5 to 0:40.5: every frame once, VP9 at the VGA's rate,
+  // A clip of 0:38.5 to 0:40.5: every frame once, AV1 at the VGA's rate,
   // its first and last frames the native run's.
   await waitFor("demo.machineReadyMs", 60_000);
   await evaluate(`document.getElementById("clip-open").click()`);
@@ -78,12 +80,12 @@ try {
   if (clipped.file) fs.writeFileSync(file, Buffer.from(clipped.file, "base64"));
   const probed = clipped.file && probeClip(file);
   const [rateTop, rateBottom] = probed ? probed.r_frame_rate.split("/").map(Number) : [0, 1];
-  check(probed && probed.codec_name === "vp9" && Number(probed.nb_read_frames) === span.to + 1 - span.from &&
+  check(probed && probed.codec_name === "av1" && Number(probed.nb_read_frames) === span.to + 1 - span.from &&
         Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001,
     `Record saves ${clipped.names.join()} in ${seconds.toFixed(1)} s: ${probed ? `${probed.codec_name}, ` +
       `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second, ${fs.statSync(file).size} bytes` : "nothing"}`);
   for (const { index, frame, before, own, after } of probed ? clipDistances(file, probed, span, nativeFrame, "intro") : []) {
-    check(own < 1 && own < before / 1.5 && own < after / 1.5,
+    check(own < 0.12 && own < before / 6 && own < after / 6,
       `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +
       `neighbours ${before.toFixed(2)} and ${after.toFixed(2)}`);
   }

@@ -24,8 +24,11 @@ export async function waitForValue(evaluate, expression, timeoutMs) {
   }
 }
 
-// Serves pageDir; a name in `withheld` answers 404, as a folder without it would.
-export async function servePage(pageDir) {
+// Serves pageDir; a name in `withheld` answers 404, as a folder without it
+// would. With `fileTimes`, each answer carries its file's time
+// (Last-Modified, no Cache-Control), as a plain static server's does: the
+// browser's HTTP cache may then keep a file for a while without asking.
+export async function servePage(pageDir, { fileTimes = false } = {}) {
   const withheld = new Set();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "");
@@ -35,7 +38,8 @@ export async function servePage(pageDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": contentTypes[path.extname(file)] ?? "application/octet-stream" });
+    response.writeHead(200, { "Content-Type": contentTypes[path.extname(file)] ?? "application/octet-stream",
+                              ...(fileTimes ? { "Last-Modified": fs.statSync(file).mtime.toUTCString() } : {}) });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));

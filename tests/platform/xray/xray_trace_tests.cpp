@@ -17,6 +17,7 @@
 #include "miniintro/miniintro.h"
 #include "platform/pc/costs.h"
 #include "platform/pc/time_of_day.h"
+#include "platform/pc/trace_crc32.h"
 #include "platform/pc/vga_timing.h"
 #include "platform/runner/headless_host.h"
 #include "platform/runner/play_show.h"
@@ -43,7 +44,7 @@ class XrayTraceTest : public ShowFolderTest {
     ShowRunner runner(show, TicksFromTimeOfDay(kReproducibleStartTime));
     std::FILE* stream = std::tmpfile();
     EXPECT_NE(stream, nullptr);
-    runner.StartTrace(stream, "probe");
+    runner.StartTrace(stream, "probe", platform::TraceCrc32);
     PlayOn(runner, taker);
     std::rewind(stream);
     std::vector<TracedEvent> events;
