@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The programs' speed figures, each beside its target, in one run.
 
-    benchmarks/speed_figures.py BUILD_DIR [RUNS]
+    benchmarks/speed_figures.py BUILD_DIR [RUNS] [EARLIER_BUILD_DIR]
 
 BUILD_DIR holds intro, miniintro and kuva1.pcx (and web/, when the page is
 built). Each figure is the processor time of whole processes, user and
@@ -11,6 +11,13 @@ over RUNS pairs run in turn, of a traced run's time over the untraced one's,
 so that a machine whose speed drifts still gives a fair ratio. The page
 against native is benchmarks/page_unseen.mjs's figure in processor time (the
 page's main thread's against the native run's), when the page is built.
+Beside them: what the process's start and end alone cost (--version), and the
+shared libraries a headless run loads beyond the C and C++ runtimes, as the
+dynamic loader names them.
+
+With EARLIER_BUILD_DIR (a build of the commit before a change), its programs
+run in turn with BUILD_DIR's, run for run, and each figure is given for both:
+the fair before and after on a machine whose load comes and goes.
 """
 import os
 import pathlib
@@ -36,20 +43,38 @@ def processor_ms(build, args):
     return (usage.ru_utime + usage.ru_stime) * 1000
 
 
-def median_ms(build, args, runs):
-    for _ in range(WARM_UP_RUNS):
-        processor_ms(build, args)
-    return statistics.median(processor_ms(build, args) for _ in range(runs))
+def median_ms(builds, args, runs):
+    """Each build's median, its programs run in turn with the others'."""
+    times = [[] for _ in builds]
+    for run in range(WARM_UP_RUNS + runs):
+        for build, kept in zip(builds, times):
+            ms = processor_ms(build, args)
+            if run >= WARM_UP_RUNS:
+                kept.append(ms)
+    return [statistics.median(kept) for kept in times]
 
 
-def median_ratio(build, args, reference, runs):
-    for _ in range(WARM_UP_RUNS):
-        processor_ms(build, args)
-        processor_ms(build, reference)
-    ratios = []
-    for _ in range(runs):
-        ratios.append(processor_ms(build, args) / processor_ms(build, reference))
-    return statistics.median(ratios)
+# Loaded by every C++ program of this build: not counted among a run's own.
+RUNTIME_LIBRARIES = {"libc", "libm", "libstdc++", "libgcc_s", "libboost_context"}
+
+
+def libraries_loaded(build, args):
+    """The shared libraries one run loads, by name, less the runtimes."""
+    result = subprocess.run([str(build / args[0])] + args[1:], cwd=build, capture_output=True, text=True,
+                            env=dict(os.environ, LD_DEBUG="files"))
+    names = set(re.findall(r"file=(?:\S*/)?(lib[^/\s.]+)\S* \[0\];  (?:needed|dynamically loaded)", result.stderr))
+    return sorted(names - RUNTIME_LIBRARIES)
+
+
+def median_ratio(builds, args, reference, runs):
+    """Each build's median ratio of `args` over `reference`, run in pairs."""
+    ratios = [[] for _ in builds]
+    for run in range(WARM_UP_RUNS + runs):
+        for build, kept in zip(builds, ratios):
+            ratio = processor_ms(build, args) / processor_ms(build, reference)
+            if run >= WARM_UP_RUNS:
+                kept.append(ratio)
+    return [statistics.median(kept) for kept in ratios]
 
 
 def page_against_native(build, repository):
@@ -68,28 +93,44 @@ def page_against_native(build, repository):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         sys.exit(__doc__.split("\n\n")[1])
-    build = pathlib.Path(sys.argv[1]).resolve()
-    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 41
+    builds = [pathlib.Path(sys.argv[1]).resolve()]
+    runs = int(sys.argv[2]) if len(sys.argv) >= 3 else 41
+    if len(sys.argv) == 4:
+        builds.append(pathlib.Path(sys.argv[3]).resolve())
     repository = pathlib.Path(__file__).resolve().parent.parent
     print(f"processor time, median of {runs} runs; nproc {os.cpu_count()}, "
           f"load {os.getloadavg()[0]:.1f}")
-    row = "{:<40} {:>12}   target {}"
-    mini = median_ms(build, ["miniintro", "--headless"], runs)
-    print(row.format("miniintro --headless", f"{mini:.2f} ms", "at most 4 ms"))
-    intro = median_ms(build, ["intro", "--headless"], runs)
-    print(row.format("intro --headless", f"{intro:.2f} ms", "about 20 ms"))
+    if len(builds) == 2:
+        print(f"each figure of {builds[0]}, then (earlier: ...) of {builds[1]}, run in turn")
+
+    def show(label, values, target):
+        earlier = f"   (earlier: {values[1]})" if len(values) == 2 else ""
+        print(f"{label:<40} {values[0]:>12}   {target}{earlier}")
+
+    start_and_end = median_ms(builds, ["miniintro", "--version"], runs)
+    show("miniintro --version (start and end alone)", [f"{ms:.2f} ms" for ms in start_and_end],
+         "part of every run below")
+    for program in ("miniintro", "intro"):
+        loaded = [", ".join(libraries_loaded(build, [program, "--headless"])) or "the runtimes only"
+                  for build in builds]
+        show(f"{program} --headless loads", loaded, "target nothing it does not use")
+    mini = median_ms(builds, ["miniintro", "--headless"], runs)
+    show("miniintro --headless", [f"{ms:.2f} ms" for ms in mini], "target at most 4 ms")
+    intro = median_ms(builds, ["intro", "--headless"], runs)
+    show("intro --headless", [f"{ms:.2f} ms" for ms in intro], "target about 20 ms")
     with tempfile.TemporaryDirectory() as folder:
         traced = ["intro", "--headless", "--trace", str(pathlib.Path(folder) / "intro.trace")]
-        ratio = median_ratio(build, traced, ["intro", "--headless"], runs)
-    print(row.format("intro --trace, over --headless", f"+{(ratio - 1) * 100:.1f} %", "at most +10 %"))
-    page, why_not = page_against_native(build, repository)
+        ratios = median_ratio(builds, traced, ["intro", "--headless"], runs)
+    show("intro --trace, over --headless", [f"+{(ratio - 1) * 100:.1f} %" for ratio in ratios],
+         "target at most +10 %")
+    page, why_not = page_against_native(builds[0], repository)
     if page is None:
         print(f"the page against native: skipped, {why_not}")
     else:
         wall, processor = page
-        print(row.format("the page against native (intro unseen)", f"{processor:.2f}x", "at most 1.25x"))
+        show("the page against native (intro unseen)", [f"{processor:.2f}x"], "target at most 1.25x")
         print(f"  (in wall time {wall:.2f}x, which on a busy machine also counts the waits for a core)")
 
 

@@ -174,43 +174,55 @@ void Chain(std::uint8_t* memory, std::int32_t lo, std::int32_t hi, const SpanPla
     _mm_storeu_si128(reinterpret_cast<__m128i*>(memory + i), _mm_packus_epi16(low, high));
   }
 #elif defined(__wasm_simd128__)
-  // The lanes of the SSE2 form. The byte k steps into a stride is
-  // (u_k + x) div 4^(k+1), which is ((u_k + x) * 4^(3-k)) div 256: one
-  // multiply and one shift for every lane (u_k + x times 4^(3-k) is at most
-  // 65280), where a high-half multiply would cost this instruction set three.
-  // A chain of one's strides are the vector's two 64-bit halves, so its
-  // running sums move up a stride by whole-half shifts.
-  static_assert(kStep * (3 - kLag) == 8);
-  const v128_t weights = Opaque(kLag == 1 ? wasm_i16x8_make(1, 4, 16, 64, 1, 4, 16, 64)
-                                          : wasm_i16x8_make(1, 1, 4, 4, 16, 16, 64, 64));
-  const v128_t scales = Opaque(kLag == 1 ? wasm_i16x8_make(64, 16, 4, 1, 64, 16, 4, 1)
-                                         : wasm_i16x8_make(64, 64, 16, 16, 4, 4, 1, 1));
-  const v128_t zero = wasm_i64x2_const(0, 0);
-  const auto eight = [&](std::int32_t at) {
-    const auto bytes = [&](std::int32_t offset) { return wasm_u16x8_load8x8(memory + at + offset); };
-    v128_t u = wasm_i16x8_mul(wasm_i16x8_add(wasm_i16x8_add(bytes(p), bytes(q)), bytes(r)), weights);
-    v128_t base;
-    if constexpr (kLag == 1) {
-      u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 16));
-      u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 32));
-      const unsigned first = behind[0];
-      const unsigned second = (wasm_u16x8_extract_lane(u, 3) + first) >> 8;
-      behind[0] = (wasm_u16x8_extract_lane(u, 7) + second) >> 8;
-      const v128_t pair = wasm_i32x4_splat(static_cast<std::int32_t>(first | second << 16));
-      base = wasm_i16x8_shuffle(pair, pair, 0, 0, 0, 0, 1, 1, 1, 1);
-    } else {
-      u = wasm_i16x8_add(u, wasm_i32x4_shuffle(zero, u, 0, 4, 5, 6));
-      u = wasm_i16x8_add(u, wasm_i64x2_shuffle(zero, u, 0, 2));
-      base = wasm_i32x4_splat(static_cast<std::int32_t>(behind[0] | behind[1] << 16));
-      behind[0] = (wasm_u16x8_extract_lane(u, 6) + behind[0]) >> 8;
-      behind[1] = (wasm_u16x8_extract_lane(u, 7) + behind[1]) >> 8;
-    }
+  // Eight steps of one chain in 16-bit lanes, two strides of four, from x,
+  // the chain's value before the first; x becomes the value after the last.
+  // The byte k steps into a stride is (u_k + b) div 4^(k+1), b the value
+  // before the stride, which is ((u_k + b) * 4^(3-k)) div 256: one multiply
+  // and one shift for every lane (u_k + b times 4^(3-k) is at most 65280),
+  // where a high-half multiply would cost this instruction set three. The
+  // strides are the vector's two 64-bit halves, so the running sums move up
+  // a stride by whole-half shifts.
+  const v128_t weights = Opaque(wasm_i16x8_make(1, 4, 16, 64, 1, 4, 16, 64));
+  const v128_t scales = Opaque(wasm_i16x8_make(64, 16, 4, 1, 64, 16, 4, 1));
+  const auto eight_steps = [&](v128_t sums, unsigned& x) {
+    v128_t u = wasm_i16x8_mul(sums, weights);
+    u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 16));
+    u = wasm_i16x8_add(u, wasm_i64x2_shl(u, 32));
+    const unsigned first = x;
+    const unsigned second = (wasm_u16x8_extract_lane(u, 3) + first) >> 8;
+    x = (wasm_u16x8_extract_lane(u, 7) + second) >> 8;
+    const v128_t pair = wasm_i32x4_splat(static_cast<std::int32_t>(first | second << 16));
+    const v128_t base = wasm_i16x8_shuffle(pair, pair, 0, 0, 0, 0, 1, 1, 1, 1);
     return wasm_u16x8_shr(wasm_i16x8_mul(wasm_i16x8_add(u, base), scales), 8);
   };
-  for (; hi - i + 1 >= 16; i += 16) {
-    const v128_t low = eight(i);
-    const v128_t high = eight(i + 8);
-    wasm_v128_store(memory + i, wasm_u8x16_narrow_i16x8(low, high));
+  if constexpr (kLag == 1) {
+    // Sixteen bytes are sixteen steps of the one chain.
+    const auto sums = [&](std::int32_t at) {
+      const auto bytes = [&](std::int32_t offset) { return wasm_u16x8_load8x8(memory + at + offset); };
+      return wasm_i16x8_add(wasm_i16x8_add(bytes(p), bytes(q)), bytes(r));
+    };
+    for (; hi - i + 1 >= 16; i += 16) {
+      const v128_t low = eight_steps(sums(i), behind[0]);
+      const v128_t high = eight_steps(sums(i + 8), behind[0]);
+      wasm_v128_store(memory + i, wasm_u8x16_narrow_i16x8(low, high));
+    }
+  } else {
+    // Sixteen bytes are eight steps of each chain: the even bytes are one
+    // chain and the low byte of each word, the odd bytes the other. The two
+    // chains' steps interleave, each waiting on its own value only.
+    const v128_t low_bytes = wasm_i16x8_splat(0x00ff);
+    for (; hi - i + 1 >= 16; i += 16) {
+      v128_t even_sums = wasm_i64x2_const(0, 0);
+      v128_t odd_sums = wasm_i64x2_const(0, 0);
+      for (const std::int32_t offset : {p, q, r}) {
+        const v128_t words = wasm_v128_load(memory + i + offset);
+        even_sums = wasm_i16x8_add(even_sums, wasm_v128_and(words, low_bytes));
+        odd_sums = wasm_i16x8_add(odd_sums, wasm_u16x8_shr(words, 8));
+      }
+      const v128_t even = eight_steps(even_sums, behind[0]);
+      const v128_t odd = eight_steps(odd_sums, behind[1]);
+      wasm_v128_store(memory + i, wasm_v128_or(even, wasm_i16x8_shl(odd, 8)));
+    }
   }
 #else
   for (; hi - i + 1 >= kStep; i += kStep) {

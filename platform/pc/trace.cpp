@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 #include "platform/pc/clock.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/display_memory.h"
@@ -38,6 +43,36 @@ std::span<const std::uint8_t> PaletteComponents() {
   static_assert(sizeof(Palette) == 768, "entries are their three components");
   return {reinterpret_cast<const std::uint8_t*>(dac().entries.data()), sizeof(Palette)};
 }
+
+#if defined(__x86_64__)
+// ISA-L's AVX-512 folding returns with the vector registers' upper halves
+// still in use, and every SSE instruction after it pays for that (the
+// averaging filter ran at under half its speed): they are cleared once the
+// event is hashed, as a compiler clears them after AVX code of its own.
+__attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
+
+// Whether the processor has AVX and the system keeps its registers' upper
+// halves (XCR0's bits 1 and 2), asked of the processor at the first trace
+// event: through the compiler's runtime every run, traced or not, would look
+// at all the processor's features at start, and in a virtual machine each
+// CPUID leaf is a trip out of it.
+bool ProcessorHasAvx() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
+    return false;
+  }
+  unsigned xcr0 = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  return (xcr0 & 6) == 6;
+}
+
+void AfterHashing() {
+  static const bool has_avx = ProcessorHasAvx();
+  if (has_avx) ClearUpperVectorState();
+}
+#else
+void AfterHashing() {}
+#endif
 
 // zlib's combining of CRC-32s is linear: the CRC of bytes after some others
 // is that of the others moved past them, exclusive or their own. Moving a CRC
@@ -180,6 +215,7 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
     end = line;
   }
   const std::uint32_t crc = TracedScreenCrc(trace.hashed, trace.crc32);
+  AfterHashing();
   *end++ = ' ';
   for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
   end = std::copy_n(" t=", 3, end);

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-// zlib's CRC-32 of `size` bytes, continued from `crc` (0 to begin).
+// zlib's CRC-32 of `size` bytes, continued from `crc` (0 to begin). ISA-L's
+// AVX-512 folding returns with the vector registers' upper halves in use; the
+// trace clears them once it has hashed (trace.cpp).
 std::uint32_t TraceCrc32(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size);
 
 // How the trace is given it (StartTrace).
