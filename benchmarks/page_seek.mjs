@@ -1,5 +1,6 @@
 // How long a seek in the page's intro takes, as a visitor meets it: from the
-// timeline's request to the moment's picture on the canvas (or one of the
+// timeline's request to the page hearing from the show's worker that the
+// moment's picture is on the canvas (or one of the
 // next few frames', when the page lets one go to keep pace), for 100 seeks
 // between random moments, back and forth, once the page has made its
 // checkpoints (it makes them while the show plays); then 100 seeks paused
@@ -18,11 +19,11 @@ const chromium = await startChromium();
 try {
   const tab = await chromium.openTab();
   await tab.open(`${server.origin}/?play=intro`);
-  if (!(await tab.waitFor("window.Module && Module.calledRun && demo.pictures > 0", 30_000))) {
+  if (!(await tab.waitFor("showWorker.up && demo.pictures > 0", 30_000))) {
     throw new Error("the page did not start playing:\n" + tab.log);
   }
   // Asked every 50 ms: the time is that much late at most.
-  const madeMs = await tab.waitFor("Module._WebCheckpointsDone() === 1 && performance.now() - demo.firstPictureMs",
+  const madeMs = await tab.waitFor("demo.checkpointsDone && performance.now() - demo.firstPictureMs",
                                    30_000);
   const secondMs = await tab.waitFor("demo.machineReadyMs && demo.machineReadyMs - demo.firstPictureMs", 30_000);
   const result = await tab.evaluate(`(async () => { try {
@@ -31,24 +32,24 @@ try {
     // Moments up to a second before the end, so that no seek lets the show
     // end before the next.
     const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % (frames - 70);
-    // The frame shown, asked between the page's own tasks: the module sets
-    // it as it hands a picture to the canvas.
-    const channel = new MessageChannel();
-    const yieldTask = () => new Promise(resolve => {
-      channel.port1.onmessage = resolve;
-      channel.port2.postMessage(0);
-    });
-    const landed = async frame => {
-      const give_up = performance.now() + 5000;
-      for (;;) {
-        const shown = Module._WebFrame();
+    // The frame shown, as the show's worker tells the page: a seek's landing
+    // at once.
+    const landed = frame => new Promise((resolve, reject) => {
+      const worker = showWorker.worker;
+      const heard = () => {
         // The page may let a picture go when it is behind the wall clock:
         // one of the moment's next few frames.
-        if (shown >= frame && shown < frame + 8) return performance.now();
-        if (performance.now() > give_up) throw new Error("no picture of frame " + frame + ", at " + shown);
-        await yieldTask();
-      }
-    };
+        if (demo.frame < frame || demo.frame >= frame + 8) return;
+        clearTimeout(giveUp);
+        worker.removeEventListener("message", heard);
+        resolve(performance.now());
+      };
+      const giveUp = setTimeout(() => {
+        worker.removeEventListener("message", heard);
+        reject(new Error("no picture of frame " + frame + ", at " + demo.frame));
+      }, 5000);
+      worker.addEventListener("message", heard);
+    });
     const figures = ms => {
       ms.sort((a, b) => a - b);
       return { worst: ms[99], median: (ms[49] + ms[50]) / 2 };
@@ -58,10 +59,10 @@ try {
       for (let i = 0; i < 100; ++i) {
         const from = random(), to = random();
         window.lastPair = [i, from, to, demo.frame];
-        Module._WebSeek(from);
+        seek(from);
         await landed(from);
         const start = performance.now();
-        Module._WebSeek(to);
+        seek(to);
         ms.push((await landed(to)) - start);
       }
       return figures(ms);
@@ -86,7 +87,7 @@ try {
     };
     const playing = { seeks: await seeks(), previews: await previews() };
     document.getElementById("pause").click();
-    while (!demo.paused) await yieldTask();
+    while (!demo.paused) await new Promise(resolve => setTimeout(resolve, 10));
     return { playing, paused: { seeks: await seeks(), previews: await previews() } };
   } catch (e) { return { error: e.message + " " + JSON.stringify(window.lastPair) + " frame " + demo.frame }; } })()`);
   if (result.error) throw new Error(result.error);

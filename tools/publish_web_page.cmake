@@ -15,7 +15,7 @@ endif()
 
 file(READ ${PAGE_DIR}/index.html page)
 file(MAKE_DIRECTORY ${OUT})
-foreach(name demos.js demos.wasm kuva1.pcx intro.png miniintro.png xray_view.js)
+foreach(name demos.js demos.wasm kuva1.pcx intro.png miniintro.png show_worker.js xray_view.js)
   file(SHA256 ${PAGE_DIR}/${name} hash)
   string(SUBSTRING ${hash} 0 12 hash)
   string(REGEX REPLACE "^(.*)(\\.[^.]*)$" "\\1.${hash}\\2" hashed ${name})

@@ -1,6 +1,7 @@
 // The page's program: both shows in one module, played one after another
 // without reloading the page, each on a PC just powered on, through the
-// player (pause, seek, chapters, speed). The page calls
+// player (pause, seek, chapters, speed). The page's show worker
+// (show_worker.js) calls
 //
 //   PlayProgram(NAME, CAPTURE, FROM)
 //
@@ -10,7 +11,7 @@
 // the moment to start at, as --from takes it ("54", "1:05", "starfield").
 // Before the show starts, Module.onMap(json) gets its chapters and length,
 // and, when it starts later, Module.onReaching(fraction) how far the way
-// there has been made; the rest the page hears from the host (web_host.h).
+// there has been made; the rest the worker hears from the host (web_host.h).
 //
 // For measuring the module's speed, WebPlayUnseen(NAME) plays a whole show
 // from power-on unseen, as the player finds its chapters, while no show plays,

@@ -8,7 +8,10 @@
 // under it too, for a screen reader and anyone else, at most once a second
 // while the show plays.
 //
-// It stands on the page's script: its Module, `demo` and `seek`.
+// The show's worker draws it (show_worker.js): told when the view is shown
+// and its size, it hands the view's pixels as it draws anew ({ xrayView })
+// and which frame the view shows beside the frame on the screen ({ xrayAt }).
+// It stands on the page's script: its `toShow`, `playing`, `demo` and `seek`.
 const xrayView = (() => {
   const kMomentMs = 4000;
   const kWordsEveryMs = 1000;
@@ -42,6 +45,7 @@ const xrayView = (() => {
   let picture = new ImageData(canvas.width, canvas.height);
 
   let kept = false, momentTimer = 0, askedFor = null, wordsAt = 0, atLastScreen = false;
+  let xrayAt = null;  // { drawn, frame } as the worker last told it
   let said = null;  // the words on the page, and the frame they are of
   let size = { width: 640, height: 480 };
   new ResizeObserver(([entry]) => {
@@ -49,7 +53,12 @@ const xrayView = (() => {
     const dpr = window.devicePixelRatio || 1;
     size = box ? { width: box.inlineSize, height: box.blockSize }
                : { width: Math.round(entry.contentRect.width * dpr), height: Math.round(entry.contentRect.height * dpr) };
+    if (shown()) tell();
   }).observe(canvas);
+  // Laid out at the next frame where it has no size yet.
+  const tell = () => {
+    if (playing && size.width > 0 && size.height > 0) toShow({ xray: { shown: shown(), ...size } });
+  };
 
   const shown = () => !section.hidden;
 
@@ -73,28 +82,23 @@ const xrayView = (() => {
     if (demo.paused || demo.ended || performance.now() - wordsAt >= kWordsEveryMs) say(frame, lines);
   }
 
-  // Every display frame while shown: the host is told (a show started since
-  // hears it too) and the view drawn where the frame on the screen changed.
-  // A frame held by a pause was run without its events: it is run again,
-  // from the checkpoint before it, with them.
+  // Every display frame while shown: where the frame on the screen has no
+  // x-ray, as a frame held by a pause that was run without its events, it
+  // is run again, from the checkpoint before it, with them.
   function update() {
     if (!shown()) return;
     requestAnimationFrame(update);
-    if (!window.Module || !Module._WebDrawXray || !playing || demo.capture) return;
-    Module.onXray = drawn;
-    Module._WebShowXray(1);
-    if (size.width < 1 || size.height < 1) return;  // laid out at the next frame
-    const frameDrawn = Module._WebDrawXray(size.width, size.height);
-    const frame = Module._WebFrame();
+    if (!playing || demo.capture || !xrayAt) return;
+    const { drawn, frame } = xrayAt;
     if (demo.ended) {
-      if (frameDrawn >= 0 || atLastScreen) return;
+      if (drawn >= 0 || atLastScreen) return;
       atLastScreen = true;
       context.fillRect(0, 0, canvas.width, canvas.height);
       say(-1, ["The last screen is no frame of the show: it has no x-ray."]);
       return;
     }
     atLastScreen = false;
-    if (frameDrawn !== frame && demo.paused && askedFor !== frame) {
+    if (drawn !== frame && demo.paused && askedFor !== frame) {
       askedFor = frame;
       seek(frame);
     }
@@ -106,13 +110,23 @@ const xrayView = (() => {
     viewer.classList.toggle("xray-shown", on);
     askedFor = null;
     said = null;
+    xrayAt = null;
     atLastScreen = false;
+    if (playing) toShow({ xray: { shown: on, ...size } });
     if (on) {
       say(-1, ["Waiting for the next frame\u2026"]);
       requestAnimationFrame(update);
-    } else if (window.Module && Module._WebShowXray) {
-      Module._WebShowXray(0);
     }
+  }
+
+  // What the worker says of the view.
+  function heard(data) {
+    if (!shown()) return;
+    if (data.xrayView) {
+      const { frame, rgba, width, height, lines } = data.xrayView;
+      drawn(frame, rgba, width, height, lines);
+    }
+    if (data.xrayAt) xrayAt = data.xrayAt;
   }
 
   // i: for a few seconds from the last press, unless kept; I: kept, or let go.
@@ -128,5 +142,5 @@ const xrayView = (() => {
     momentTimer = setTimeout(() => show(false), kMomentMs);
   }
 
-  return { key };
+  return { key, heard, tell };
 })();

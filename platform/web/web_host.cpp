@@ -1,12 +1,12 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,17 +22,22 @@ namespace {
 // clang-format off
 // One picture of the canvas's size is kept, and the dots copied into it:
 // no new objects 70 times a second.
+// `notify`: 0 for the last screen, 1 for a picture, 2 for the first picture
+// since the person's input was taken (a seek's landing, a step).
 EM_JS(void, DrawOnCanvas, (const std::uint8_t* rgba, int width, int height, double frame, double seconds, int notify), {
   const canvas = Module.canvas;
   if (canvas.width != width || canvas.height != height || !Module.shown) {
     canvas.width = width;
     canvas.height = height;
-    Module.shown = { context: canvas.getContext("2d"), picture: new ImageData(width, height) };
+    // Opaque, and to the screen without waiting for the page's next paint.
+    const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
+    Module.shown = { context, picture: new ImageData(width, height) };
+    if (Module.onResize) Module.onResize(width, height);
   }
   const shown = Module.shown;
   shown.picture.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   shown.context.putImageData(shown.picture, 0, 0);
-  if (notify && Module.onPicture) Module.onPicture(frame, seconds);
+  if (notify && Module.onPicture) Module.onPicture(frame, seconds, notify === 2);
 });
 
 // Paused, the page is handed control for `ms`, or until it asks for
@@ -47,6 +52,22 @@ EM_ASYNC_JS(void, WaitForPage, (unsigned ms), {
 
 EM_JS(void, WakeWait, (), {
   if (Module.wakeWait) Module.wakeWait();
+});
+
+// The next key the page handed over (Module.screenKeys, oldest first): its
+// code and key into the buffers of `size` bytes, and what held it in bits
+// (kKeyDown ...); -1 when none is left.
+EM_JS(int, TakeScreenKey, (char* code, char* key, int size), {
+  const keys = Module.screenKeys;
+  if (!keys || keys.length === 0) return -1;
+  const event = keys.shift();
+  stringToUTF8(event.code, code, size);
+  stringToUTF8(event.key, key, size);
+  return (event.down ? 1 : 0) | (event.repeat ? 2 : 0) | (event.shift ? 4 : 0) | (event.command ? 8 : 0);
+});
+
+EM_JS(void, ReportHeld, (double frame), {
+  if (Module.onHeld) Module.onHeld(frame);
 });
 
 EM_JS(void, ReportCapture, (double frame, double nanoseconds), {
@@ -70,9 +91,11 @@ EM_JS(void, ReportEnd, (int exit_code), {
 });
 // clang-format on
 
-// Keys reach the show only while its screen has focus, so that the page's
-// own controls keep theirs.
-constexpr const char* kScreen = "#screen";
+// What held a key the page handed over (TakeScreenKey).
+constexpr int kKeyDown = 1;
+constexpr int kKeyRepeat = 2;
+constexpr int kKeyShift = 4;
+constexpr int kKeyCommand = 8;  // Ctrl, Alt or Meta
 constexpr std::uint8_t kScanTab = 0x0f;
 
 // The test mode hands control back to the page this often, so that the page
@@ -93,28 +116,12 @@ WebHost* playing = nullptr;
 
 class WebHost : public ViewerHost {
  public:
-  explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) {
-    emscripten_set_keydown_callback(kScreen, this, true, OnKey);
-    emscripten_set_keyup_callback(kScreen, this, true, OnKey);
-    playing = this;
-  }
+  explicit WebHost(std::optional<CaptureSchedule> capture) : capture_(capture) { playing = this; }
 
-  ~WebHost() override {
-    emscripten_set_keydown_callback(kScreen, nullptr, true, nullptr);
-    emscripten_set_keyup_callback(kScreen, nullptr, true, nullptr);
-    playing = nullptr;
-  }
+  ~WebHost() override { playing = nullptr; }
 
   // What the page asks for waits for the end of the frame, when the PC and
-  // the player take their input.
-  void Queue(std::uint8_t scan_code, bool down) {
-    keys_.push_back({scan_code, down});
-    WakeWait();
-  }
-  void QueuePlayerKey(PlayerKey key) {
-    player_keys_.push_back(key);
-    WakeWait();
-  }
+  // the player take their input; its keys wake a wait themselves.
   void QueueSeek(std::int64_t frame) {
     seek_ = frame;
     WakeWait();
@@ -144,6 +151,12 @@ class WebHost : public ViewerHost {
     xray_.Take(screen, frame, at, map_);
     if (screen.picture == shown_) {
       xray_.PictureShown();
+      // The answer to the person's input (a seek into a still title) is the
+      // picture on the screen already: it is reported all the same.
+      if (input_taken_) {
+        input_taken_ = false;
+        ReportHeld(static_cast<double>(frame));
+      }
       return;
     }
     shown_ = screen.picture;
@@ -202,16 +215,24 @@ class WebHost : public ViewerHost {
 
   bool TakesKeys() const override { return !capture_; }
 
-  std::vector<PlayerKey> TakePlayerKeys() override { return std::exchange(player_keys_, {}); }
+  std::vector<PlayerKey> TakePlayerKeys() override {
+    TakeScreenKeys();
+    if (!player_keys_.empty()) input_taken_ = true;
+    return std::exchange(player_keys_, {});
+  }
 
-  std::optional<std::int64_t> TakeSeek() override { return std::exchange(seek_, std::nullopt); }
+  std::optional<std::int64_t> TakeSeek() override {
+    if (seek_) input_taken_ = true;
+    return std::exchange(seek_, std::nullopt);
+  }
 
   void WaitForInput(FrameInput& input, std::optional<WallClock::time_point> until) override {
-    if (!last_screen_) SetPaused(true);
     frames_since_wait_ = 0;
     if (fresh_picture_) Draw(shown_, frame_, at_);
     fresh_picture_ = false;
-    while (keys_.empty() && player_keys_.empty() && !seek_ && !stop_ &&
+    // After the picture it holds, so that the page hears of it first.
+    if (!last_screen_) SetPaused(true);
+    while ((TakeScreenKeys(), keys_.empty()) && player_keys_.empty() && !seek_ && !stop_ &&
            (!until || WallClock::now() < *until)) {
       WaitForPage(kWaitStepMs);
     }
@@ -244,33 +265,37 @@ class WebHost : public ViewerHost {
     bool down;
   };
 
-  static EM_BOOL OnKey(int event_type, const EmscriptenKeyboardEvent* event, void* data) {
-    auto* host = static_cast<WebHost*>(data);
-    const bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (host->TakesKeys()) {
-      if (const auto key = PlayerKeyOfDomKey(event->code, event->key, event->shiftKey,
-                                             event->ctrlKey || event->altKey || event->metaKey)) {
+  // The keys the page handed over since the last look: the player's (its
+  // keys, as in the window) or the PC's keyboard's.
+  void TakeScreenKeys() {
+    constexpr int kNameSize = 64;
+    char code[kNameSize];
+    char key[kNameSize];
+    for (int held; (held = TakeScreenKey(code, key, kNameSize)) >= 0;) {
+      TakeKey(code, key, (held & kKeyDown) != 0, (held & kKeyRepeat) != 0, (held & kKeyShift) != 0,
+                    (held & kKeyCommand) != 0);
+    }
+  }
+
+  void TakeKey(std::string_view code, std::string_view key, bool down, bool repeat, bool shift, bool command) {
+    if (TakesKeys()) {
+      if (const auto player_key = PlayerKeyOfDomKey(code, key, shift, command)) {
         // r plays backwards while held: its repeats are no new presses, and
         // its coming up ends it.
-        if (*key == PlayerKey::kReverse) {
-          if (!down) host->QueuePlayerKey(PlayerKey::kReverseEnd);
-          if (down && !event->repeat) host->QueuePlayerKey(*key);
+        if (*player_key == PlayerKey::kReverse) {
+          if (!down) player_keys_.push_back(PlayerKey::kReverseEnd);
+          if (down && !repeat) player_keys_.push_back(*player_key);
         } else if (down) {
-          host->QueuePlayerKey(*key);
+          player_keys_.push_back(*player_key);
         }
-        return EM_TRUE;  // the player's, never the PC's
+        return;  // the player's, never the PC's
       }
     }
-    const std::uint8_t code = ScanCodeOfKey(event->code);
+    const std::uint8_t scan_code = ScanCodeOfKey(code);
     // Tab moves the page's focus off the screen, so that no keyboard user is
     // held there; the show never sees it.
-    if (code == 0 || code == kScanTab) return EM_FALSE;
-    host->Queue(code, down);
-    // The browser keeps its own keys: the function keys (F11: full screen)
-    // and shortcuts with Ctrl, Alt or Meta.
-    const bool function_key = (code >= 0x3b && code <= 0x44) || code == 0x57 || code == 0x58;
-    const bool shortcut = event->ctrlKey || event->altKey || event->metaKey;
-    return function_key || shortcut ? EM_FALSE : EM_TRUE;
+    if (scan_code == 0 || scan_code == kScanTab) return;
+    keys_.push_back({scan_code, down});
   }
 
   void SetPaused(bool paused) {
@@ -280,6 +305,7 @@ class WebHost : public ViewerHost {
   }
 
   void HandOver(FrameInput& input) {
+    TakeScreenKeys();
     for (const KeyEvent& key : keys_) key.down ? input.Press(key.scan_code) : input.Release(key.scan_code);
     keys_.clear();
     if (stop_) input.RequestEnd(0);
@@ -296,7 +322,8 @@ class WebHost : public ViewerHost {
   void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
     ToRgba(picture, rgba_);
     DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
-                 static_cast<double>(at) / 1e9, notify ? 1 : 0);
+                 static_cast<double>(at) / 1e9, !notify ? 0 : input_taken_ ? 2 : 1);
+    if (notify) input_taken_ = false;
   }
 
   std::optional<CaptureSchedule> capture_;
@@ -316,6 +343,9 @@ class WebHost : public ViewerHost {
   std::vector<PlayerKey> player_keys_;
   std::optional<std::int64_t> seek_;
   bool stop_ = false;
+  // Input was taken since the last picture was reported: the next is its
+  // answer (the first picture of a show too).
+  bool input_taken_ = true;
   std::vector<std::uint8_t> rgba_;
   ShowMap map_;
   WebXray xray_;

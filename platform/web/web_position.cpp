@@ -1,5 +1,6 @@
 // Where the show is, for the page's clock, timeline and links, which follow
-// virtual time between pictures too: the page asks a few times a second.
+// virtual time between pictures too: the show's worker asks ten times a
+// second and tells the page.
 #include <emscripten.h>
 
 #include "platform/web/web_host.h"

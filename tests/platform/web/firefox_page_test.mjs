@@ -34,7 +34,7 @@ const { evaluate, waitFor } = tab;
 // Whether the page kept frame `frame`'s picture (the next it was shown,
 // asked for by `act`) as the native run has it; the frame it kept.
 async function nextPicture(act) {
-  await evaluate("demo.keepNext = true");
+  await evaluate("keepNextPicture()");
   await act();
   return waitFor("!demo.keepNext && demo.captures.at(-1).sha256 !== null ? Number(demo.captures.at(-1).label.slice(6)) : null", 60_000);
 }

@@ -49,6 +49,20 @@ export function nativeRuns(captureTool, pageDir) {
   return { run, frame };
 }
 
+// An expression for the page: the show's next report where it is (its
+// worker's, about once a second while it plays on) that has reached frame
+// `frame`, as [its frame, when the page heard it], or null after 30 s.
+// Waiting so asks nothing of the page meanwhile, whose thread it measures.
+export const reportReachingExpression = frame => `new Promise(resolve => {
+  const done = value => {
+    clearTimeout(giveUp);
+    showWorker.worker.removeEventListener("message", heard);
+    resolve(value);
+  };
+  const heard = ({ data }) => { if (data.at && demo.at >= ${frame}) done([demo.at, demo.atMs]); };
+  const giveUp = setTimeout(() => done(null), 30000);
+  showWorker.worker.addEventListener("message", heard); })`;
+
 // An expression for the page that records the clip FROM to TO with the Clip
 // controls (and cancels it at once, if asked) and gives what the page said,
 // the names it saved under and the file (base64).

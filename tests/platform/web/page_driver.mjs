@@ -101,18 +101,31 @@ export async function startChromium() {
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
     // requests: each fetch by id, with its URL, the times (s) it was sent and
     // finished, what asked for it (DevTools' initiator: a script's stack) and
-    // the answer's status.
+    // the answer's status; the page's workers' fetches among them.
     const tab = {
       command: (method, params) => send(method, params, sessionId),
       requests: new Map(),
       log: "",
     };
+    // The tab's own session and its workers'.
+    const sessions = new Set([sessionId]);
     listeners.push(m => {
-      if (m.sessionId !== sessionId) return;
+      if (!sessions.has(m.sessionId)) return;
+      // A worker of the page's, held until its fetches are heard too; any
+      // other (the service worker) goes on at once.
+      if (m.method === "Target.attachedToTarget") {
+        const worker = m.params.sessionId;
+        const heard = m.params.targetInfo.type === "worker"
+          ? send("Network.enable", {}, worker).then(() => sessions.add(worker)) : Promise.resolve();
+        heard.finally(() => send("Runtime.runIfWaitingForDebugger", {}, worker))
+          .then(() => m.params.targetInfo.type === "worker" && send("Runtime.enable", {}, worker)).catch(() => {});
+        return;
+      }
+      // A worker's own script is asked for by the tab and answered in the
+      // worker's session, by the same id.
       const request = m.params && tab.requests.get(m.params.requestId);
       if (m.method === "Network.requestWillBeSent") {
-        tab.requests.set(m.params.requestId, { url: m.params.request.url, sent: m.params.timestamp,
-                                               initiator: m.params.initiator });
+        tab.requests.set(m.params.requestId, { url: m.params.request.url, sent: m.params.timestamp, initiator: m.params.initiator });
       }
       if (m.method === "Network.responseReceived" && request) request.status = m.params.response.status;
       if (m.method === "Network.loadingFinished" && request) request.finished = m.params.timestamp;
@@ -124,6 +137,7 @@ export async function startChromium() {
     await tab.command("Log.enable");
     await tab.command("Network.enable");
     await tab.command("Page.enable");
+    await tab.command("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
     tab.evaluate = async expression => {
       const { result, exceptionDetails } = await tab.command("Runtime.evaluate", {
         expression, returnByValue: true, awaitPromise: true, userGesture: true,

@@ -36,7 +36,7 @@ const firstPictureMs = await tab.waitFor("window.demo && demo.firstPictureMs", 3
 check(firstPictureMs !== null, `intro shows its first picture (${firstPictureMs} ms)`);
 check(await tab.evaluate("pictureReady.then(() => pictureMissing)") === null, "intro has its picture, kuva1.pcx");
 const kept = await tab.waitFor("offline.kept || offline.problem", 60_000);
-check(kept === 9, `the service worker keeps the page's 9 files for playing offline (${kept})`);
+check(kept === 10, `the service worker keeps the page's 10 files for playing offline (${kept})`);
 // Every answer in: the manifest's icon, say, comes after the picture.
 for (const start = Date.now(); [...tab.requests.values()].some(r => r.status === undefined) && Date.now() - start < 30_000;) {
   await new Promise(resolve => setTimeout(resolve, 50));
@@ -44,9 +44,9 @@ for (const start = Date.now(); [...tab.requests.values()].some(r => r.status ===
 const requests = [...tab.requests.values()].filter(r => r.url.startsWith(server.origin));
 const missing = requests.filter(r => r.status !== 200).map(r => `${r.url} (${r.status})`);
 check(missing.length === 0, `every file the page asked for was there${missing.length ? ": " + missing.join(", ") : ""}`);
-const hashed = requests.filter(r => /\.[0-9a-f]{12}\.(js|wasm|pcx)$/.test(r.url)).length;
-check(hashed === 4, `the module, its code, the x-ray view's script and the picture are asked for by names after ` +
-                   `their content (${hashed} of 4)`);
+const hashed = new Set(requests.filter(r => /\.[0-9a-f]{12}\.(js|wasm|pcx)$/.test(r.url)).map(r => r.url)).size;
+check(hashed === 5, `the module, its code, the show's worker, the x-ray view's script and the picture are asked ` +
+                   `for by names after their content (${hashed} of 5)`);
 
 // A new version: index.html and the x-ray view's script changed (so named
 // anew), published over the old one as a rebuild would be.
@@ -79,7 +79,7 @@ const again = await visit();
 check(oldXray && again.page === "new" && again.xray === "new" && again.shown !== null,
   `a new version published into the folder is the one the next visit plays: index.html ${again.page}, the x-ray ` +
   `view ${again.xray} (${newXray}, after ${oldXray}), its first picture after ${again.shown} ms`);
-check(again.kept === 9 && again.names.includes(`/${newXray}`) && !again.names.includes(`/${oldXray}`),
+check(again.kept === 10 && again.names.includes(`/${newXray}`) && !again.names.includes(`/${oldXray}`),
   `the worker keeps the new version's ${again.kept} files and lets the old x-ray view go: ${again.names.join(" ")}`);
 server.close();
 const offline = await visit().catch(error => ({ error: error.message }));

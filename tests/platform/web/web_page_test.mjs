@@ -18,7 +18,8 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
+import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression,
+         reportReachingExpression } from "./page_checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
@@ -58,7 +59,7 @@ async function compareKept(program, frame) {
 
 // Waits for the next picture the page is shown and keeps it; its frame.
 async function nextPicture(act, timeoutMs = 30_000) {
-  await evaluate("demo.keepNext = true");
+  await evaluate("keepNextPicture()");
   await act();
   const frame = await waitFor("!demo.keepNext && demo.captures.at(-1).sha256 !== null ? Number(demo.captures.at(-1).label.slice(6)) : null", timeoutMs);
   return frame;
@@ -164,8 +165,9 @@ const visible = selector => `(() => { const e = document.querySelector(${JSON.st
 // whatever the machine's load, for a check that something does not happen.
 const pageFrames = count => evaluate(`new Promise(resolve => { let left = ${count};
   const next = () => (--left <= 0 ? resolve(true) : requestAnimationFrame(next)); requestAnimationFrame(next); })`);
-// The module's runtime is up: a show that was to start would have started.
-const moduleRunning = "window.Module && Module.calledRun === true";
+// The module's runtime is up in the show's worker: a show that was to start
+// would have started.
+const moduleRunning = "showWorker.up === true";
 
 // The frame of a show's first picture, once the page has kept it.
 const firstKeptFrame = "demo.captures.length > 0 && demo.captures[0].sha256 !== null ? Number(demo.captures[0].label.slice(6)) : null";
@@ -271,7 +273,7 @@ try {
   // keeps the page's files, leave the browser nothing to object to.
   const keptOnList = await waitFor("offline.kept || offline.problem", 60_000);
   const { installabilityErrors } = await tab.command("Page.getInstallabilityErrors");
-  check(keptOnList === 9 && installabilityErrors.length === 0,
+  check(keptOnList === 10 && installabilityErrors.length === 0,
     `landing: installable (${JSON.stringify(installabilityErrors)}), the service worker keeping ${keptOnList} files`);
 
   // A still plays its program too.
@@ -327,20 +329,24 @@ try {
   await tab.command("Performance.enable");
   const busySeconds = async () =>
     (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
-  // Measured over 3 s of the show (210 frames on from where it is).
-  const [busyBefore, wallBefore, frameBefore] = [await busySeconds(), Date.now(), await evaluate("Module._WebFrame()")];
-  const reached = await waitFor(`Module._WebFrame() >= ${frameBefore + 210}`, 30_000);
-  const wallSpan = (Date.now() - wallBefore) / 1000;
-  const busyShare = (await busySeconds() - busyBefore) / wallSpan;
-  console.log(`note   live miniintro: the page's main thread was busy ${(100 * busyShare).toFixed(1)} % of ${wallSpan.toFixed(1)} s`);
-  check(reached && wallSpan > 2.7 && await evaluate("demo.exitCode") === null,
-    `live miniintro keeps the wall clock's pace: 3 s of the show took ${wallSpan.toFixed(1)} s, not ended`);
+  // Measured over 3 s of the show or more (210 frames on from where it is),
+  // between two of the show's reports where it is, as the page heard them.
+  const [frameBefore, heardBefore] = (await evaluate(reportReachingExpression(0))) ?? [Infinity, 0];
+  const busyBefore = await busySeconds();
+  const reached = await evaluate(reportReachingExpression(frameBefore + 210));
+  const busyAfter = await busySeconds();
+  const [showSpan, wallSpan] = reached ? [(reached[0] - frameBefore) / kVgaFramesPerSecond, (reached[1] - heardBefore) / 1000]
+                                       : [0, 0];
+  console.log(`note   live miniintro: the page's main thread was busy ${(100 * (busyAfter - busyBefore) / wallSpan).toFixed(1)} % ` +
+              `of ${wallSpan.toFixed(1)} s`);
+  check(reached && wallSpan > 0.9 * showSpan && await evaluate("demo.exitCode") === null,
+    `live miniintro keeps the wall clock's pace: ${showSpan.toFixed(1)} s of the show took ${wallSpan.toFixed(1)} s, not ended`);
 
   // Switching: a card's Play link starts the other program in the same page
   // with one history entry; Back returns to the first, a new show again;
   // the list of programs stops the show. No step reloads the page.
-  await evaluate(`(() => { window.samePage = true; window.pictures = 0; const shown = Module.onPicture;
-    Module.onPicture = () => { ++pictures; shown(); }; })()`);
+  await evaluate(`(() => { window.samePage = true; window.pictures = 0;
+    showWorker.worker.addEventListener("message", ({ data }) => { if (data.at && data.at.picture !== null) ++pictures; }); })()`);
   const entries = await evaluate("history.length");
   await evaluate(`document.querySelector('a.play[href="?play=intro"]').click()`);
   const switched = await waitFor(`demo.program === "intro" && demo.firstPictureMs !== null && location.search`, 10_000);
@@ -377,8 +383,7 @@ try {
   const fitNow = (width, height, scaling) => evaluate(`(async () => {
     const canvas = document.getElementById("screen"), scaling = document.getElementById("scaling");
     scaling.value = "${scaling}"; scaling.dispatchEvent(new Event("change"));
-    canvas.width = ${width}; canvas.height = ${height};
-    Module.onPicture();
+    heardFromShow({ dots: [${width}, ${height}] });
     await new Promise(resolve => requestAnimationFrame(resolve));
     const box = canvas.getBoundingClientRect(), stage = document.getElementById("stage").getBoundingClientRect();
     return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering,
@@ -416,14 +421,16 @@ try {
   await tab.open(`${origin}/index.html?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
   const files = new Map(takeRequests().map(r => [r.url.slice(origin.length + 1), r]));
-  // Asked for by the page as it opens, beside demos.js, not by demos.js once
-  // it has come and run (which of them arrives first is the loopback's say).
-  const askedByPage = name => {
+  // Asked for as the page opens: intro's picture by the page, the module's
+  // code by the show's worker beside its script, not by the script once it
+  // has come and run (which of them arrives first is the loopback's say).
+  const askedBy = (name, by) => {
     const request = files.get(name), stack = request && request.initiator.stack;
-    return stack && stack.callFrames.length > 0 && stack.callFrames.every(f => f.url === `${origin}/index.html?play=intro`);
+    return stack && stack.callFrames.length > 0 && stack.callFrames.every(f => f.url === `${origin}/${by}`);
   };
-  check(files.has("demos.js") && ["demos.wasm", "kuva1.pcx"].every(askedByPage),
-    `live intro: demos.wasm and kuva1.pcx asked for by the page as it opens, beside demos.js, not by it`);
+  check(files.has("demos.js") && askedBy("demos.wasm", "show_worker.js") && askedBy("kuva1.pcx", "index.html?play=intro"),
+    `live intro: demos.wasm asked for by the show's worker as it starts, beside demos.js, not by it; kuva1.pcx by ` +
+    `the page as it opens`);
   check(await evaluate("document.activeElement.id") === "screen", "live intro: its screen has focus when it starts");
   // Nothing on the page moves as the show starts.
   await pageFrames(60);
@@ -555,7 +562,7 @@ try {
 
   // ---- the player as video players have it, a case for each fault the
   // page had and each thing visitors expect of it.
-  const frameNow = () => evaluate("Module._WebFrame()");
+  const frameNow = () => evaluate("playingFrame()");
   const pause = async wanted => {
     if (await evaluate("demo.paused") !== wanted) await press("KeyK");
     return waitFor(`demo.paused === ${wanted}`, 5_000);
@@ -613,18 +620,22 @@ try {
   await tab.open(`${origin}/?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
   await pause(true);
-  await checkThumbnail(0.5, `paused at ${await evaluate("clock(secondsOf(Module._WebFrame()))")}`);
+  await checkThumbnail(0.5, `paused at ${await evaluate("clock(secondsOf(playingFrame()))")}`);
 
   // The clock, the timeline and the link follow virtual time between
   // pictures too: the title stands still for seconds, its clock does not.
   await tab.open(`${origin}/?play=intro`);
   await waitFor("demo.firstPictureMs", 30_000);
+  // From the moment the clock moves on (while the show plays on, the page
+  // writes it once a second).
+  const clock0 = await evaluate("document.getElementById('time').textContent");
+  await waitFor(`document.getElementById("time").textContent !== ${JSON.stringify(clock0)}`, 10_000);
   const [clock1, link1, pictures1, clockWall] = [await timeShown(), await evaluate("moment.getAttribute('href')"),
                                               await evaluate("demo.pictures"), Date.now()];
   const clockOn = await waitFor(`(() => { const [, m, s] = document.getElementById("time").textContent.match(/^(\\d+):([\\d.]+)/);
     return 60 * Number(m) + Number(s) >= ${clock1 + 1.5}; })()`, 20_000);
   const wallSpan1 = (Date.now() - clockWall) / 1000;
-  const checkpointsDone = await waitFor("Module._WebCheckpointsDone() === 1", 10_000);
+  const checkpointsDone = await waitFor("demo.checkpointsDone", 10_000);
   const [clock2, link2, pictures2] = [await timeShown(), await evaluate("moment.getAttribute('href')"), await evaluate("demo.pictures")];
   check(clockOn && checkpointsDone && wallSpan1 > 1.2 && link1 !== link2,
     `the clock follows virtual time on a still title: ${clock1} s, then ${clock2} s, 1.5 s of it in ` +
@@ -653,10 +664,10 @@ try {
   // focused, Space does not scroll.
   const held = await frameNow();
   await press("ArrowRight");
-  const right = await waitFor(`Module._WebFrame() === ${held + map.fiveSeconds} && Module._WebFrame()`, 10_000);
+  const right = await waitFor(`playingFrame() === ${held + map.fiveSeconds} && playingFrame()`, 10_000);
   check(right === held + map.fiveSeconds, `after a click on Pause, Right goes 5 s on (frame ${held} to ${right})`);
   await clickOn("#chapters button:nth-child(5)");
-  await waitFor(`Module._WebFrame() === ${map.starfield}`, 10_000);
+  await waitFor(`playingFrame() === ${map.starfield}`, 10_000);
   await pause(false);
   await press("Space");
   await waitFor("demo.paused === true", 5_000);
@@ -699,7 +710,7 @@ try {
   // At the last screen every control goes back into the show: Space plays
   // it from the start, a chapter's button goes to the chapter.
   await press("Space");
-  const again = await waitFor("!demo.ended && Module._WebFrame() < 210", 10_000);
+  const again = await waitFor("!demo.ended && playingFrame() < 210", 10_000);
   check(again, `at the last screen, Space plays the show again from the start`);
   await press("End");
   await waitFor("demo.ended", 10_000);
@@ -797,11 +808,16 @@ try {
   // Cancel stops a long one, and saves nothing.
   const clipFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "web-page-clip-")), "clip.webm");
   const recordClip = (from, to, cancel) => evaluate(recordClipExpression(from, to, cancel));
+  // Paused, so that the chapter shown is still the one the panel opened at.
+  await pause(true);
   await clickOn("#clip-open");
   const clipDefault = await evaluate(`[document.getElementById("clip-from").value, document.getElementById("clip-to").value,
-    chapterAt(Module._WebFrame()).name, document.activeElement.id]`);
+    chapterAt(playingFrame()).name, document.activeElement.id]`);
   check(clipDefault[0] === clipDefault[2] && clipDefault[1] === clipDefault[2] && clipDefault[3] === "clip-from",
     `the Clip button opens its span at the chapter shown (${clipDefault.slice(0, 2).join(" to ")}), its start focused`);
+  // The clip is recorded while the show plays on (the field has the keys).
+  await evaluate("togglePause()");
+  await waitFor("demo.paused === false", 5_000);
   const clipSpan = { from: Math.floor(38.5 * kVgaFramesPerSecond), to: Math.floor(40.5 * kVgaFramesPerSecond) };
   const clipped = await recordClip("0:38.5", "0:40.5", false);
   if (clipped.file) fs.writeFileSync(clipFile, Buffer.from(clipped.file, "base64"));
@@ -832,7 +848,7 @@ try {
   const pastEnd = await evaluate("document.getElementById('time').textContent");
   await evaluate("window.samePage = true");
   await clickOn("#again");
-  const playedAgain = await waitFor("!demo.ended && Module._WebFrame() >= 0 && Module._WebFrame() < 210", 10_000);
+  const playedAgain = await waitFor("!demo.ended && playingFrame() >= 0 && playingFrame() < 210", 10_000);
   const lengthText = await evaluate("clock(demo.map.seconds)");
   check(pastEnd === `${lengthText} / ${lengthText}` && playedAgain && await evaluate("location.hash") === "",
     `#t=200 opens at the last screen (${pastEnd}); Play again plays from the start, the address naming no moment`);
@@ -850,12 +866,12 @@ try {
   await tab.open(`${origin}/?play=intro#t=200`);
   await waitFor("demo.ended", 30_000);
   await press("Space");
-  const spaceAgain = await waitFor("!demo.ended && Module._WebFrame() < 210", 10_000);
+  const spaceAgain = await waitFor("!demo.ended && playingFrame() < 210", 10_000);
   check(spaceAgain && await evaluate("location.hash") === "",
     `Space at the last screen of #t=200 plays from the start, and the address is ${await evaluate("location.href")}`);
   await evaluate("window.samePage = true");
   await evaluate(`location.hash = "#t=starfield"`);
-  const hashed = await waitFor(`Module._WebFrame() >= ${map.starfield} && Module._WebFrame() < ${map.starfield + 140} && Module._WebFrame()`, 10_000);
+  const hashed = await waitFor(`playingFrame() >= ${map.starfield} && playingFrame() < ${map.starfield + 140} && playingFrame()`, 10_000);
   check(hashed !== null && await evaluate("window.samePage"), `#t=starfield put in the address goes there (${hashed}), no reload`);
   await waitFor(`(document.querySelector('#chapters [aria-current="true"]') || { textContent: "" }).textContent.startsWith("starfield")`, 10_000);
 
@@ -872,8 +888,8 @@ try {
     observer.observe(document.getElementById("timeline"), { attributes: true, attributeFilter: ["aria-valuetext"] });
     observer.observe(document.getElementById("chapters"), { attributes: true, subtree: true, attributeFilter: ["aria-current"] });
     // 2 s of the show: 140 frames on.
-    const until = Module._WebFrame() + 140, started = performance.now();
-    while (Module._WebFrame() < until && performance.now() - started < 30000) {
+    const until = playingFrame() + 140, started = performance.now();
+    while (playingFrame() < until && performance.now() - started < 30000) {
       await new Promise(resolve => requestAnimationFrame(resolve));
     }
     observer.disconnect(); return counts; })()`);
@@ -881,22 +897,26 @@ try {
     `in 2 s of the starfield the page rewrote the time ${writes.time} times, the timeline's words ${writes.valuetext}, aria-current ${writes.current}`);
   await tab.command("Performance.enable");
   const busyAt = async () => (await tab.command("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
-  // Measured over 3 s of the show, and each speed over 1 s of the wall
-  // clock's worth of its frames.
-  const [busy0, wall0, frame0] = [await busyAt(), Date.now(), await frameNow()];
-  await waitFor(`Module._WebFrame() >= ${frame0 + 210}`, 30_000);
-  const [busy1, wall1] = [await busyAt(), Date.now()];
-  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((wall1 - wall0) / 1000)).toFixed(1)} % ` +
-              `of ${((wall1 - wall0) / 1000).toFixed(1)} s`);
+  // Measured over 3 s of the show or more, from one of the show's reports
+  // where it is to the first 210 frames on, and each speed over 2 s of the
+  // wall clock or more.
+  const [frame0, heard0] = (await evaluate(reportReachingExpression(0))) ?? [Infinity, 0];
+  const busy0 = await busyAt();
+  const [, heard1] = (await evaluate(reportReachingExpression(frame0 + 210))) ?? [0, NaN];
+  const busy1 = await busyAt();
+  console.log(`note   the starfield: the main thread was busy ${(100 * (busy1 - busy0) / ((heard1 - heard0) / 1000)).toFixed(1)} % ` +
+              `of ${((heard1 - heard0) / 1000).toFixed(1)} s`);
   for (const exponent of [2, 3]) {
     await evaluate(`(() => { const s = document.getElementById("speed"); s.value = "${exponent}"; s.dispatchEvent(new Event("change")); })()`);
     await waitFor(`demo.speed === ${2 ** exponent}`, 5_000);
     await pause(false);
-    const [f0, t0] = [await frameNow(), Date.now()];
-    await waitFor(`Module._WebFrame() >= ${f0 + Math.round(2 ** exponent * kVgaFramesPerSecond)}`, 30_000);
-    const [f1, t1] = [await frameNow(), Date.now()];
+    // Between two of the show's reports where it is, 2 s or more apart, as
+    // the page heard them.
+    const report = after => waitFor(`demo.atMs > ${after} && [demo.at, demo.atMs]`, 30_000);
+    const [f0, t0] = await report(await evaluate("performance.now()"));
+    const [f1, t1] = await report(t0 + 2000);
     console.log(`note   at ${2 ** exponent}x the show went ${((f1 - f0) / kVgaFramesPerSecond / ((t1 - t0) / 1000)).toFixed(2)} s a second`);
-    await evaluate("Module._WebSeek(2587)");
+    await evaluate("seek(2587)");
   }
 
   // Resume where the visitor left off: offered, not forced.
@@ -950,7 +970,7 @@ try {
   await tab.open(`${origin}/?play=intro#t=200`);
   await waitFor("demo.ended", 30_000);
   const textFit = await pictureFit();
-  check(Math.abs(textFit.ratio - 4 / 3) < 0.01 && textFit.fills > 0.94 && await evaluate("canvas.width") === 720,
+  check(Math.abs(textFit.ratio - 4 / 3) < 0.01 && textFit.fills > 0.94 && await evaluate("dots.width") === 720,
     `the text screen (720x400) shows at ${textFit.ratio.toFixed(3)}:1, ${Math.round(textFit.width)}x${Math.round(textFit.height)}`);
 
   // The end screen offers the show again and the other program.
@@ -986,12 +1006,14 @@ try {
   await settled();
   const loopFrom = await frameNow();
   await press("KeyA");
-  await evaluate(`Module._WebSeek(${loopFrom + 140})`);
+  await evaluate(`seek(${loopFrom + 140})`);
   await waitFor(`demo.frame === ${loopFrom + 140}`, 30_000);
   await press("KeyA");
   const loopButton = await evaluate(`[document.getElementById("loop").textContent, !document.getElementById("loop-band").hidden]`);
   await pause(false);
-  await waitFor(`demo.frame >= ${loopFrom + 130}`, 30_000);
+  // Past the span's middle, then back before it (the page hears where the
+  // show is about once a second while it plays on).
+  await waitFor(`demo.frame >= ${loopFrom + 70}`, 30_000);
   const loopedBack = await waitFor(`demo.frame < ${loopFrom + 70} && demo.frame`, 30_000);
   await clickOn("#loop");
   const loopEnded = await evaluate(`document.getElementById("loop").textContent`);
@@ -1006,10 +1028,10 @@ try {
   await settled();
   const reverseFrom = await frameNow();
   await keyDown("KeyR");
-  const wentBack = await waitFor(`Module._WebFrame() < ${reverseFrom - 20} && Module._WebFrame()`, 20_000);
+  const wentBack = await waitFor(`playingFrame() < ${reverseFrom - 20} && playingFrame()`, 20_000);
   const reverseStatus = await evaluate("status.textContent");
   await keyUp("KeyR");
-  const forwardAgain = await waitFor(`status.textContent === "Playing intro." && Module._WebFrame() > ${wentBack + 20}`, 20_000);
+  const forwardAgain = await waitFor(`status.textContent === "Playing intro." && playingFrame() > ${wentBack + 20}`, 20_000);
   await press("KeyK");
   await waitFor("demo.paused === true", 5_000);
   await settled();
@@ -1145,7 +1167,7 @@ try {
   check(namesEntryZero(burstSaid) && described === "xray-of xray-words img",
     `I, paused at frame ${burst} of the noise burst: the x-ray's words ${JSON.stringify(burstSaid)}, describing the view (${described})`);
   await evaluate(`keepCanvas("frame-${burst}")`);
-  check(await evaluate("shownPicture().width === 320 && document.getElementById('screen').width === 320") &&
+  check(await evaluate("shownPicture().then(shown => shown.width === 320 && dots.width === 320)") &&
         await compareKept("miniintro", burst) === "identical",
     `with the x-ray shown the PC's screen (what screenshots take) is the native run's picture of frame ${burst}`);
   await press("Period");
@@ -1170,7 +1192,7 @@ try {
   await waitFor("document.getElementById('xray').hidden", 5_000);
   await press("Period");
   await waitFor(`demo.frame === ${burst + 2}`, 30_000);
-  check(await evaluate("Module._WebDrawXray(64, 48)") === -1,
+  check(await evaluate("askShow({ xray: [64, 48] })") === -1,
     `I again hides the view, and the frame stepped to then has no x-ray`);
   await press("KeyI");
   const momentShown = await xrayWords(burst + 2);
@@ -1264,9 +1286,9 @@ try {
   };
   const beforeTaps = await frameNow();
   await tapTwice(0.85);
-  const tappedOn10 = await waitFor(`Module._WebFrame() >= ${beforeTaps + 650} && Module._WebFrame()`, 10_000);
+  const tappedOn10 = await waitFor(`playingFrame() >= ${beforeTaps + 650} && playingFrame()`, 10_000);
   await tapTwice(0.15);
-  const tappedBack10 = await waitFor(`Module._WebFrame() < ${tappedOn10 - 400} && Module._WebFrame()`, 10_000);
+  const tappedBack10 = await waitFor(`playingFrame() < ${tappedOn10 - 400} && playingFrame()`, 10_000);
   await pageFrames(30);
   check(tappedOn10 !== null && tappedBack10 !== null && !await evaluate("demo.paused"),
     `phone: two taps on the right third go from frame ${beforeTaps} to ${tappedOn10}, on the left back to ` +
@@ -1327,7 +1349,7 @@ try {
   await tab.open(`${origin}/?play=intro#t=starfield`);
   const offlineFrame = await waitFor(firstKeptFrame, 30_000);
   const offlineMs = Date.now() - offlineOpened;
-  check(keptFiles === 9 && offlineFrame === map.starfield && await compareKept("intro", offlineFrame) === "identical",
+  check(keptFiles === 10 && offlineFrame === map.starfield && await compareKept("intro", offlineFrame) === "identical",
     `offline after a visit (${keptFiles} files kept): #t=starfield opens at frame ${offlineFrame}, the native run's ` +
     `picture, ${offlineMs} ms after it was asked for`);
 
