@@ -319,15 +319,28 @@ case $scenario in
     wait_for '[ "$(tmux_ capture-pane -p | grep -c .)" -gt 0 ]' 20 || fail "intro drew nothing"
     tmux_ send-keys Space
     wait_for '[ -n "$(paused_frame)" ]' 10 || fail "no paused line naming a frame: $(bottom)"
+    # shows_named_frame: the paused line names a frame other than $before and
+    # the pane shows it. The line is read again at each try: a capture taken
+    # while the line is being rewritten can read a frame number half old,
+    # half new.
+    expected_frame=
+    shows_named_frame() {
+      frame=$(paused_frame)
+      [ -n "$frame" ] && [ "$frame" != "$before" ] || return 1
+      if [ "$frame" != "$expected_frame" ]; then
+        (cd "$build" && "$frame_cells" intro "$frame" $columns $rows) >"$work/expected.txt" ||
+          fail "no headless frame $frame"
+        expected_frame=$frame
+      fi
+      shows_frame
+    }
     for key in NPage Right Right Left NPage PPage Down Up; do
       before=$(paused_frame)
       tmux_ send-keys $key
       wait_for '[ -n "$(paused_frame)" ] && [ "$(paused_frame)" != "$before" ]' 10 ||
         fail "$key did not seek from frame $before: $(bottom)"
-      frame=$(paused_frame)
-      (cd "$build" && "$frame_cells" intro "$frame" $columns $rows) >"$work/expected.txt" ||
-        fail "no headless frame $frame"
-      wait_for shows_frame 10 || fail "after $key the pane is not frame $frame: $(cat "$work/cells.txt")"
+      wait_for shows_named_frame 10 ||
+        fail "after $key the pane is not frame $(paused_frame): $(cat "$work/cells.txt")"
       echo "$key: frame $frame, cell for cell"
     done
     tmux_ send-keys q

@@ -13,7 +13,7 @@ import os from "node:os";
 import path from "node:path";
 
 import { startFirefox } from "./firefox_driver.mjs";
-import { clipDistances, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
+import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
 import { servePage } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
@@ -68,8 +68,8 @@ try {
   check(on === stepped + Math.round(10 * kVgaFramesPerSecond) && await isNative(on) && await evaluate("demo.paused"),
     `l goes 10 s on, still paused, to frame ${on}, the native run's picture`);
 
-  // A clip of 0:38.5 to 0:40.5: every frame once, AV1 at the VGA's rate,
-  // its first and last frames the native run's.
+  // A clip of 0:38.5 to 0:40.5: every frame once, AV1 at the VGA's rate, a
+  // key frame every 2 s, its first and last frames the native run's.
   await waitFor("demo.machineReadyMs", 60_000);
   await evaluate(`document.getElementById("clip-open").click()`);
   const span = { from: Math.floor(38.5 * kVgaFramesPerSecond), to: Math.floor(40.5 * kVgaFramesPerSecond) };
@@ -80,10 +80,12 @@ try {
   if (clipped.file) fs.writeFileSync(file, Buffer.from(clipped.file, "base64"));
   const probed = clipped.file && probeClip(file);
   const [rateTop, rateBottom] = probed ? probed.r_frame_rate.split("/").map(Number) : [0, 1];
+  const keys = probed ? keyFrames(file) : [];
   check(probed && probed.codec_name === "av1" && Number(probed.nb_read_frames) === span.to + 1 - span.from &&
-        Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001,
+        Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001 && keys.join() === "0,140",
     `Record saves ${clipped.names.join()} in ${seconds.toFixed(1)} s: ${probed ? `${probed.codec_name}, ` +
-      `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second, ${fs.statSync(file).size} bytes` : "nothing"}`);
+      `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second, key frames ${keys.join(" and ")}, ` +
+      `${fs.statSync(file).size} bytes` : "nothing"}`);
   for (const { index, frame, before, own, after } of probed ? clipDistances(file, probed, span, nativeFrame, "intro") : []) {
     check(own < 0.12 && own < before / 6 && own < after / 6,
       `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +

@@ -10,7 +10,7 @@ import path from "node:path";
 export const kVgaFramesPerSecond = 70.086;
 
 // A PPM file's picture, as the canvas holds it (RGBA).
-function readPpm(file) {
+export function readPpm(file) {
   const data = fs.readFileSync(file);
   const header = data.toString("latin1", 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   const [width, height] = [Number(header[1]), Number(header[2])];
@@ -90,6 +90,13 @@ export const recordClipExpression = (from, to, cancel) => `(async () => {
 export function probeClip(file) {
   return JSON.parse(execFileSync("ffprobe", ["-v", "error", "-count_frames", "-show_entries",
     "stream=codec_name,width,height,nb_read_frames,r_frame_rate", "-of", "json", file], { encoding: "utf8" })).streams[0];
+}
+
+// The clip's key frames, by their index in the file.
+export function keyFrames(file) {
+  const packets = JSON.parse(execFileSync("ffprobe", ["-v", "error", "-select_streams", "v", "-show_entries",
+    "packet=flags", "-of", "json", file], { encoding: "utf8" })).packets;
+  return packets.flatMap((packet, index) => (packet.flags.startsWith("K") ? [index] : []));
 }
 
 // For the clip's first and last frames (the native run's frames `from` and

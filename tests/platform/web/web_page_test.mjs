@@ -18,7 +18,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { clipDistances, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression,
+import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression,
          reportReachingExpression } from "./page_checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
 
@@ -802,9 +802,10 @@ try {
 
   // The clip: its span at first the chapter shown; 0:38.5 to 0:40.5 marked,
   // Record saves a WebM file of every frame of the span once at the VGA's
-  // rate, whose first and last pictures are the native run's of those
-  // frames (within VP9's rounding of colours: each nearer its own frame
-  // than the frames beside it); Cancel stops a long one, and saves nothing.
+  // rate, a key frame every 2 s, whose first and last pictures are the
+  // native run's of those frames (within what 4:2:0 keeps of the colours:
+  // each several times nearer its own frame than the frames beside it);
+  // Cancel stops a long one, and saves nothing.
   const clipFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "web-page-clip-")), "clip.webm");
   const recordClip = (from, to, cancel) => evaluate(recordClipExpression(from, to, cancel));
   // Paused, so that the chapter shown is still the one the panel opened at.
@@ -822,13 +823,15 @@ try {
   if (clipped.file) fs.writeFileSync(clipFile, Buffer.from(clipped.file, "base64"));
   const probed = clipped.file && probeClip(clipFile);
   const [rateTop, rateBottom] = probed ? probed.r_frame_rate.split("/").map(Number) : [0, 1];
+  const clipKeys = probed ? keyFrames(clipFile) : [];
   check(probed && clipped.names[0] === "intro-0-38-5-to-0-40-5.webm" && probed.codec_name === "vp9" &&
-        Number(probed.nb_read_frames) === clipSpan.to + 1 - clipSpan.from && Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001,
+        Number(probed.nb_read_frames) === clipSpan.to + 1 - clipSpan.from && Math.abs(rateTop / rateBottom - kVgaFramesPerSecond) < 0.001 &&
+        clipKeys.join() === "0,140",
     `Record saves ${clipped.names.join()}: ${probed ? `${probed.codec_name} ${probed.width}x${probed.height}, ` +
-      `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second` : "nothing"} for frames ` +
+      `${probed.nb_read_frames} frames at ${(rateTop / rateBottom).toFixed(3)} a second, key frames ${clipKeys.join(" and ")}` : "nothing"} for frames ` +
       `${clipSpan.from} to ${clipSpan.to}; "${clipped.said}"`);
   for (const { index, frame, before, own, after } of probed ? clipDistances(clipFile, probed, clipSpan, nativeFrame, "intro") : []) {
-    check(own < 1 && own < before / 3 && own < after / 3,
+    check(own < 0.12 && own < before / 6 && own < after / 6,
       `the clip's frame ${index} is the native run's frame ${frame}: ${own.toFixed(2)} apart on average, its ` +
       `neighbours ${before.toFixed(2)} and ${after.toFixed(2)}`);
   }
