@@ -49,7 +49,7 @@ let pictureWritten = false;
 let keepNext = false;
 let pip = false;
 const xray = { shown: false, width: 0, height: 0, said: null };
-// Where the show is, as last reported.
+// Where the show is (reportWhere), and as the page was last told it.
 const at = { frame: -1, picture: null, pictures: 0, done: 0, answer: false };
 let reported = null, reportedAt = 0;
 

@@ -55,7 +55,8 @@ const xrayView = (() => {
                : { width: Math.round(entry.contentRect.width * dpr), height: Math.round(entry.contentRect.height * dpr) };
     if (shown()) tell();
   }).observe(canvas);
-  // Laid out at the next frame where it has no size yet.
+  // The worker is told whether the view is shown and its size, once it has
+  // one (it is laid out at the display's next frame after it is shown).
   const tell = () => {
     if (playing && size.width > 0 && size.height > 0) toShow({ xray: { shown: shown(), ...size } });
   };

@@ -273,11 +273,12 @@ class WebHost : public ViewerHost {
     char key[kNameSize];
     for (int held; (held = TakeScreenKey(code, key, kNameSize)) >= 0;) {
       TakeKey(code, key, (held & kKeyDown) != 0, (held & kKeyRepeat) != 0, (held & kKeyShift) != 0,
-                    (held & kKeyCommand) != 0);
+              (held & kKeyCommand) != 0);
     }
   }
 
-  void TakeKey(std::string_view code, std::string_view key, bool down, bool repeat, bool shift, bool command) {
+  void TakeKey(std::string_view code, std::string_view key, bool down, bool repeat, bool shift,
+               bool command) {
     if (TakesKeys()) {
       if (const auto player_key = PlayerKeyOfDomKey(code, key, shift, command)) {
         // r plays backwards while held: its repeats are no new presses, and
@@ -321,9 +322,10 @@ class WebHost : public ViewerHost {
 
   void Paint(const Picture& picture, std::int64_t frame, Nanoseconds at, bool notify) {
     ToRgba(picture, rgba_);
+    int kind = 0;  // the last screen (DrawOnCanvas's `notify`)
+    if (notify) kind = std::exchange(input_taken_, false) ? 2 : 1;
     DrawOnCanvas(rgba_.data(), picture.width, picture.height, static_cast<double>(frame),
-                 static_cast<double>(at) / 1e9, !notify ? 0 : input_taken_ ? 2 : 1);
-    if (notify) input_taken_ = false;
+                 static_cast<double>(at) / 1e9, kind);
   }
 
   std::optional<CaptureSchedule> capture_;

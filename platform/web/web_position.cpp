@@ -1,6 +1,6 @@
 // Where the show is, for the page's clock, timeline and links, which follow
 // virtual time between pictures too: the show's worker asks ten times a
-// second and tells the page.
+// second, and tells the page when a report is due.
 #include <emscripten.h>
 
 #include "platform/web/web_host.h"

@@ -1010,11 +1010,16 @@ try {
   await waitFor(`demo.frame === ${loopFrom + 140}`, 30_000);
   await press("KeyA");
   const loopButton = await evaluate(`[document.getElementById("loop").textContent, !document.getElementById("loop-band").hidden]`);
+  // Past the span's middle, and then a picture of a frame before one shown
+  // already, as the show plays on (the page hears of its pictures about once
+  // a second then, a 2 s loop's at two moments of it).
+  await evaluate(`(() => { window.loopSeen = { last: -1, back: null };
+    showWorker.worker.addEventListener("message", ({ data }) => {
+      if (!data.at || demo.paused) return;
+      if (demo.frame < loopSeen.last && loopSeen.last >= ${loopFrom + 70}) loopSeen.back ??= demo.frame;
+      loopSeen.last = demo.frame; }); })()`);
   await pause(false);
-  // Past the span's middle, then back before it (the page hears where the
-  // show is about once a second while it plays on).
-  await waitFor(`demo.frame >= ${loopFrom + 70}`, 30_000);
-  const loopedBack = await waitFor(`demo.frame < ${loopFrom + 70} && demo.frame`, 30_000);
+  const loopedBack = await waitFor("loopSeen.back", 30_000);
   await clickOn("#loop");
   const loopEnded = await evaluate(`document.getElementById("loop").textContent`);
   check(loopButton[0] === "End the loop" && loopButton[1] && loopedBack !== null && loopedBack >= loopFrom && loopEnded === "Loop from here",
