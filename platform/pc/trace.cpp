@@ -38,6 +38,15 @@ const char* KindName(TraceKind kind) {
   return "?";
 }
 
+// Each byte's two hex digits, for the hash on each line.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int value = 0; value < 256; ++value) {
+    pairs[value] = {"0123456789abcdef"[value >> 4], "0123456789abcdef"[value & 0xf]};
+  }
+  return pairs;
+}();
+
 // The DAC's entries as the hash covers them: red, green, blue of each.
 std::span<const std::uint8_t> PaletteComponents() {
   static_assert(sizeof(Palette) == 768, "entries are their three components");
@@ -164,13 +173,20 @@ std::uint32_t TracedScreenCrc(HashedScreen& last, Crc32Function crc32) {
   if (video_mode == VideoMode::kGraphics) {
     const Dac& dac = platform::dac();
     const bool blocks_changed = RehashWrittenBlocks(last, crc32);
-    const bool same_palette = std::memcmp(&last.palette, &dac.entries, sizeof(Palette)) == 0;
+    const bool same_palette =
+        last.palette_hashed && std::memcmp(&last.palette, &dac.entries, sizeof(Palette)) == 0;
     if (!blocks_changed && last.valid && last.mode == video_mode && same_palette) {
       return last.crc;
     }
-    last.palette = dac.entries;
-    const std::span<const std::uint8_t> components = PaletteComponents();
-    last.crc = crc32(CombinedBlocks(last, crc32), components.data(), components.size());
+    if (!same_palette) {
+      last.palette = dac.entries;
+      const std::span<const std::uint8_t> components = PaletteComponents();
+      last.palette_crc = crc32(0, components.data(), components.size());
+      last.palette_hashed = true;
+    }
+    // The blocks' CRC continued over the palette's bytes.
+    static const MovePast past_the_palette(sizeof(Palette), crc32);
+    last.crc = past_the_palette(CombinedBlocks(last, crc32)) ^ last.palette_crc;
   } else {
     const TextScreen& text_screen = platform::text_screen();
     if (last.valid && last.mode == video_mode && last.characters == text_screen.characters) return last.crc;
@@ -217,7 +233,8 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
   const std::uint32_t crc = TracedScreenCrc(trace.hashed, trace.crc32);
   AfterHashing();
   *end++ = ' ';
-  for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
+  for (int shift = 24; shift >= 0; shift -= 8)
+    end = std::copy_n(kHexPairs[(crc >> shift) & 0xff].data(), 2, end);
   end = std::copy_n(" t=", 3, end);
   end = std::to_chars(end, line + sizeof line - 1, virtual_clock().now / 1000).ptr;
   *end++ = '\n';
