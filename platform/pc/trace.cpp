@@ -115,14 +115,30 @@ class MovePast {
   std::array<std::array<std::uint32_t, 256>, 4> table_;
 };
 
+// What the screen's CRC is folded with: moving a CRC past a block, a run of
+// blocks and the palette. The tables are the same whichever function works
+// out the CRC: the first trace's makes them.
+struct Moves {
+  explicit Moves(Crc32Function crc32)
+      : past_a_block(HashedScreen::kBlockBytes, crc32),
+        past_a_run(HashedScreen::kRunBlocks * HashedScreen::kBlockBytes, crc32),
+        past_the_palette(sizeof(Palette), crc32) {}
+  MovePast past_a_block;
+  MovePast past_a_run;
+  MovePast past_the_palette;
+};
+
+const Moves& MovesFor(Crc32Function crc32) {
+  static const Moves moves(crc32);
+  return moves;
+}
+
 // The CRC-32 of display memory from its blocks' own: each run's again from
-// its blocks' where one of theirs has changed, then the runs'. The tables are
-// the same whichever function works out the CRC: the first trace's makes
-// them.
-std::uint32_t CombinedBlocks(HashedScreen& last, Crc32Function crc32) {
+// its blocks' where one of theirs has changed, then the runs'.
+std::uint32_t CombinedBlocks(HashedScreen& last, const Moves& moves) {
   constexpr std::uint32_t kRunBlocks = HashedScreen::kRunBlocks;
-  static const MovePast past_a_block(HashedScreen::kBlockBytes, crc32);
-  static const MovePast past_a_run(kRunBlocks * HashedScreen::kBlockBytes, crc32);
+  const MovePast& past_a_block = moves.past_a_block;
+  const MovePast& past_a_run = moves.past_a_run;
   for (std::uint32_t r = 0; r < HashedScreen::kRuns; ++r) {
     if (!last.run_changed[r]) continue;
     last.run_changed[r] = false;
@@ -185,8 +201,8 @@ std::uint32_t TracedScreenCrc(HashedScreen& last, Crc32Function crc32) {
       last.palette_hashed = true;
     }
     // The blocks' CRC continued over the palette's bytes.
-    static const MovePast past_the_palette(sizeof(Palette), crc32);
-    last.crc = past_the_palette(CombinedBlocks(last, crc32)) ^ last.palette_crc;
+    const Moves& moves = MovesFor(crc32);
+    last.crc = moves.past_the_palette(CombinedBlocks(last, moves)) ^ last.palette_crc;
   } else {
     const TextScreen& text_screen = platform::text_screen();
     if (last.valid && last.mode == video_mode && last.characters == text_screen.characters) return last.crc;
