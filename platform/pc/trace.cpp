@@ -38,6 +38,15 @@ const char* KindName(TraceKind kind) {
   return "?";
 }
 
+// Each byte's two hex digits, for the hash on each line.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int value = 0; value < 256; ++value) {
+    pairs[value] = {"0123456789abcdef"[value >> 4], "0123456789abcdef"[value & 0xf]};
+  }
+  return pairs;
+}();
+
 // The DAC's entries as the hash covers them: red, green, blue of each.
 std::span<const std::uint8_t> PaletteComponents() {
   static_assert(sizeof(Palette) == 768, "entries are their three components");
@@ -106,14 +115,30 @@ class MovePast {
   std::array<std::array<std::uint32_t, 256>, 4> table_;
 };
 
+// What the screen's CRC is folded with: moving a CRC past a block, a run of
+// blocks and the palette. The tables are the same whichever function works
+// out the CRC: the first trace's makes them.
+struct Moves {
+  explicit Moves(Crc32Function crc32)
+      : past_a_block(HashedScreen::kBlockBytes, crc32),
+        past_a_run(HashedScreen::kRunBlocks * HashedScreen::kBlockBytes, crc32),
+        past_the_palette(sizeof(Palette), crc32) {}
+  MovePast past_a_block;
+  MovePast past_a_run;
+  MovePast past_the_palette;
+};
+
+const Moves& MovesFor(Crc32Function crc32) {
+  static const Moves moves(crc32);
+  return moves;
+}
+
 // The CRC-32 of display memory from its blocks' own: each run's again from
-// its blocks' where one of theirs has changed, then the runs'. The tables are
-// the same whichever function works out the CRC: the first trace's makes
-// them.
-std::uint32_t CombinedBlocks(HashedScreen& last, Crc32Function crc32) {
+// its blocks' where one of theirs has changed, then the runs'.
+std::uint32_t CombinedBlocks(HashedScreen& last, const Moves& moves) {
   constexpr std::uint32_t kRunBlocks = HashedScreen::kRunBlocks;
-  static const MovePast past_a_block(HashedScreen::kBlockBytes, crc32);
-  static const MovePast past_a_run(kRunBlocks * HashedScreen::kBlockBytes, crc32);
+  const MovePast& past_a_block = moves.past_a_block;
+  const MovePast& past_a_run = moves.past_a_run;
   for (std::uint32_t r = 0; r < HashedScreen::kRuns; ++r) {
     if (!last.run_changed[r]) continue;
     last.run_changed[r] = false;
@@ -164,13 +189,20 @@ std::uint32_t TracedScreenCrc(HashedScreen& last, Crc32Function crc32) {
   if (video_mode == VideoMode::kGraphics) {
     const Dac& dac = platform::dac();
     const bool blocks_changed = RehashWrittenBlocks(last, crc32);
-    const bool same_palette = std::memcmp(&last.palette, &dac.entries, sizeof(Palette)) == 0;
+    const bool same_palette =
+        last.palette_hashed && std::memcmp(&last.palette, &dac.entries, sizeof(Palette)) == 0;
     if (!blocks_changed && last.valid && last.mode == video_mode && same_palette) {
       return last.crc;
     }
-    last.palette = dac.entries;
-    const std::span<const std::uint8_t> components = PaletteComponents();
-    last.crc = crc32(CombinedBlocks(last, crc32), components.data(), components.size());
+    if (!same_palette) {
+      last.palette = dac.entries;
+      const std::span<const std::uint8_t> components = PaletteComponents();
+      last.palette_crc = crc32(0, components.data(), components.size());
+      last.palette_hashed = true;
+    }
+    // The blocks' CRC continued over the palette's bytes.
+    const Moves& moves = MovesFor(crc32);
+    last.crc = moves.past_the_palette(CombinedBlocks(last, moves)) ^ last.palette_crc;
   } else {
     const TextScreen& text_screen = platform::text_screen();
     if (last.valid && last.mode == video_mode && last.characters == text_screen.characters) return last.crc;
@@ -217,7 +249,8 @@ void TraceEvent(TraceKind kind, std::string_view arg) {
   const std::uint32_t crc = TracedScreenCrc(trace.hashed, trace.crc32);
   AfterHashing();
   *end++ = ' ';
-  for (int digit = 0; digit < 8; ++digit) *end++ = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xf];
+  for (int shift = 24; shift >= 0; shift -= 8)
+    end = std::copy_n(kHexPairs[(crc >> shift) & 0xff].data(), 2, end);
   end = std::copy_n(" t=", 3, end);
   end = std::to_chars(end, line + sizeof line - 1, virtual_clock().now / 1000).ptr;
   *end++ = '\n';

@@ -28,7 +28,12 @@ struct HashedScreen {
 
   bool valid = false;
   VideoMode mode = VideoMode::kText;
+  // The DAC's entries last hashed, and their CRC from 0, once hashed: a
+  // frame whose blocks changed under the same palette moves the blocks' CRC
+  // past it (trace.cpp) rather than hash its 768 bytes again.
+  bool palette_hashed = false;
   Palette palette{};
+  std::uint32_t palette_crc = 0;
   TextScreen::Cells characters{};
   std::uint32_t crc = 0;
   bool blocks_hashed = false;  // block_crcs are those of display memory's blocks

@@ -113,6 +113,22 @@ TEST(TraceTest, EachEventHashesTheScreenAsItIsThen) {
        }},
       {"blue of the last DAC entry", VideoMode::kGraphics, [] { dac().entries[255].blue ^= 1; }},
       {"red of the first DAC entry", VideoMode::kGraphics, [] { dac().entries[0].red ^= 0x20; }},
+      // The palette's hash is kept while only blocks change.
+      {"a byte and a DAC entry at once", VideoMode::kGraphics,
+       [] {
+         StoreFlipped(20000, 1);
+         dac().entries[7].green ^= 1;
+       }},
+      {"a byte or a DAC entry by turns", VideoMode::kGraphics,
+       [] {
+         static bool entry = false;
+         entry = !entry;
+         if (entry) {
+           dac().entries[128].red ^= 2;
+         } else {
+           StoreFlipped(50000, 2);
+         }
+       }},
       {"a character", VideoMode::kText, [] { WriteText("x"); }},
       {"the last character", VideoMode::kText, [] { text_screen().characters.back() = 'z'; }},
       {"the mode", VideoMode::kText,
