@@ -104,6 +104,8 @@ export async function startChromium() {
     // the answer's status; the page's workers' fetches among them.
     const tab = {
       command: (method, params) => send(method, params, sessionId),
+      // Each of the tab's own DevTools events (a trace's data, say).
+      on: listener => listeners.push(m => m.sessionId === sessionId && listener(m)),
       requests: new Map(),
       log: "",
     };
