@@ -12,17 +12,12 @@ import os from "node:os";
 import path from "node:path";
 import vm from "node:vm";
 
+import { check, finish } from "./checks.mjs";
+
 const page = fs.readFileSync(process.argv[2], "utf8");
 const script = page.match(/<script type="text\/x-worker" id="machine-worker">([^]*?)<\/script>/)[1];
 const worker = vm.createContext({ MessageChannel, TextEncoder, Blob, console });
 vm.runInContext(script, worker);
-
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok     " : "FAILED ") + what);
-  ok ? ++passed : ++failed;
-}
 
 // [name, FFmpeg's options, the header's fields]
 const kStreams = [
@@ -91,5 +86,4 @@ try {
 } finally {
   fs.rmSync(work, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

@@ -12,19 +12,13 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import { check, finish } from "./checks.mjs";
 import { startFirefox } from "./firefox_driver.mjs";
 import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression } from "./page_checks.mjs";
 import { servePage } from "./page_driver.mjs";
 
 const [pageDir, captureTool] = process.argv.slice(2).map(p => path.resolve(p));
 const { frame: nativeFrame } = nativeRuns(captureTool, pageDir);
-
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok     " : "FAILED ") + what);
-  ok ? ++passed : ++failed;
-}
 
 const server = await servePage(pageDir);
 const firefox = await startFirefox();
@@ -101,5 +95,4 @@ try {
   server.close();
 }
 
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

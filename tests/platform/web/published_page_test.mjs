@@ -12,6 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import { anyFailed, check, finish } from "./checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
 
 const [folder, pageDir, publishScript] = [2, 4, 5].map(i => path.resolve(process.argv[i]));
@@ -25,12 +26,6 @@ for (const name of fs.readdirSync(folder)) {
 const server = await servePage(folder, { fileTimes: true });
 const chromium = await startChromium();
 const tab = await chromium.openTab();
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAILED"}: ${what}`);
-  if (!ok) failed = true;
-}
-
 await tab.open(`${server.origin}/index.html?play=intro`);
 const firstPictureMs = await tab.waitFor("window.demo && demo.firstPictureMs", 30_000);
 check(firstPictureMs !== null, `intro shows its first picture (${firstPictureMs} ms)`);
@@ -90,5 +85,5 @@ await tab.open("about:blank");  // the show stopped, so that the browser ends at
 const leftBehind = await chromium.close();
 if (leftBehind) console.log(`note: ${leftBehind}`);
 server.close();
-if (failed) console.log(tab.log);
-process.exit(failed ? 1 : 0);
+if (anyFailed()) console.log(tab.log);
+finish();

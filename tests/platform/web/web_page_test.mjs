@@ -18,6 +18,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import { check, finish } from "./checks.mjs";
 import { clipDistances, keyFrames, kVgaFramesPerSecond, nativeRuns, probeClip, recordClipExpression,
          reportReachingExpression } from "./page_checks.mjs";
 import { servePage, startChromium } from "./page_driver.mjs";
@@ -30,13 +31,6 @@ const cases = [
   { program: "intro", schedule: "35,100000" },
 ];
 const kShowTimeoutMs = 300_000;
-
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok     " : "FAILED ") + what);
-  ok ? ++passed : ++failed;
-}
 
 const server = await servePage(pageDir);
 const origin = server.origin;
@@ -1371,5 +1365,4 @@ try {
   server.close();
 }
 
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
