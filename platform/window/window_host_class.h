@@ -88,6 +88,8 @@ class WindowHost : public ViewerHost {
   void ShowPicture(const Picture& picture);
   void ReadRefreshRate();
   bool TextureOfSize(int width, int height);
+  bool StreamingTextureOfSize(SDL_Texture*& texture, int& texture_width, int& texture_height, int width,
+                              int height);
   void Upload(const Picture& picture, Rect fit);
   std::pair<int, int> DrawScaled(Rect fit, int width, int height);
   void Present(WallClock::time_point refresh);

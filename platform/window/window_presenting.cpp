@@ -126,14 +126,21 @@ void WindowHost::ReadRefreshRate() {
 
 // A texture of width x height; false when there is none.
 bool WindowHost::TextureOfSize(int width, int height) {
-  if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ =
+  return StreamingTextureOfSize(texture_, texture_width_, texture_height_, width, height);
+}
+
+// `texture`, of `texture_width` x `texture_height`, made again at width x
+// height when it is not that size; false when there is none.
+bool WindowHost::StreamingTextureOfSize(SDL_Texture*& texture, int& texture_width, int& texture_height,
+                                        int width, int height) {
+  if (texture == nullptr || width != texture_width || height != texture_height) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    texture_width_ = width;
-    texture_height_ = height;
+    texture_width = width;
+    texture_height = height;
   }
-  return texture_ != nullptr;
+  return texture != nullptr;
 }
 
 // The picture for the renderer to scale to `fit`: as it is, each pixel the

@@ -56,14 +56,8 @@ void WindowHost::PresentXray(int width, int height) {
   if (!xray_drawn_ || xray_view_.width != width || xray_view_.height != height) {
     xray_view_.Resize(width, height);
     DrawXray(*xray_, latest_, xray_view_);
-    if (xray_texture_ == nullptr || xray_texture_width_ != width || xray_texture_height_ != height) {
-      if (xray_texture_ != nullptr) SDL_DestroyTexture(xray_texture_);
-      xray_texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-      xray_texture_width_ = width;
-      xray_texture_height_ = height;
-    }
-    if (xray_texture_ == nullptr) return;
+    if (!StreamingTextureOfSize(xray_texture_, xray_texture_width_, xray_texture_height_, width, height))
+      return;
     SDL_UpdateTexture(xray_texture_, nullptr, xray_view_.pixels.data(), width * 4);
     xray_drawn_ = true;
   }
